@@ -45,6 +45,7 @@ public:
                    std::uint32_t offset);
 
 private:
+    // Into the buffer, when connected and idle.
     bool Format(const char* format, va_list args, std::uint32_t* outLength);
     bool Exchange(std::uint32_t length);
     bool TakeReplyLength();

@@ -92,9 +92,6 @@ bool Command::IsIdle() const {
 }
 
 bool Command::Request(const char* const format, ...) {
-    if (!IsConnected() || !IsIdle()) {
-        return false;
-    }
     std::uint32_t length = 0;
     va_list args;
     va_start(args, format);
@@ -104,9 +101,6 @@ bool Command::Request(const char* const format, ...) {
 }
 
 bool Command::Post(const char* const format, ...) {
-    if (!IsConnected() || !IsIdle()) {
-        return false;
-    }
     std::uint32_t length = 0;
     va_list args;
     va_start(args, format);
@@ -266,6 +260,9 @@ bool Command::WriteFile(const Address& address, const char* const path, const vo
 }
 
 bool Command::Format(const char* const format, va_list args, std::uint32_t* const outLength) {
+    if (!IsConnected() || !IsIdle()) {
+        return false;
+    }
     const int length = std::vsnprintf(Text(), mCapacity, format, args);
     if (length < 0 || static_cast<std::uint32_t>(length) >= mCapacity) {
         ts::libc::Printf("<Tarsel> nafs: Command too long for the capacity 0x%x !\n", mCapacity);
