@@ -141,9 +141,17 @@ function(write_projectile_files)
     foreach(kind IN LISTS kinds_SHIELD)
         write_projectile(${kind} 0 0 -1 SELF 1.1 NONE)
     endforeach()
-    # The level's fire emitters: fixed in the world, never launched.
-    write_text("DefaultClasses/DefaultSpells/Projectiles/FIRE.txt"
-               "name: fire\nsource: WORLD\ntarget: WORLD\nttl: -1\ntsource: 100000\nagent_type: EMITTER_POINT\nmeshanim: fire\n")
+    # The level's fire emitters: fixed in the world, never launched (so never sent along a
+    # direction from a point to itself), with a particle agent and no mesh.
+    set(identity "0, 1, 0, 0")
+    set(content "// FIRE: the level's fire emitters.\nname: fire\ntcreation: 0\ntsource: 100000\n")
+    string(APPEND content "source: WORLD\nsourcebone: -1\nsourceoffset: 0, 0, 0\nsourcevelocity: 0, 0, 0\n")
+    string(APPEND content "sourcerot: ${identity}\nsourcescale: 1, 1, 1\nttl: -1\n")
+    string(APPEND content "target: WORLD\ntargetbone: -1\ntargetoffset: 0, 0, 0\ntargetvelocity: 0, 0, 0\n")
+    string(APPEND content "targetrot: ${identity}\ntargetscale: 1, 1, 1\nmeshanim: fire\n")
+    string(APPEND content "agent_type: EMITTER_POINT\nagent_name: fire\n")
+    string(APPEND content "agentposition: 0, 0, 0\nagentrot: ${identity}\nagentscale: 1, 1, 1\n")
+    write_text("DefaultClasses/DefaultSpells/Projectiles/FIRE.txt" "${content}")
 endfunction()
 
 function(write_effect_files)

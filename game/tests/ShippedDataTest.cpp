@@ -133,3 +133,28 @@ TEST_F(ShippedDataTest, TheLanguageTableNamesEveryForm) {
         EXPECT_EQ(Korrin::KR_LanguageTable::getSingleton()->get(QD_AVATAR_KEYS[form]), QD_AVATAR_NAMES[form]);
     }
 }
+
+TEST_F(ShippedDataTest, EveryProjectileKindHasACleanDescription) {
+    for (int kind = 0; kind < QD_PROJECTILE_COUNT; ++kind) {
+        QD_SpellDescription description;
+        testing::internal::CaptureStdout();
+        tstest::ReportCapture capture;
+        EXPECT_TRUE(description.load(kind)) << QD_PROJECTILES[kind];
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout() + capture.Output(), "") << QD_PROJECTILES[kind];
+        // Every shown part has a scale: a zero scale would hide it.
+        EXPECT_GT(description.get_agentscale().x, 0.0f) << QD_PROJECTILES[kind];
+        EXPECT_GT(description.get_targetscale().x, 0.0f) << QD_PROJECTILES[kind];
+        if (description.get_mesh()[0] != '\0') {
+            EXPECT_GT(description.get_meshscale().x, 0.0f) << QD_PROJECTILES[kind];
+        }
+    }
+    // The level's fires never leave their place.
+    QD_SpellDescription fire;
+    fire.load(0);
+    EXPECT_EQ(fire.get_source(), QD_ANCHOR_WORLD);
+    EXPECT_EQ(fire.get_target(), QD_ANCHOR_WORLD);
+    EXPECT_EQ(fire.get_ttl(), -1.0f);
+    EXPECT_STREQ(fire.get_mesh(), "");
+    EXPECT_EQ(fire.get_agent_type(), QD_AGENT_EMITTER_POINT);
+}
