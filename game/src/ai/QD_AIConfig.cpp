@@ -88,6 +88,37 @@ bool ParseFloat(const std::string_view value, float& target) {
     return true;
 }
 
+// False when the line is malformed; comments, empty lines and keys outside the settings are not.
+bool ParseLine(const std::string_view line, QD_AIConfig& config) {
+    if (line.empty() || line.substr(0, 2) == "//") {
+        return true;
+    }
+    std::string_view key;
+    std::string_view value;
+    if (!split_at_colon(line, key, value) || value.empty()) {
+        return false;
+    }
+    if (key == "state_modifier") {
+        return ParseStateModifier(value, config);
+    }
+    if (key == "action_modifier") {
+        return ParseActionModifier(value, config);
+    }
+    if (key == "state_min") {
+        return ParseStateMin(value, config);
+    }
+    if (key == "min_modifier_value") {
+        return ParseInt(value, config.min_modifier_value);
+    }
+    if (key == "max_modifier_value") {
+        return ParseInt(value, config.max_modifier_value);
+    }
+    if (key == "min_action_time") {
+        return ParseFloat(value, config.min_action_time);
+    }
+    return true;
+}
+
 void LogSkippedLine(const char* const fileName, const int lineNumber, const char* const reason) {
     StringBase<char> text;
     text << fileName << ", line " << lineNumber << " skipped: " << reason;
@@ -111,40 +142,10 @@ void QD_AIConfig::parse_config(const char* const fileName) {
     for (int lineNumber = 1; file.read_line(line); ++lineNumber) {
         if (line.size() > kMaxLineLength) {
             LogSkippedLine(fileName, lineNumber, "it is longer than 1023 characters");
-        } else if (!parse_line(line)) {
+        } else if (!ParseLine(line, *this)) {
             LogSkippedLine(fileName, lineNumber, "it is not a setting with all its fields");
         }
     }
-}
-
-bool QD_AIConfig::parse_line(const std::string_view line) {
-    if (line.empty() || line.substr(0, 2) == "//") {
-        return true;
-    }
-    std::string_view key;
-    std::string_view value;
-    if (!split_at_colon(line, key, value) || value.empty()) {
-        return false;
-    }
-    if (key == "state_modifier") {
-        return ParseStateModifier(value, *this);
-    }
-    if (key == "action_modifier") {
-        return ParseActionModifier(value, *this);
-    }
-    if (key == "state_min") {
-        return ParseStateMin(value, *this);
-    }
-    if (key == "min_modifier_value") {
-        return ParseInt(value, min_modifier_value);
-    }
-    if (key == "max_modifier_value") {
-        return ParseInt(value, max_modifier_value);
-    }
-    if (key == "min_action_time") {
-        return ParseFloat(value, min_action_time);
-    }
-    return true;
 }
 
 float QD_AIConfig::mint(const std::uint32_t intelligence) const {

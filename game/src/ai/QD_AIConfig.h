@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 class QD_Avatar;
 
@@ -36,9 +35,6 @@ struct QD_AIConfig {
     // A line that cannot be used keeps the values it would set: it is logged when it is malformed
     // or too long, and ignored when its key is not a setting.
     void parse_config(const char* fileName);
-    // Applies one line of the file; false when it is malformed (a comment, a line without a value
-    // and a key outside the settings are not).
-    bool parse_line(std::string_view line);
 
     // The avatar's weight of the action in the profile.
     float evaluate_action(const QD_Avatar& avatar, QD_AIProfile profile, QD_AIAction action) const;
