@@ -1,0 +1,160 @@
+#include "ai/QD_AIConfig.h"
+#include "ai/QD_FormulaEvaluator.h"
+#include "avatar/QD_Avatar.h"
+#include "data/QD_GameTables.h"
+
+#include "KR_LanguageTable.h"
+#include "KR_MessagePump.h"
+
+#include "testing/ReportCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+// Runs in the game's working folder that the build fills with the shipped data set.
+class ShippedDataTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+        ASSERT_NE(binaryDir, nullptr);
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(binaryDir) / "gamedata");
+    }
+    void TearDown() override {
+        Korrin::KR_MessagePump::getSingleton()->flush();
+        Korrin::KR_LanguageTable::destroy_singleton();
+        std::filesystem::current_path(mPrevious);
+    }
+
+private:
+    std::filesystem::path mPrevious;
+};
+
+void ExpectSensibleFlight(const QD_Spell& spell, const std::string& where) {
+    const QD_SpellDescription& description = *spell.get_description();
+    EXPECT_GE(description.get_sourcebone(), 0) << where;
+    EXPECT_GT(description.get_sourcescale().x, 0.0f) << where;
+    if (spell.get_type() == QD_SPELL_PROTECT) {
+        // A shield on its caster until a hit takes it.
+        EXPECT_EQ(description.get_source(), QD_ANCHOR_SELF) << where;
+        EXPECT_EQ(description.get_target(), QD_ANCHOR_SELF) << where;
+        EXPECT_EQ(description.get_ttl(), -1.0f) << where;
+        EXPECT_EQ(description.get_sourcevelocity().x, 0.0f) << where;
+        EXPECT_NE(description.get_sourceoffset().y, description.get_targetoffset().y) << where;
+    } else {
+        EXPECT_EQ(description.get_source(), QD_ANCHOR_SELF) << where;
+        EXPECT_EQ(description.get_target(), QD_ANCHOR_OPPONENT) << where;
+        EXPECT_GT(description.get_sourcevelocity().x, 0.0f) << where;
+        EXPECT_GT(description.get_targetvelocity().x, 0.0f) << where;
+        // Long enough to reach an opponent ten units away.
+        const float slowest = std::min(description.get_sourcevelocity().x, description.get_targetvelocity().x);
+        EXPECT_GT(description.get_ttl(), description.get_tsource() + 10.0f / slowest) << where;
+    }
+}
+
+} // namespace
+
+TEST_F(ShippedDataTest, EveryFormPreparesAFullSpellBook) {
+    for (int classIndex = 0; classIndex < QD_CLASS_COUNT; ++classIndex) {
+        for (int sex = 0; sex < QD_SEX_COUNT; ++sex) {
+            const std::string form = std::string(QD_CLASSES[classIndex]) + " " + QD_SEXES[sex];
+            testing::internal::CaptureStdout();
+            tstest::ReportCapture capture;
+            QD_Avatar avatar(classIndex, sex);
+            avatar.set_controller_id(sex == 0 ? QD_CONTROLLER_COMPUTER : 0);
+            avatar.prepare_for_match();
+            std::fflush(stdout);
+            EXPECT_EQ(testing::internal::GetCapturedStdout() + capture.Output(), "") << form;
+
+            EXPECT_GT(avatar.get_life(), 0) << form;
+            EXPECT_GT(avatar.get_mana(), 0) << form;
+            EXPECT_GT(avatar.get_characteristic(QD_MANA_REGEN), 0) << form;
+            ASSERT_EQ(avatar.get_spell_book().size(), 15u) << form;
+            for (int number = 0; number < 15; ++number) {
+                const QD_Spell& spell = *avatar.get_spell_book()[number];
+                const std::string where = form + " spell " + std::to_string(number);
+                EXPECT_GT(spell.get_mana_cost(), 0) << where;
+                EXPECT_LE(spell.get_mana_cost(), avatar.get_mana_max()) << where;
+                EXPECT_GT(spell.get_cast_timer(), 0.0f) << where;
+                EXPECT_GE(spell.get_projectile(), 0) << where;
+                EXPECT_LT(spell.get_projectile(), QD_PROJECTILE_COUNT) << where;
+                EXPECT_EQ(spell.get_description()->get_projectile_index(), spell.get_projectile()) << where;
+                EXPECT_STRNE(spell.get_description()->get_name(), "") << where;
+                ExpectSensibleFlight(spell, where);
+            }
+            // The computer opponents choose among spells 1-5: each kind of action must be there.
+            std::set<int> types;
+            for (int number = 1; number <= 5; ++number) {
+                types.insert(avatar.get_spell_book()[number]->get_type());
+            }
+            for (const int type : {QD_SPELL_ATTACK, QD_SPELL_HEAL, QD_SPELL_PROTECT, QD_SPELL_CURSE}) {
+                EXPECT_EQ(types.count(type), 1u) << form << " type " << type;
+            }
+        }
+    }
+}
+
+TEST_F(ShippedDataTest, TheComputerOpponentsHaveWeightsForEveryAction) {
+    QD_AIConfig config;
+    tstest::ReportCapture capture;
+    config.parse_config("ai.conf");
+    EXPECT_EQ(capture.Output(), "");
+    // Every decision draws from a total of at least 1, with no negative weight.
+    for (int profile = 0; profile < AIPS_COUNT; ++profile) {
+        for (const std::uint32_t intelligence : {0u, 50u, 90u, 100u}) {
+            float total = 0.0f;
+            for (int action = 0; action < AIPA_COUNT; ++action) {
+                const float weight =
+                    QD_evaluate_formula(config.action_modifier[profile][action], config.mint(intelligence));
+                EXPECT_GE(weight, 0.0f) << profile << " " << action;
+                total += weight;
+            }
+            EXPECT_GE(total, 1.0f) << profile << " " << intelligence;
+        }
+    }
+    EXPECT_LT(config.state_modifier[AIPS_DEFENSE][0], config.state_modifier[AIPS_ATTACK][0]);
+    EXPECT_GT(config.min_action_time, 2.0f);
+}
+
+TEST_F(ShippedDataTest, TheLanguageTableNamesEveryForm) {
+    ASSERT_TRUE(Korrin::KR_LanguageTable::getSingleton()->load(1));
+    for (const auto& key : QD_AVATAR_KEYS) {
+        EXPECT_NE(Korrin::KR_LanguageTable::getSingleton()->get(key), "undefined") << key;
+    }
+    ASSERT_TRUE(Korrin::KR_LanguageTable::getSingleton()->load(0));
+    for (int form = 0; form < QD_FORM_COUNT; ++form) {
+        EXPECT_EQ(Korrin::KR_LanguageTable::getSingleton()->get(QD_AVATAR_KEYS[form]), QD_AVATAR_NAMES[form]);
+    }
+}
+
+TEST_F(ShippedDataTest, EveryProjectileKindHasACleanDescription) {
+    for (int kind = 0; kind < QD_PROJECTILE_COUNT; ++kind) {
+        QD_SpellDescription description;
+        testing::internal::CaptureStdout();
+        tstest::ReportCapture capture;
+        EXPECT_TRUE(description.load(kind)) << QD_PROJECTILES[kind];
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout() + capture.Output(), "") << QD_PROJECTILES[kind];
+        // Every shown part has a scale: a zero scale would hide it.
+        EXPECT_GT(description.get_agentscale().x, 0.0f) << QD_PROJECTILES[kind];
+        EXPECT_GT(description.get_targetscale().x, 0.0f) << QD_PROJECTILES[kind];
+        if (description.get_mesh()[0] != '\0') {
+            EXPECT_GT(description.get_meshscale().x, 0.0f) << QD_PROJECTILES[kind];
+        }
+    }
+    // The level's fires never leave their place.
+    QD_SpellDescription fire;
+    fire.load(0);
+    EXPECT_EQ(fire.get_source(), QD_ANCHOR_WORLD);
+    EXPECT_EQ(fire.get_target(), QD_ANCHOR_WORLD);
+    EXPECT_EQ(fire.get_ttl(), -1.0f);
+    EXPECT_STREQ(fire.get_mesh(), "");
+    EXPECT_EQ(fire.get_agent_type(), QD_AGENT_EMITTER_POINT);
+}
