@@ -6,7 +6,7 @@
 // come, every state is accepted and no message changes the avatar.
 bool QD_Avatar::StateHandler(const Korrin::StateMachineEvent, const std::uint32_t state) {
     if (state == 2 || state > 9) {
-        KR_THROW("");
+        KR_THROW("QD_Avatar: no such avatar state");
     }
     return true;
 }
