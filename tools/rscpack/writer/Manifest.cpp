@@ -1,5 +1,6 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/AnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
 #include "rscpack/SkeletonWriter.h"
@@ -69,6 +70,7 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"anim", &ReadAnim},
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
     };

@@ -7,6 +7,7 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
+#include "resources/TsAnim.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
@@ -86,6 +87,7 @@ using EngineFactoryHook = RscFactory* (*)();
 
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
+    &TsAnim::CreateFactory,
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
     &TsUID::CreateFactory,
