@@ -1,6 +1,7 @@
 #include "rscpack/Manifest.h"
 
 #include "rscpack/AnimWriter.h"
+#include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
 #include "rscpack/SkeletonWriter.h"
@@ -73,6 +74,7 @@ const std::vector<Kind>& Kinds() {
         {"anim", &ReadAnim},
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
+        {"morphanim", &ReadMorphAnim},
     };
     return kinds;
 }

@@ -8,6 +8,7 @@
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
 #include "resources/TsAnim.h"
+#include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
@@ -90,6 +91,7 @@ constexpr EngineFactoryHook kEngineFactories[] = {
     &TsAnim::CreateFactory,
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
+    &TsMorphAnim::CreateFactory,
     &TsUID::CreateFactory,
 };
 
