@@ -4,6 +4,7 @@
 #include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
+#include "rscpack/SkelAnimWriter.h"
 #include "rscpack/SkeletonWriter.h"
 
 #include <filesystem>
@@ -72,6 +73,7 @@ const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
         {"anim", &ReadAnim},
+        {"skelanim", &ReadSkelAnim},
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
         {"morphanim", &ReadMorphAnim},

@@ -12,6 +12,7 @@
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
+#include "resources/TsSkelAnim.h"
 #include "resources/TsSkeleton.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
@@ -89,6 +90,7 @@ using EngineFactoryHook = RscFactory* (*)();
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
     &TsAnim::CreateFactory,
+    &TsSkelAnim::CreateFactory,
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
     &TsMorphAnim::CreateFactory,
