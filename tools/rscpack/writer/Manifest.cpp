@@ -1,6 +1,11 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/AnimWriter.h"
+#include "rscpack/MorphAnimWriter.h"
+#include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
+#include "rscpack/SkelAnimWriter.h"
+#include "rscpack/SkeletonWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +72,11 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"anim", &ReadAnim},
+        {"skelanim", &ReadSkelAnim},
+        {"skeleton", &ReadSkeleton},
+        {"morphtarget", &ReadMorphTarget},
+        {"morphanim", &ReadMorphAnim},
     };
     return kinds;
 }
