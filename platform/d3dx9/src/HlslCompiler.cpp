@@ -58,14 +58,18 @@ struct Semantic {
 // Direct3D 9 equivalents.
 Semantic ParseSemantic(const char* const text) {
     std::string upper;
-    for (const char* c = text; *c != '\0'; ++c) {
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
         upper += (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
     }
     std::size_t digits = upper.size();
     while (digits > 0 && upper[digits - 1] >= '0' && upper[digits - 1] <= '9') {
         --digits;
     }
-    const DWORD index = digits < upper.size() ? DWORD(std::stoul(upper.substr(digits))) : 0;
+    // Direct3D 9 indices are small; a longer number is no index the device can feed.
+    DWORD index = 0;
+    for (std::size_t i = digits; i < upper.size() && index < 0x10000; ++i) {
+        index = index * 10 + DWORD(upper[i] - '0');
+    }
     std::string name = upper.substr(0, digits);
     if (name == "SV_POSITION") {
         name = "POSITION";
