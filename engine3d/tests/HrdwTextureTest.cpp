@@ -5,8 +5,10 @@
 
 #include "Kernel/PC/TsHrdw_Device.h"
 #include "Kernel/PC/TsHrdw_Texture.h"
+#include "kernel/TsHrdwState.h"
 #include "kernel/TsHrdwStream.h"
 #include "kernel/TsHrdwTexture.h"
+#include "kernel/TsHrdwTools.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>
@@ -175,4 +177,31 @@ TEST_F(HrdwTextureTest, CapabilitiesFollowTheDevice) {
     Hrdw::gDevice.caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY;
     EXPECT_TRUE(Hrdw::GetTextureCaps(Hrdw::TEXCAPS_SQUAREONLY));
     EXPECT_TRUE(Hrdw::GetTextureCaps(Hrdw::TEXCAPS_POW2));
+}
+
+TEST_F(HrdwTextureTest, ABoundTextureIsDrawnAsItWasWritten) {
+    InitWindowed();
+    const Hrdw::TextureId tex = Hrdw::CreateTexture(8, 4, 1, Hrdw::TF_A8R8G8B8);
+    Fill(tex, 8, 4);
+    const Hrdw::RasterId raster = Hrdw::CreateRaster(8, 4, 32, 24, false);
+    ASSERT_TRUE(Hrdw::SetRaster(raster, false, false));
+    Hrdw::SetDefaultStates();
+    Hrdw::SetRenderState(Hrdw::RS_ZENABLE, 0);
+    Hrdw::SetRenderState(Hrdw::RS_CULLMODE, 0);
+    Hrdw::SetSamplerState(0, Hrdw::SAMP_MAGFILTER, 1);
+    Hrdw::SetSamplerState(0, Hrdw::SAMP_MINFILTER, 1);
+    Hrdw::SetTexture(tex, 0);
+    ASSERT_TRUE(Hrdw::BeginScene());
+    const float halfTexel[4] = {0.5f / 8.0f, 0.5f / 4.0f, 0.0f, 0.0f};
+    Hrdw::tools::UpdateCopyMapping(halfTexel);
+    Hrdw::tools::SetCopyStream(true);
+    Hrdw::tools::SetCopyShaders(true, true, true);
+    Hrdw::tools::DrawCopyQuad();
+    Hrdw::EndScene();
+    const std::vector<std::uint32_t> pixels = ReadPixels(raster);
+    for (std::uint32_t y = 0; y < 4; ++y) {
+        for (std::uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(pixels[y * 8 + x], 0xFF000000u | (y << 8) | x) << x << "," << y;
+        }
+    }
 }
