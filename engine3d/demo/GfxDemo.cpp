@@ -2,16 +2,15 @@
 // in the engine's main window, for "--frames N" frames or until the window is closed. "--dump
 // FILE" writes the last frame, read back from the raster, as a TGA file.
 //
-// The copy to the window goes through the device's stretch-rect: the copy quad that the display
-// layer uses needs the shader programs, which this demo does without.
+// The raster reaches the window as the display layer's frames do: drawn by the copy quad's
+// programs onto the back buffer (Hrdw::CopyBackToFront).
 
-#include "Kernel/PC/TsHrdw_Device.h"
-#include "Kernel/PC/TsHrdw_Raster.h"
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
 #include "kernel/TsHrdw.h"
 #include "kernel/TsHrdwRaster.h"
 #include "kernel/TsHrdwStream.h"
+#include "kernel/TsHrdwTools.h"
 #include "win32/Sleep.h"
 
 #include <cerrno>
@@ -112,6 +111,7 @@ public:
         Hrdw::AddToVertexDeclaration(0, 0, 2, 0, 0);   // FLOAT3 POSITION
         Hrdw::AddToVertexDeclaration(0, 12, 4, 10, 0); // D3DCOLOR COLOR
         mDeclaration = Hrdw::EndVertexDeclaration();
+        Hrdw::SetFrameRaster(mRaster);
         return mDeclaration != 0;
     }
 
@@ -135,11 +135,7 @@ public:
         Hrdw::SetVertexBuffer(mVertices, 0, 0, sizeof(Vertex));
         Hrdw::BeginScene();
         Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLELIST, 1, 0);
-        const Hrdw::Raster* const raster = Hrdw::GetRaster(mRaster);
-        IDirect3DSurface9* const back = Hrdw_GetCurTargetBackBuffer();
-        if (raster != nullptr && back != nullptr) {
-            Hrdw::gDevice.device->StretchRect(raster->surf, nullptr, back, nullptr, D3DTEXF_LINEAR);
-        }
+        Hrdw::CopyBackToFront();
         Hrdw::EndScene();
     }
 
