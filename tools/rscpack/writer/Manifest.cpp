@@ -1,6 +1,7 @@
 #include "rscpack/Manifest.h"
 
 #include "rscpack/RawResource.h"
+#include "rscpack/SoundResource.h"
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,7 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
     };
     return kinds;
 }

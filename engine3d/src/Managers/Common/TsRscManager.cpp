@@ -9,6 +9,7 @@
 #include "core/TsLibC_String.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
+#include "resources/TsSound.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
 
@@ -84,6 +85,7 @@ using EngineFactoryHook = RscFactory* (*)();
 
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
+    &TsSound::CreateFactory,
     &TsUID::CreateFactory,
 };
 
