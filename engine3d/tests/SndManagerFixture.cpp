@@ -75,8 +75,8 @@ std::vector<std::int16_t> SndManagerTest::Channel(const std::vector<std::int16_t
 std::vector<std::int16_t> SndManagerTest::WholeFramesDecoded(const rscpack::SoundSource& source) {
     const rscpack::Pcm& pcm = source.pcm;
     const auto count = static_cast<std::uint32_t>(pcm.samples.size() / pcm.channels);
-    const std::uint32_t whole = (count + ts::snd::kVagFrameSamples - 1) / ts::snd::kVagFrameSamples *
-                                ts::snd::kVagFrameSamples;
+    const std::uint32_t whole =
+        (count + ts::snd::kVagFrameSamples - 1) / ts::snd::kVagFrameSamples * ts::snd::kVagFrameSamples;
     std::vector<std::int16_t> decoded(whole * pcm.channels);
     ts::snd::VagHistory left;
     ts::snd::VagHistory right;

@@ -22,7 +22,6 @@ public:
     static constexpr std::uint32_t kStepFrames = 64;
 
 protected:
-
     void SetUp() override;
     void TearDown() override;
 

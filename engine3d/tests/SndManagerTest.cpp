@@ -127,20 +127,20 @@ TEST_F(SndManagerTest, ChannelRules) {
         ASSERT_EQ(ChPlay(SD_ANY, monoSlot, 1.0f, 0.0f, 1.0f), channel);
     }
     EXPECT_EQ(GetFreeChannel(), -1);
-    EXPECT_EQ(ChPlay(SD_ANY, monoSlot, 1.0f, 0.0f, 1.0f), -1);   // 32..47 are not picked
+    EXPECT_EQ(ChPlay(SD_ANY, monoSlot, 1.0f, 0.0f, 1.0f), -1); // 32..47 are not picked
     EXPECT_EQ(ChPlay(40, monoSlot, 1.0f, 0.0f, 1.0f), 40);
-    EXPECT_EQ(ChPlay(40, monoSlot, 1.0f, 0.0f, 1.0f), -1);       // busy
-    EXPECT_EQ(ChPlay(49, monoSlot, 1.0f, 0.0f, 1.0f), -1);       // no such channel
-    EXPECT_EQ(ChPlay(3, stereoSlot, 1.0f, 0.0f, 1.0f), -1);      // stereo only on the stream channel
-    EXPECT_EQ(SdLock(SD_ANY, other, 0.0f, 0.0f), -1);            // one stereo stream at a time
+    EXPECT_EQ(ChPlay(40, monoSlot, 1.0f, 0.0f, 1.0f), -1);  // busy
+    EXPECT_EQ(ChPlay(49, monoSlot, 1.0f, 0.0f, 1.0f), -1);  // no such channel
+    EXPECT_EQ(ChPlay(3, stereoSlot, 1.0f, 0.0f, 1.0f), -1); // stereo only on the stream channel
+    EXPECT_EQ(SdLock(SD_ANY, other, 0.0f, 0.0f), -1);       // one stereo stream at a time
     EXPECT_EQ(ChPlay(41, streamSlot, 1.0f, 0.0f, 1.0f), 41);
-    EXPECT_EQ(ChPlay(42, streamSlot, 1.0f, 0.0f, 1.0f), -1);     // a stream plays on one channel
+    EXPECT_EQ(ChPlay(42, streamSlot, 1.0f, 0.0f, 1.0f), -1); // a stream plays on one channel
     EXPECT_TRUE(StreamPlay(stereoSlot, 1.0f));
     EXPECT_TRUE(IsStreamActive());
     EXPECT_FALSE(ChSetPanning(STREAM_CHANNEL, 1.0f));
     EXPECT_TRUE(StreamSetVolume(0.5f));
     EXPECT_TRUE(ChSetPanning(41, 1.0f));
-    EXPECT_FALSE(ChSetPanning(45, 1.0f));                        // not active
+    EXPECT_FALSE(ChSetPanning(45, 1.0f)); // not active
     EXPECT_FALSE(ChSetVolume(49, 1.0f));
     EXPECT_FALSE(ChIsActive(64));
     {
@@ -166,7 +166,10 @@ TEST_F(SndManagerTest, VolumeAndPanLaws) {
         float level;
         std::int32_t volume;
     };
-    const Level levels[] = {{0.0f, -10000}, {-1.0f, -10000}, {1.0f, 0}, {1e-9f, -10000},
+    const Level levels[] = {{0.0f, -10000},
+                            {-1.0f, -10000},
+                            {1.0f, 0},
+                            {1e-9f, -10000},
                             {0.5f, static_cast<std::int32_t>(std::trunc(ts::math::FastLog10(0.5f) * 2000.0f))}};
     for (const Level& l : levels) {
         EXPECT_EQ(LevelToVolume(l.level), l.volume) << l.level;

@@ -129,14 +129,13 @@ TEST_F(SoundResourceTest, HeadersThatDoNotFitTheirEntryGiveNoSound) {
           HandMadeSound("no_rate.snd", 28, SoundFormatWord(0, 0, false, 0), 40),
           HandMadeSound("fits.snd", 28, SoundFormatWord(kRate, 2, false, 0), 24 + 32)});
     RscManager::PrefetchQ request;
-    for (const char* const name : {"markers_past_end.snd", "samples_past_end.snd", "stereo_past_end.snd", "too_long.snd",
-                                   "bad_layout.snd", "no_rate.snd", "fits.snd"}) {
+    for (const char* const name : {"markers_past_end.snd", "samples_past_end.snd", "stereo_past_end.snd",
+                                   "too_long.snd", "bad_layout.snd", "no_rate.snd", "fits.snd"}) {
         request.uids.push_back(ts::UIDFromName(name));
     }
     ASSERT_TRUE(LoadAll(request));
-    for (const char* const name :
-         {"markers_past_end.snd", "samples_past_end.snd", "stereo_past_end.snd", "too_long.snd", "bad_layout.snd",
-          "no_rate.snd"}) {
+    for (const char* const name : {"markers_past_end.snd", "samples_past_end.snd", "stereo_past_end.snd",
+                                   "too_long.snd", "bad_layout.snd", "no_rate.snd"}) {
         EXPECT_EQ(Sound(name), nullptr) << name;
     }
     TsSound* const fits = Sound("fits.snd");

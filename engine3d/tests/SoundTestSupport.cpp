@@ -8,8 +8,7 @@
 #include <cstring>
 #include <random>
 
-std::vector<std::int16_t> SoundTone(const std::uint32_t count, const std::uint32_t channels,
-                                    const std::uint32_t seed) {
+std::vector<std::int16_t> SoundTone(const std::uint32_t count, const std::uint32_t channels, const std::uint32_t seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(-500, 500);
     std::vector<std::int16_t> samples(count * channels);
@@ -44,8 +43,8 @@ rscpack::Resource HandMadeSound(const std::string& name, const std::uint32_t sam
     rscpack::Resource resource;
     resource.name = name;
     resource.classUID = ts::rsc::kSoundFormat.classUID;
-    const ts::rsc::SoundHeader header = {ts::rsc::kSoundFormat.tag, ts::rsc::kSoundFormat.variant, 1.0f, samples,
-                                         format, 0};
+    const ts::rsc::SoundHeader header = {
+        ts::rsc::kSoundFormat.tag, ts::rsc::kSoundFormat.variant, 1.0f, samples, format, 0};
     resource.image.assign(bsize, 0);
     std::memcpy(resource.image.data(), &header, sizeof(header));
     for (std::uint32_t at = sizeof(header); at + 8 <= bsize; at += 8) {

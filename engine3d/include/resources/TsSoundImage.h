@@ -18,7 +18,7 @@ enum SoundLayout : std::uint32_t {
 struct SoundHeader {
     std::uint32_t tag;
     std::uint32_t variant;
-    float duration; // seconds
+    float duration;        // seconds
     std::uint32_t samples; // per channel
     // Bits 0-15 sample rate in Hz, 16-18 layout, 19 looped, 20-31 marker count.
     std::uint32_t format;

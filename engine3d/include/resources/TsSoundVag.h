@@ -13,8 +13,7 @@ inline constexpr std::uint32_t kVagFrameBSize = 16;
 inline constexpr std::uint32_t kVagFrameSamples = 28;
 inline constexpr std::uint32_t kVagFilterCount = 5;
 // Prediction coefficients of the two previous samples, in 1/64.
-inline constexpr std::int32_t kVagFilters[kVagFilterCount][2] = {
-    {0, 0}, {60, 0}, {115, -52}, {98, -55}, {122, -60}};
+inline constexpr std::int32_t kVagFilters[kVagFilterCount][2] = {{0, 0}, {60, 0}, {115, -52}, {98, -55}, {122, -60}};
 
 // The two previous samples of one channel.
 struct VagHistory {
@@ -44,7 +43,8 @@ inline constexpr std::uint64_t VagBSize(const std::uint64_t inSamples) {
 void DecodeVagFrame(const std::uint8_t* inFrame, std::uint32_t inCount, VagHistory& ioHistory, std::int16_t* outSamples,
                     std::uint32_t inStride);
 // count samples of one channel from VagBSize(count) bytes.
-void DecodeVagMono(const std::uint8_t* inFrames, std::uint32_t inCount, VagHistory& ioHistory, std::int16_t* outSamples);
+void DecodeVagMono(const std::uint8_t* inFrames, std::uint32_t inCount, VagHistory& ioHistory,
+                   std::int16_t* outSamples);
 // count samples per channel from frames alternating left and right, interleaved into the output.
 void DecodeVagStereo(const std::uint8_t* inFrames, std::uint32_t inCount, VagHistory& ioLeft, VagHistory& ioRight,
                      std::int16_t* outSamples);

@@ -41,7 +41,8 @@ ULONG Device::Release() {
     return left;
 }
 
-HRESULT Device::CreateSoundBuffer(const LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* const buffer, const LPUNKNOWN outer) {
+HRESULT Device::CreateSoundBuffer(const LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* const buffer,
+                                  const LPUNKNOWN outer) {
     if (buffer == nullptr || desc == nullptr) {
         return DSERR_INVALIDPARAM;
     }

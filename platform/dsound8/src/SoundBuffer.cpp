@@ -39,9 +39,9 @@ HRESULT SoundBuffer::Validate(const DSBUFFERDESC& desc) {
         return DSERR_INVALIDPARAM;
     }
     const bool stereo = format->nChannels == 2;
-    if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16 ||
-        (format->nChannels != 1 && !stereo) || format->nBlockAlign != format->nChannels * 2 ||
-        format->nSamplesPerSec < DSBFREQUENCY_MIN || format->nSamplesPerSec > DSBFREQUENCY_MAX) {
+    if (format->wFormatTag != WAVE_FORMAT_PCM || format->wBitsPerSample != 16 || (format->nChannels != 1 && !stereo) ||
+        format->nBlockAlign != format->nChannels * 2 || format->nSamplesPerSec < DSBFREQUENCY_MIN ||
+        format->nSamplesPerSec > DSBFREQUENCY_MAX) {
         return DSERR_BADFORMAT;
     }
     if (desc.dwBufferBytes == 0 || desc.dwBufferBytes > DSBSIZE_MAX || desc.dwBufferBytes % format->nBlockAlign != 0) {
@@ -108,8 +108,8 @@ HRESULT SoundBuffer::GetStatus(const LPDWORD status) {
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* const audio1, const LPDWORD bytes1,
-                          LPVOID* const audio2, const LPDWORD bytes2, const DWORD flags) {
+HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* const audio1, const LPDWORD bytes1, LPVOID* const audio2,
+                          const LPDWORD bytes2, const DWORD flags) {
     if (audio1 == nullptr || bytes1 == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -149,7 +149,8 @@ bool SoundBuffer::IsStagingRegion(const void* const audio, const DWORD bytes) co
 }
 
 HRESULT SoundBuffer::Unlock(const LPVOID audio1, const DWORD bytes1, const LPVOID audio2, const DWORD bytes2) {
-    if (audio1 == nullptr || !IsStagingRegion(audio1, bytes1) || (audio2 != nullptr && !IsStagingRegion(audio2, bytes2))) {
+    if (audio1 == nullptr || !IsStagingRegion(audio1, bytes1) ||
+        (audio2 != nullptr && !IsStagingRegion(audio2, bytes2))) {
         return DSERR_INVALIDPARAM;
     }
     const auto lock = Enter();

@@ -11,7 +11,7 @@ namespace {
 VirtualOutput* CurrentVirtualOutput() {
     Device* const device = Device::Current();
     return device != nullptr && device->Sink().Kind() == Output::Virtual ? static_cast<VirtualOutput*>(&device->Sink())
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 } // namespace

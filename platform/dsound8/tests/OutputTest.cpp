@@ -17,8 +17,8 @@ HWND FakeWindow() {
 // A one-shot of that many seconds at 8 kHz on a new device, playing.
 IDirectSoundBuffer* PlayOneShot(IDirectSound8* const device, const float seconds) {
     WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
-    const DSBUFFERDESC desc = {sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, static_cast<DWORD>(seconds * 16000), 0,
-                               &format, GUID_NULL};
+    const DSBUFFERDESC desc = {
+        sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, static_cast<DWORD>(seconds * 16000), 0, &format, GUID_NULL};
     IDirectSoundBuffer* buffer = nullptr;
     EXPECT_EQ(device->SetCooperativeLevel(FakeWindow(), DSSCL_PRIORITY), DS_OK);
     EXPECT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);

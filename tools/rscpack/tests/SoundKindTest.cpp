@@ -1,7 +1,7 @@
-#include "rscpack/Manifest.h"
-#include "rscpack/SoundResource.h"
 #include "resources/TsRscImage.h"
 #include "resources/TsSoundVag.h"
+#include "rscpack/Manifest.h"
+#include "rscpack/SoundResource.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +110,10 @@ TEST(SoundKindTest, SourcesTheEngineCannotPlayAreRefused) {
 TEST(SoundKindTest, ManifestKindsChooseTheLayout) {
     tstest::TempFolder folder;
     for (const auto& [file, channels] : {std::pair{"mono.wav", 1}, std::pair{"stereo.wav", 2}}) {
-        const std::vector<std::uint8_t> bytes = Wav(static_cast<std::uint16_t>(channels), 22050,
-                                                    std::vector<std::int16_t>(56 * channels, 500));
-        std::ofstream(folder.Path(file), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+        const std::vector<std::uint8_t> bytes =
+            Wav(static_cast<std::uint16_t>(channels), 22050, std::vector<std::int16_t>(56 * channels, 500));
+        std::ofstream(folder.Path(file), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::ofstream(folder.Path("m.manifest")) << "sound a.snd mono.wav\nsound_loop b.snd mono.wav\n"
                                                 "stream c.snd stereo.wav\nstream d.snd mono.wav\n";

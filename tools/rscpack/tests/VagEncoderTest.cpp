@@ -35,7 +35,8 @@ double SignalToNoiseDb(const std::int16_t* const reference, const std::int16_t* 
     return 10.0 * std::log10(signal / (noise > 0.0 ? noise : 1e-9));
 }
 
-// The engine's decoder gets back the encoded signal with a signal-to-noise ratio above 28 dB (4-bit samples give about 30 to 40 dB on such tones).
+// The engine's decoder gets back the encoded signal with a signal-to-noise ratio above 28 dB (4-bit samples give about
+// 30 to 40 dB on such tones).
 constexpr double kMinSignalToNoiseDb = 28.0;
 
 TEST(VagEncoderTest, MonoRoundTripThroughTheEngineDecoder) {

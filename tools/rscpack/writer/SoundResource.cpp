@@ -4,7 +4,6 @@
 #include "rscpack/Manifest.h"
 #include "rscpack/VagEncoder.h"
 
-
 namespace rscpack {
 
 namespace {
@@ -47,9 +46,9 @@ bool MakeSoundImage(const SoundSource& source, std::vector<std::uint8_t>* const 
     } else if (source.markers.size() > ts::rsc::kMaxKeptMarkers) {
         *error = "more markers than the engine keeps";
     } else {
-        const std::uint32_t layout = !source.streamed ? ts::rsc::SOUND_LOADED_MONO
-                                                      : (stereo ? ts::rsc::SOUND_STREAMED_STEREO
-                                                                : ts::rsc::SOUND_STREAMED_MONO);
+        const std::uint32_t layout = !source.streamed
+                                         ? ts::rsc::SOUND_LOADED_MONO
+                                         : (stereo ? ts::rsc::SOUND_STREAMED_STEREO : ts::rsc::SOUND_STREAMED_MONO);
         const ts::rsc::SoundHeader header = {
             ts::rsc::kSoundFormat.tag,
             ts::rsc::kSoundFormat.variant,

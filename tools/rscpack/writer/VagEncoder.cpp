@@ -28,8 +28,7 @@ Trial TryFrame(const std::int16_t* const inSamples, const std::uint32_t inCount,
     for (std::uint32_t i = 0; i < inCount && trial.error < inBest; ++i) {
         const std::int32_t target = inSamples[i * inStride];
         const std::int32_t predicted = ((history.s1 * filter[0]) >> 6) + ((history.s2 * filter[1]) >> 6);
-        const auto nibble =
-            static_cast<std::int32_t>(std::clamp(std::lround((target - predicted) / step), -8L, 7L));
+        const auto nibble = static_cast<std::int32_t>(std::clamp(std::lround((target - predicted) / step), -8L, 7L));
         const std::int32_t decoded = ts::snd::DecodeVagSample(nibble, inShift, inFilter, history);
         trial.nibbles[i] = nibble;
         trial.error += static_cast<std::uint64_t>(static_cast<std::int64_t>(target - decoded) * (target - decoded));

@@ -32,7 +32,8 @@ void ApplyPitch(const int inChannel) {
         return;
     }
     const double wanted = std::trunc(static_cast<double>(g.slots[voice.slot].rate) * voice.pitch);
-    const double frequency = wanted < DSBFREQUENCY_MIN ? DSBFREQUENCY_MIN : (wanted > DSBFREQUENCY_MAX ? DSBFREQUENCY_MAX : wanted);
+    const double frequency =
+        wanted < DSBFREQUENCY_MIN ? DSBFREQUENCY_MIN : (wanted > DSBFREQUENCY_MAX ? DSBFREQUENCY_MAX : wanted);
     voice.buffer->SetFrequency(static_cast<DWORD>(frequency));
 }
 
@@ -113,7 +114,8 @@ std::int32_t LevelToVolume(const float inLevel) {
         return DSBVOLUME_MIN;
     }
     const float volume = std::trunc(ts::math::FastLog10(inLevel) * 2000.0f);
-    return volume < DSBVOLUME_MIN ? DSBVOLUME_MIN : (volume > DSBVOLUME_MAX ? DSBVOLUME_MAX : static_cast<std::int32_t>(volume));
+    return volume < DSBVOLUME_MIN ? DSBVOLUME_MIN
+                                  : (volume > DSBVOLUME_MAX ? DSBVOLUME_MAX : static_cast<std::int32_t>(volume));
 }
 
 std::int32_t PositionToPan(const float inPosition) {
@@ -137,12 +139,12 @@ int GetFreeChannel() {
 int ChPlay(const int inChannel, const int inSoundId, const float inVolume, const float inPan,
            const float inPitchFactor) {
     const int channel = inChannel == SD_ANY ? GetFreeChannel() : inChannel;
-    if (!IsChannel(channel) || IsActive(channel) || inSoundId < 0 || inSoundId >= NB_SOUND_MAX ||
-        g.device == nullptr) {
+    if (!IsChannel(channel) || IsActive(channel) || inSoundId < 0 || inSoundId >= NB_SOUND_MAX || g.device == nullptr) {
         return -1;
     }
     Slot& slot = g.slots[inSoundId];
-    if (slot.state != SD_READY || (slot.stereo && channel != STREAM_CHANNEL) || (slot.streamed && slot.usedVoice != 0)) {
+    if (slot.state != SD_READY || (slot.stereo && channel != STREAM_CHANNEL) ||
+        (slot.streamed && slot.usedVoice != 0)) {
         return -1;
     }
     if (slot.rr.state == ts::file::RR_QUEUED && !ts::file::CancelReadRequest(&slot.rr)) {

@@ -55,17 +55,17 @@ void CopySound(Slot& ioSlot, TsSound* const inSound) {
     const WORD channels = ioSlot.stereo ? 2 : 1;
     std::uint32_t flags = kFallbackBufferFlags;
     ts::core::GetUInt32Param(ts::core::PR_SOUND_BUFFER_FLAGS, &flags);
-    ioSlot.format = {WAVE_FORMAT_PCM, channels,           ioSlot.rate, ioSlot.rate * channels * 2u,
-                     static_cast<WORD>(channels * 2), 16, 0};
+    ioSlot.format = {
+        WAVE_FORMAT_PCM, channels, ioSlot.rate, ioSlot.rate * channels * 2u, static_cast<WORD>(channels * 2), 16, 0};
     // The resource checked that samples x channels x 2 stays far below 32 bits.
     ioSlot.desc = {sizeof(DSBUFFERDESC), flags, ioSlot.samples * channels * 2u, 0, &ioSlot.format, GUID_NULL};
 }
 
 // The resource made sure the samples of its header fit in 32 bits.
 bool AllocAdpcm(Slot& ioSlot, const std::uint64_t inBSize) {
-    ioSlot.adpcm = inBSize > 0 ? static_cast<std::uint8_t*>(ts::mem::AllocA(inBSize, kAdpcmAlignment,
-                                                                              ts::mem::ALLOC_FLAGS_2))
-                               : nullptr;
+    ioSlot.adpcm = inBSize > 0
+                       ? static_cast<std::uint8_t*>(ts::mem::AllocA(inBSize, kAdpcmAlignment, ts::mem::ALLOC_FLAGS_2))
+                       : nullptr;
     ioSlot.adpcmBSize = ioSlot.adpcm != nullptr ? static_cast<std::uint32_t>(inBSize) : 0;
     return ioSlot.adpcm != nullptr;
 }
@@ -132,8 +132,8 @@ void PushFree(const int inSoundId) {
 bool QueueNextChunk(Slot& ioSlot, const bool inFirst) {
     const std::uint32_t most = inFirst ? ioSlot.adpcmBSize : ioSlot.adpcmBSize / 2;
     const std::uint32_t chunk = ioSlot.remaining < most ? ioSlot.remaining : most;
-    const std::uint32_t readBSize = (chunk + ts::file::TSHW_FILE_BALIGN - 1) / ts::file::TSHW_FILE_BALIGN *
-                                    ts::file::TSHW_FILE_BALIGN;
+    const std::uint32_t readBSize =
+        (chunk + ts::file::TSHW_FILE_BALIGN - 1) / ts::file::TSHW_FILE_BALIGN * ts::file::TSHW_FILE_BALIGN;
     if (chunk == 0 || !ioSlot.rr.Setup(ioSlot.adpcm, readBSize, ioSlot.nextOffset) ||
         !ts::file::AddReadRequest(&ioSlot.rr, kReadPriority)) {
         return false;
@@ -149,7 +149,8 @@ bool OpenSegment(Slot& ioSlot, const float inStart, const float inEnd, const boo
     const auto offsetAt = [&](const float seconds) {
         const double sample = std::trunc(static_cast<double>(seconds) * ioSlot.rate);
         const double frames = std::ceil((sample > 0.0 ? sample : 0.0) / ts::snd::kVagFrameSamples);
-        return ioSlot.dataOffset + static_cast<std::uint64_t>(frames < 4294967296.0 ? frames : 4294967296.0) * frameBSize;
+        return ioSlot.dataOffset +
+               static_cast<std::uint64_t>(frames < 4294967296.0 ? frames : 4294967296.0) * frameBSize;
     };
     // The duration rounds to the last frame: never past the samples.
     const std::uint64_t samplesEnd = ioSlot.dataOffset + ts::snd::VagBSize(ioSlot.samples) * (ioSlot.stereo ? 2u : 1u);

@@ -91,14 +91,13 @@ std::uint32_t StreamRoom(const Slot& inSlot, IDirectSoundBuffer* const inRing) {
 }
 
 // Writes at the slot's write position and moves it on; false when the ring cannot be locked.
-template <typename Fill> bool WriteAtWritePos(Slot& ioSlot, IDirectSoundBuffer* const inRing,
-                                              const std::uint32_t inBSize, const Fill& inFill) {
+template <typename Fill>
+bool WriteAtWritePos(Slot& ioSlot, IDirectSoundBuffer* const inRing, const std::uint32_t inBSize, const Fill& inFill) {
     void* first = nullptr;
     void* second = nullptr;
     DWORD firstBSize = 0;
     DWORD secondBSize = 0;
-    if (inBSize == 0 ||
-        FAILED(inRing->Lock(ioSlot.writePos, inBSize, &first, &firstBSize, &second, &secondBSize, 0))) {
+    if (inBSize == 0 || FAILED(inRing->Lock(ioSlot.writePos, inBSize, &first, &firstBSize, &second, &secondBSize, 0))) {
         return false;
     }
     TS_ASSERT((firstBSize & 1) == 0);
@@ -152,9 +151,8 @@ void UpdateStream(const int inSoundId, Slot& ioSlot) {
         if (ioSlot.silence + silence >= ioSlot.adpcmBSize) {
             ChStop(channel);
         } else if (silence != 0 &&
-                   WriteAtWritePos(ioSlot, voice.buffer, DecodedBSize(silence), [&](RingWriter& writer) {
-                       writer.Write(nullptr, DecodedBSize(silence) / 2);
-                   })) {
+                   WriteAtWritePos(ioSlot, voice.buffer, DecodedBSize(silence),
+                                   [&](RingWriter& writer) { writer.Write(nullptr, DecodedBSize(silence) / 2); })) {
             ioSlot.silence += silence;
         }
         return;
