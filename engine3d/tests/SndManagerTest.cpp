@@ -155,6 +155,10 @@ TEST_F(SndManagerTest, ChannelRules) {
     EXPECT_EQ(SdGetState(stereoSlot), SD_UNLOCKING); // a stopped stream is unlocked
     Pump();
     EXPECT_EQ(SdGetState(stereoSlot), SD_IDLE);
+    EXPECT_EQ(SdLock(stereoSlot, stereo, 0.0f, 0.0f), stereoSlot); // the same slot locks again
+    EXPECT_TRUE(SdUnlock(stereoSlot)); // while its first read is in flight
+    Pump(3);
+    EXPECT_EQ(SdGetState(stereoSlot), SD_IDLE);
     EXPECT_GE(LockReady(other), 0); // the stereo stream is free again
     for (TsSound* const sound : {mono, stereo, other, stream}) {
         sound->Release();

@@ -114,6 +114,8 @@ void UpdateUnlocking(Slot& ioSlot) {
     if (ioSlot.rr.state == ts::file::RR_QUEUED && !ts::file::CancelReadRequest(&ioSlot.rr)) {
         return;
     }
+    // Nothing reads into the ADPCM buffer any more; a new lock makes its own.
+    FreeAdpcm(ioSlot);
     g.stereoInUse = g.stereoInUse && !ioSlot.stereo;
     ioSlot.reading = 0;
     ioSlot.available = 0;
