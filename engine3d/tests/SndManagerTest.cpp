@@ -4,8 +4,11 @@
 #include "core/TsCore_Param.h"
 #include "managers/TsSndManager.h"
 #include "resources/TsSound.h"
+#include "resources/TsSoundVag.h"
+#include "rscpack/VagEncoder.h"
 #include "testing/ReportCapture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,7 +159,7 @@ TEST_F(SndManagerTest, ChannelRules) {
     Pump();
     EXPECT_EQ(SdGetState(stereoSlot), SD_IDLE);
     EXPECT_EQ(SdLock(stereoSlot, stereo, 0.0f, 0.0f), stereoSlot); // the same slot locks again
-    EXPECT_TRUE(SdUnlock(stereoSlot)); // while its first read is in flight
+    EXPECT_TRUE(SdUnlock(stereoSlot));                             // while its first read is in flight
     Pump(3);
     EXPECT_EQ(SdGetState(stereoSlot), SD_IDLE);
     EXPECT_GE(LockReady(other), 0); // the stereo stream is free again
@@ -340,6 +343,83 @@ TEST_F(SndManagerTest, ShutEndsWithReadsInFlight) {
     EXPECT_FALSE(ChIsActive(0));
     shot->Release();
     music->Release();
+}
+
+} // namespace
+
+namespace {
+
+int gSegmentCalls = 0;
+
+// Names one more segment, 0.5 s to 0.6 s, then none.
+bool OneMoreSegment(int /*soundId*/, float* const outStart, float* const outLength) {
+    ++gSegmentCalls;
+    if (gSegmentCalls > 1) {
+        return false;
+    }
+    *outStart = 0.5f;
+    *outLength = 0.1f;
+    return true;
+}
+
+TEST_F(SndManagerTest, TheSegmentCallbackChainsSegmentsEachDecodedFromAFreshHistory) {
+    const std::uint32_t count = 3 * kRingSamples;
+    const rscpack::SoundSource source = Streamed(count, 1, 10);
+    Start({SoundResourceOf("music.snd", source)});
+    EXPECT_EQ(SetSegmentCallback(&OneMoreSegment), nullptr);
+    TsSound* const sound = Sound("music.snd");
+    const int slot = LockReady(sound, 0.0f, 0.1f);
+    ASSERT_EQ(ChPlay(0, slot, 1.0f, 0.0f, 1.0f), 0);
+    std::vector<std::int16_t> left;
+    for (int i = 0; i < 200 && ChIsActive(0); ++i) {
+        const std::vector<std::int16_t> part = Channel(Play(kStepFrames * 8), 0);
+        left.insert(left.end(), part.begin(), part.end());
+    }
+    EXPECT_FALSE(ChIsActive(0));
+    EXPECT_GE(gSegmentCalls, 2); // asked again at every refill once the ring pads silence
+
+    // 0.1 s is 800 samples: 29 frames from frame 0, and from frame 143 (0.5 s rounded up).
+    const std::vector<std::uint8_t> frames = rscpack::EncodeVagMono(source.pcm.samples.data(), count);
+    std::vector<std::int16_t> first(29 * 28);
+    std::vector<std::int16_t> second(29 * 28);
+    ts::snd::VagHistory history;
+    ts::snd::DecodeVagMono(frames.data(), 29 * 28, history, first.data());
+    history = {};
+    ts::snd::DecodeVagMono(frames.data() + 143 * 16, 29 * 28, history, second.data());
+    ASSERT_GT(left.size(), 2 * first.size());
+    EXPECT_EQ(std::vector<std::int16_t>(left.begin(), left.begin() + first.size()), first);
+    std::size_t at = first.size();
+    while (at + second.size() <= left.size() && !std::equal(second.begin(), second.end(), left.begin() + at)) {
+        ASSERT_EQ(left[at], 0) << at;
+        ++at;
+    }
+    ASSERT_LE(at + second.size(), left.size()) << "the second segment did not play";
+    for (std::size_t i = at + second.size(); i < left.size(); ++i) {
+        ASSERT_EQ(left[i], 0) << i;
+    }
+    EXPECT_EQ(SetSegmentCallback(nullptr), &OneMoreSegment);
+    sound->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SndManagerTest, ABreakLeavesTheSegmentAtTheNextRefill) {
+    Start({SoundResourceOf("music.snd", Streamed(6 * kRingSamples, 1, 11))});
+    TsSound* const sound = Sound("music.snd");
+    const int slot = LockReady(sound);
+    ASSERT_EQ(ChPlay(0, slot, 1.0f, 0.0f, 1.0f), 0);
+    Play(kRingSamples);
+    ASSERT_TRUE(ChIsActive(0));
+    ASSERT_TRUE(SdBreak(slot));
+    // Without a next segment the channel stops at the next refill, long before the sound's end.
+    Play(kRingSamples);
+    EXPECT_FALSE(ChIsActive(0));
+    Pump();
+    EXPECT_EQ(SdGetState(slot), SD_IDLE);
+    EXPECT_FALSE(SdBreak(slot));
+    sound->Release();
 }
 
 } // namespace

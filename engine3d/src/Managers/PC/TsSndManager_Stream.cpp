@@ -164,6 +164,9 @@ void UpdateStream(const int inSoundId, Slot& ioSlot) {
     WriteAtWritePos(ioSlot, voice.buffer, DecodedBSize(ioSlot.available),
                     [&](RingWriter& writer) { DecodeInto(ioSlot, ioSlot.available, writer); });
     ioSlot.available = 0;
+    // Only the silence after the last samples counts towards the end: a segment named while the
+    // ring was being padded still plays whole.
+    ioSlot.silence = 0;
     if (ioSlot.remaining == 0) {
         return;
     }
