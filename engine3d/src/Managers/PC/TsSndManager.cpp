@@ -139,7 +139,7 @@ void RetireStoppedChannels() {
             g.slots[voice.slot].usedVoice &= ~bit;
         }
         g.active &= ~bit;
-        voice.slot = kNoChannel;
+        voice.slot = kNoSound;
         if (voice.buffer != nullptr) {
             voice.buffer->Stop();
             voice.buffer->Release();

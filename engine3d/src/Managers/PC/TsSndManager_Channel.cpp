@@ -153,7 +153,7 @@ int ChPlay(const int inChannel, const int inSoundId, const float inVolume, const
     Channel& voice = g.channels[channel];
     voice = {inSoundId, nullptr, inVolume, inPan, inPitchFactor, false};
     if (!(slot.streamed ? MakeRing(voice, slot) : MakeLoadedBuffer(voice, slot))) {
-        voice.slot = kNoChannel;
+        voice.slot = kNoSound;
         return -1;
     }
     g.active |= ChannelBit(channel);
@@ -184,7 +184,7 @@ bool ChStop(const int inChannel) {
     }
     g.active &= ~ChannelBit(inChannel);
     g.paused &= ~ChannelBit(inChannel);
-    voice.slot = kNoChannel;
+    voice.slot = kNoSound;
     if (voice.buffer != nullptr) {
         voice.buffer->Release();
         voice.buffer = nullptr;

@@ -11,7 +11,7 @@
 namespace SndManager::detail {
 
 inline constexpr std::uint8_t kNoSlot = 255;
-inline constexpr std::int32_t kNoChannel = -1;
+inline constexpr std::int32_t kNoSound = -1;
 inline constexpr std::uint32_t kReadPriority = 8;
 
 enum AllocState : std::int32_t {
@@ -56,7 +56,7 @@ struct Slot {
 };
 
 struct Channel {
-    std::int32_t slot = kNoChannel;
+    std::int32_t slot = kNoSound;
     IDirectSoundBuffer* buffer = nullptr;
     float volume = 0.0f;
     float pan = 0.0f;
