@@ -6,6 +6,7 @@
 #include "rscpack/RawResource.h"
 #include "rscpack/SkelAnimWriter.h"
 #include "rscpack/SkeletonWriter.h"
+#include "rscpack/SoundResource.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,7 @@ const std::vector<Kind>& Kinds() {
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
         {"morphanim", &ReadMorphAnim},
+        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
     };
     return kinds;
 }

@@ -14,6 +14,7 @@
 #include "resources/TsRscFactory.h"
 #include "resources/TsSkelAnim.h"
 #include "resources/TsSkeleton.h"
+#include "resources/TsSound.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
 
@@ -94,6 +95,7 @@ constexpr EngineFactoryHook kEngineFactories[] = {
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
     &TsMorphAnim::CreateFactory,
+    &TsSound::CreateFactory,
     &TsUID::CreateFactory,
 };
 

@@ -2,22 +2,11 @@
 // Result codes, formats and the small records shared by the Direct3D 9 interfaces of this layer.
 // Names and values are those Direct3D 9 documents; only what the engine uses is declared.
 
-#include "win32/Types.h"
+#include "win32/ComTypes.h"
 
-#include <cstdint>
-
-using HRESULT = LONG;
-using ULONG = std::uint32_t;
 using INT = int;
 using FLOAT = float;
 using D3DCOLOR = DWORD;
-
-constexpr bool SUCCEEDED(const HRESULT hr) {
-    return hr >= 0;
-}
-constexpr bool FAILED(const HRESULT hr) {
-    return hr < 0;
-}
 
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = static_cast<HRESULT>(0x88760818);
@@ -40,9 +29,6 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086A);
 constexpr HRESULT D3DERR_INVALIDDEVICE = static_cast<HRESULT>(0x8876086B);
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086C);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017C);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 
 enum D3DFORMAT : DWORD {
     D3DFMT_UNKNOWN = 0,

@@ -1,0 +1,53 @@
+#include "TsSndManager_State.h"
+
+#include "core/TsLibC_Printf.h"
+
+namespace SndManager::detail {
+
+namespace {
+
+struct NamedResult {
+    HRESULT result;
+    const char* name;
+};
+
+constexpr NamedResult kNamedResults[] = {
+    {DS_OK, "DS_OK"},
+    {DS_NO_VIRTUALIZATION, "DS_NO_VIRTUALIZATION"},
+    {DSERR_UNSUPPORTED, "DSERR_UNSUPPORTED"},
+    {DSERR_NOINTERFACE, "DSERR_NOINTERFACE"},
+    {DSERR_GENERIC, "DSERR_GENERIC"},
+    {DSERR_NOAGGREGATION, "DSERR_NOAGGREGATION"},
+    {DSERR_ACCESSDENIED, "DSERR_ACCESSDENIED"},
+    {DSERR_OUTOFMEMORY, "DSERR_OUTOFMEMORY"},
+    {DSERR_INVALIDPARAM, "DSERR_INVALIDPARAM"},
+    {DSERR_ALLOCATED, "DSERR_ALLOCATED"},
+    {DSERR_CONTROLUNAVAIL, "DSERR_CONTROLUNAVAIL"},
+    {DSERR_INVALIDCALL, "DSERR_INVALIDCALL"},
+    {DSERR_PRIOLEVELNEEDED, "DSERR_PRIOLEVELNEEDED"},
+    {DSERR_BADFORMAT, "DSERR_BADFORMAT"},
+    {DSERR_NODRIVER, "DSERR_NODRIVER"},
+    {DSERR_ALREADYINITIALIZED, "DSERR_ALREADYINITIALIZED"},
+    {DSERR_BUFFERLOST, "DSERR_BUFFERLOST"},
+    {DSERR_OTHERAPPHASPRIO, "DSERR_OTHERAPPHASPRIO"},
+    {DSERR_UNINITIALIZED, "DSERR_UNINITIALIZED"},
+    {DSERR_BUFFERTOOSMALL, "DSERR_BUFFERTOOSMALL"},
+    {DSERR_DS8_REQUIRED, "DSERR_DS8_REQUIRED"},
+    {DSERR_SENDLOOP, "DSERR_SENDLOOP"},
+    {DSERR_BADSENDBUFFERGUID, "DSERR_BADSENDBUFFERGUID"},
+    {DSERR_FXUNAVAILABLE, "DSERR_FXUNAVAILABLE"},
+    {DSERR_OBJECTNOTFOUND, "DSERR_OBJECTNOTFOUND"},
+};
+
+} // namespace
+
+void LogDirectSoundError(const HRESULT inResult) {
+    for (const NamedResult& named : kNamedResults) {
+        if (named.result == inResult) {
+            ts::libc::Printf("DSound error: %s\n", named.name);
+            return;
+        }
+    }
+}
+
+} // namespace SndManager::detail

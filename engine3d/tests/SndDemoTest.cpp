@@ -1,0 +1,123 @@
+// The sound demo run headless under SDL's disk audio driver, its output file read back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kOutputRate = 44100.0;
+// Levels that count as the tone being above or below zero; the tones peak at 8000.
+constexpr int kHysteresis = 1000;
+
+std::string DemoPath() {
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    return std::string(binaryDir != nullptr ? binaryDir : ".") + "/engine3d/demo/snd_demo";
+}
+
+// The demo's exit code, -1 when it did not exit.
+int RunDemo(const std::string& audioPath) {
+    const std::string path = DemoPath();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int output = open((audioPath + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(output, STDERR_FILENO);
+        dup2(output, STDOUT_FILENO);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", audioPath.c_str(), 1);
+        setenv("TS_NONINTERACTIVE", "1", 1);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+struct Tone {
+    double start = 0.0;     // seconds
+    double duration = 0.0;  // seconds
+    double frequency = 0.0; // Hz
+};
+
+// Where one channel of the interleaved output holds a tone, and its frequency from its zero
+// crossings.
+Tone FindTone(const std::vector<std::int16_t>& samples, const int channel) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool found = false;
+    int side = 0;
+    int crossings = 0;
+    for (std::size_t i = static_cast<std::size_t>(channel); i < samples.size(); i += 2) {
+        const int value = samples[i];
+        const int now = value > kHysteresis ? 1 : (value < -kHysteresis ? -1 : 0);
+        if (now == 0) {
+            continue;
+        }
+        if (!found) {
+            first = i / 2;
+            found = true;
+        }
+        last = i / 2;
+        if (now != side) {
+            side = now;
+            ++crossings;
+        }
+    }
+    Tone tone;
+    if (found && last > first) {
+        tone.start = first / kOutputRate;
+        tone.duration = (last - first) / kOutputRate;
+        tone.frequency = crossings / 2.0 / tone.duration;
+    }
+    return tone;
+}
+
+TEST(SndDemoTest, TheDiskFileHoldsBothSoundsAtTheirRate) {
+    char folder[] = "/tmp/snd_demo_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string audioPath = std::string(folder) + "/out.raw";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunDemo(audioPath), 0);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::ifstream file(audioPath, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // 16-bit stereo at the output rate, written while the device was open.
+    const double seconds = static_cast<double>(samples.size()) / 2.0 / kOutputRate;
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, elapsed + 0.5);
+
+    // The loaded tone plays on the left for its second, the streamed one on the right for two.
+    const Tone left = FindTone(samples, 0);
+    const Tone right = FindTone(samples, 1);
+    EXPECT_NEAR(left.frequency, 440.0, 5.0);
+    EXPECT_NEAR(left.duration, 1.0, 0.05);
+    EXPECT_NEAR(right.frequency, 1000.0, 10.0);
+    EXPECT_NEAR(right.duration, 2.0, 0.1);
+    // Both start soon after the device opens; how soon depends on the machine's load.
+    EXPECT_LT(left.start, 1.0);
+    EXPECT_LT(right.start, 1.0);
+
+    std::remove(audioPath.c_str());
+    std::remove((audioPath + ".log").c_str());
+    rmdir(folder);
+}
+
+} // namespace
