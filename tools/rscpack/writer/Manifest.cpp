@@ -1,5 +1,6 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/MeshSource.h"
 #include "rscpack/RawResource.h"
 
 #include <filesystem>
@@ -67,6 +68,7 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"mesh", &ReadMesh},
     };
     return kinds;
 }

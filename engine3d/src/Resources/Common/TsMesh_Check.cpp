@@ -97,10 +97,23 @@ private:
         return true;
     }
 
-    // Remapped vertices exist in their stream, and take values that exist.
+    // A deformable stream is rewritten whole through its remap at every deformation.
+    bool IsDeformable(const std::uint32_t inProcess) const {
+        const MeshDeform* const record = At<MeshDeform>(inProcess);
+        return record != nullptr && record->src != 0;
+    }
+
+    // Remapped vertices exist in their stream, and take values that exist; a deformable stream
+    // has a remap entry for each of its vertices.
     bool CheckRemaps() const {
-        return CheckRemap(mHeader.locRemap, HardwareVertices(), mHeader.locCpt, "the location remap") &&
-               CheckRemap(mHeader.nrmRemap, mHeader.nrm.bsize / kMeshNrmStride, mHeader.nrmCpt, "the normal remap");
+        const std::uint32_t locVertices = HardwareVertices();
+        const std::uint32_t nrmVertices = mHeader.nrm.bsize / kMeshNrmStride;
+        if ((IsDeformable(mHeader.locProcess) && mHeader.locRemap.bsize / 2 != locVertices) ||
+            (IsDeformable(mHeader.nrmProcess) && mHeader.nrmRemap.bsize / 2 != nrmVertices)) {
+            return Fail("a deformable stream without a remap for each vertex");
+        }
+        return CheckRemap(mHeader.locRemap, locVertices, mHeader.locCpt, "the location remap") &&
+               CheckRemap(mHeader.nrmRemap, nrmVertices, mHeader.nrmCpt, "the normal remap");
     }
 
     bool CheckSubMeshes() const {
