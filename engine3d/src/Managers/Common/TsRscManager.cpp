@@ -7,6 +7,7 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
+#include "resources/TsMesh.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
@@ -88,6 +89,7 @@ using EngineFactoryHook = RscFactory* (*)();
 constexpr EngineFactoryHook kEngineFactories[] = {
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
+    &TsMesh::CreateFactory,
     &TsUID::CreateFactory,
 };
 
