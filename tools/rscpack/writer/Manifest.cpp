@@ -1,5 +1,6 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
@@ -73,6 +74,7 @@ const std::vector<Kind>& Kinds() {
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
         {"mesh", &ReadMesh},
+        {"bitmap", &ReadBitmap},
     };
     return kinds;
 }
