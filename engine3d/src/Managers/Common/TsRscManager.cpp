@@ -7,10 +7,13 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
+#include "resources/TsAnim.h"
 #include "resources/TsMesh.h"
+#include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
+#include "resources/TsSkelAnim.h"
 #include "resources/TsSkeleton.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
@@ -87,8 +90,11 @@ using EngineFactoryHook = RscFactory* (*)();
 
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
+    &TsAnim::CreateFactory,
+    &TsSkelAnim::CreateFactory,
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
+    &TsMorphAnim::CreateFactory,
     &TsMesh::CreateFactory,
     &TsUID::CreateFactory,
 };
