@@ -6,8 +6,11 @@
 #include "Resources/Common/TsMesh_Base.h"
 #include "core/TsCore_Math.h"
 #include "resources/TsMeshDraw.h"
+#include "resources/TsSkeleton.h"
+#include "rscpack/SkeletonWriter.h"
 #include "testing/ReportCapture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -155,4 +158,45 @@ TEST_F(MeshSkinTest, InstancesOfASkinnedMeshOwnTheirImages) {
     EXPECT_EQ(BaseOf(second).requestedMask, 0u);
     second->Release();
     first->Release();
+}
+
+TEST_F(MeshSkinTest, ABarFollowsTheSkeletonItNames) {
+    std::vector<std::uint8_t> skeletonImage;
+    std::string error;
+    ASSERT_TRUE(rscpack::MakeSkeletonImageFromSource(
+        rscpack::SplitSourceText("bone root - 0 0 0 0 0 0 1\nbone tip root 0 1 0 0 0 0 1\n"), &skeletonImage, &error))
+        << error;
+    TsMesh* const mesh = LoadMesh("bar.msh", {Typed("bar.skl", TsSkeleton::kClassUID, skeletonImage),
+                                              MeshResource("bar.msh", R"(
+v -0.1 0 0 b root 1
+v 0.1 0 0 b root 1
+v -0.1 1 0 b root 0.5 b tip 0.5
+v 0.1 1 0 b root 0.5 b tip 0.5
+v 0.1 2 0 b tip 1
+tri 0 2 3
+tri 0 3 1
+tri 2 4 3
+)")});
+    ASSERT_NE(mesh, nullptr);
+    TsSkeleton* const skeleton = TsSkeleton::Create(ts::UIDFromName("bar.skl"));
+    ASSERT_NE(skeleton, nullptr);
+    ts::sysvector<ts::math::TRS> pose(ts::mem::ALLOC_FLAGS_STL);
+    TsSkeleton::Target target;
+    skeleton->InitState(&pose);
+    skeleton->InitTarget(&target);
+    // The tip turns a quarter about z.
+    pose[1].rotation = ts::math::Quat(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f));
+    ASSERT_TRUE(skeleton->ComputeTarget(&target, &pose));
+    ASSERT_TRUE(mesh->MapSkeleton(skeleton->GetNbBones(), skeleton->GetBoneUIDs(), target.skinTR.begin()));
+    mesh->UpdateProcess();
+    mesh->GetDrawInterface()->UpdateBeforeDraw();
+    const std::vector<Vec3> locations = ReadVec3(mesh->GetDrawInterface()->GetHrdwData()->vbLoc, 5);
+    ExpectNear(locations[1], Vec3(0.1f, 0.0f, 0.0f), "on the root");
+    ExpectNear(locations[3], Vec3(0.05f, 1.05f, 0.0f), "half and half");
+    ExpectNear(locations[4], Vec3(-1.0f, 1.1f, 0.0f), "on the tip");
+    mesh->Release();
+    skeleton->Release();
+    pose.free();
+    target.boneTR.free();
+    target.skinTR.free();
 }
