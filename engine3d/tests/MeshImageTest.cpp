@@ -6,6 +6,7 @@
 #include "resources/TsMeshDraw.h"
 #include "resources/TsMeshImage.h"
 #include "resources/TsRscFactory.h"
+#include "testing/ReportCapture.h"
 
 #include <algorithm>
 #include <array>
@@ -152,6 +153,13 @@ TEST_F(MeshImageTest, CorruptCountsIndicesAndOffsetsAreRefused) {
         }
         EXPECT_FALSE(Prefetch(TsMesh::kClassUID, 0x81, image)) << c.what;
     }
+    // The refusal says what is wrong.
+    std::vector<std::uint8_t> image = good;
+    PutAt(image, strip0 + offsetof(ts::rsc::MeshStrip, firstIndex), std::uint32_t(1000));
+    tstest::ReportCapture capture;
+    EXPECT_FALSE(ts::rsc::CheckMeshImage(image.data(), size));
+    EXPECT_NE(capture.Output().find("TsMesh: bad image: a strip outside the indices"), std::string::npos)
+        << capture.Output();
 }
 
 TEST_F(MeshImageTest, AStaticMeshKeepsItsRecordsAndStreams) {

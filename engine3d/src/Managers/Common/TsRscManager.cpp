@@ -8,6 +8,7 @@
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
 #include "resources/TsAnim.h"
+#include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
 #include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
@@ -96,6 +97,7 @@ constexpr EngineFactoryHook kEngineFactories[] = {
     &TsMorphTarget::CreateFactory,
     &TsMorphAnim::CreateFactory,
     &TsMesh::CreateFactory,
+    &TsBitmap::CreateFactory,
     &TsUID::CreateFactory,
 };
 

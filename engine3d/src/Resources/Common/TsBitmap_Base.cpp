@@ -76,7 +76,7 @@ std::uint32_t TsTextureSrc::GetFormat() const {
     return BaseOf(this).DoGetFormat();
 }
 
-std::uint16_t TsTextureSrc::GetHrdwTexture() const {
+Hrdw::TextureId TsTextureSrc::GetHrdwTexture() const {
     return BaseOf(this).DoGetHrdwTexture();
 }
 
