@@ -40,8 +40,7 @@ rscpack::BitmapSource Picture(const std::uint32_t width, const std::uint32_t hei
 }
 
 // Rows of 3 pixels: the second row holds one translucent pixel.
-const std::vector<std::uint32_t> kThreeByTwo = {0xFF102030, 0xFF405060, 0xFF708090,
-                                                0xFFA0B0C0, 0x80D0E0F0, 0xFF000000};
+const std::vector<std::uint32_t> kThreeByTwo = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0x80D0E0F0, 0xFF000000};
 
 std::size_t Count(const std::vector<std::string>& calls, const char* const call) {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));

@@ -29,10 +29,10 @@ class MeshMorphTest : public MeshFixture {
 protected:
     void SetUp() override {
         MeshFixture::SetUp();
-        mMesh = LoadMesh("quad.msh", {MeshResource("quad.msh", kQuad), Target("raise.mtg", "id 1\ndelta 2 0 0 0.5\n"),
-                                      Target("push.mtg", "id 2\ndelta 1 0.25 0 0\ndelta 3 0 0.125 0\n"),
-                                      Target("wild.mtg", "id 3\ndelta 4 1 1 1\n"),
-                                      MeshResource("cube.msh", "box 1 1 1\n")});
+        mMesh = LoadMesh("quad.msh",
+                         {MeshResource("quad.msh", kQuad), Target("raise.mtg", "id 1\ndelta 2 0 0 0.5\n"),
+                          Target("push.mtg", "id 2\ndelta 1 0.25 0 0\ndelta 3 0 0.125 0\n"),
+                          Target("wild.mtg", "id 3\ndelta 4 1 1 1\n"), MeshResource("cube.msh", "box 1 1 1\n")});
         ASSERT_NE(mMesh, nullptr);
         mRaise = TsMorphTarget::Create(ts::UIDFromName("raise.mtg"));
         mPush = TsMorphTarget::Create(ts::UIDFromName("push.mtg"));

@@ -166,8 +166,8 @@ TEST_F(MeshSkinTest, ABarFollowsTheSkeletonItNames) {
     ASSERT_TRUE(rscpack::MakeSkeletonImageFromSource(
         rscpack::SplitSourceText("bone root - 0 0 0 0 0 0 1\nbone tip root 0 1 0 0 0 0 1\n"), &skeletonImage, &error))
         << error;
-    TsMesh* const mesh = LoadMesh("bar.msh", {Typed("bar.skl", TsSkeleton::kClassUID, skeletonImage),
-                                              MeshResource("bar.msh", R"(
+    TsMesh* const mesh =
+        LoadMesh("bar.msh", {Typed("bar.skl", TsSkeleton::kClassUID, skeletonImage), MeshResource("bar.msh", R"(
 v -0.1 0 0 b root 1
 v 0.1 0 0 b root 1
 v -0.1 1 0 b root 0.5 b tip 0.5

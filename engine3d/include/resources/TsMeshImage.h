@@ -50,11 +50,11 @@ struct MeshHeader {
     std::uint32_t stripA;      // MeshStrip records
     std::uint32_t stripGroupA; // subMeshCpt MeshStripGroup, in submesh order
     std::uint32_t auxTable2;
-    std::uint32_t locCpt; // distinct locations
-    std::uint32_t nrmCpt; // distinct normals
-    std::uint32_t locProcess; // MeshDeform over locations, or 0
-    std::uint32_t nrmProcess; // MeshDeform over normals, or 0
-    std::uint32_t shdProcess; // MeshShadow, or 0
+    std::uint32_t locCpt;      // distinct locations
+    std::uint32_t nrmCpt;      // distinct normals
+    std::uint32_t locProcess;  // MeshDeform over locations, or 0
+    std::uint32_t nrmProcess;  // MeshDeform over normals, or 0
+    std::uint32_t shdProcess;  // MeshShadow, or 0
     std::uint8_t shortIndices; // non-zero: 16-bit indices, else 32-bit
     std::uint8_t reserved1[3];
     MeshStream loc; // 3 floats per hardware vertex

@@ -152,16 +152,15 @@ TEST(BitmapWriterTest, DrawnPicturesAndTheirErrors) {
     rscpack::BitmapSource picture;
     std::string error;
     ASSERT_TRUE(rscpack::ParseBitmapSource(
-        rscpack::SplitSourceText("size 4 4\ngradient 0xFF000000 0xFF0000FF\ndisc 0x80FF0000\nmask\n"), ".",
-        &picture, &error))
+        rscpack::SplitSourceText("size 4 4\ngradient 0xFF000000 0xFF0000FF\ndisc 0x80FF0000\nmask\n"), ".", &picture,
+        &error))
         << error;
     EXPECT_TRUE(picture.maskOnly);
     EXPECT_EQ(picture.pixels[0], 0xFF000000u);
     EXPECT_EQ(picture.pixels[12], 0xFF0000FFu);
     EXPECT_EQ(picture.pixels[5], 0x80FF0000u);
-    ASSERT_TRUE(
-        rscpack::ParseBitmapSource(rscpack::SplitSourceText("size 4 2\nchecker 2 0xFFFFFFFF 0xFF000000\n"), ".",
-                                   &picture, &error));
+    ASSERT_TRUE(rscpack::ParseBitmapSource(rscpack::SplitSourceText("size 4 2\nchecker 2 0xFFFFFFFF 0xFF000000\n"), ".",
+                                           &picture, &error));
     EXPECT_EQ(picture.pixels[1], 0xFFFFFFFFu);
     EXPECT_EQ(picture.pixels[2], 0xFF000000u);
     for (const char* const source : {"size 4\n", "size 4 4\nfill red\n", "size 4 4\nchecker 0 0xFF 0xFF\n",

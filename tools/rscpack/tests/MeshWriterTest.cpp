@@ -64,8 +64,9 @@ TEST(MeshWriterTest, AClosedBoxWeldsItsCornersAndHasNoOpenEdge) {
             const ts::rsc::MeshShadowFace& other = faces[std::size_t(across)];
             bool back = false;
             for (std::uint32_t k = 0; k < 3; ++k) {
-                back = back || (other.vertices[k] == faces[f].vertices[(i + 1) % 3] &&
-                                other.vertices[(k + 1) % 3] == faces[f].vertices[i] && other.adjacent[k] == std::int16_t(f));
+                back = back ||
+                       (other.vertices[k] == faces[f].vertices[(i + 1) % 3] &&
+                        other.vertices[(k + 1) % 3] == faces[f].vertices[i] && other.adjacent[k] == std::int16_t(f));
             }
             EXPECT_TRUE(back) << "face " << f << " edge " << i;
         }
@@ -151,7 +152,8 @@ TEST(MeshWriterTest, BadSourcesAreRefusedWithTheirLine) {
 
 TEST(MeshWriterTest, TheManifestKindDependsOnTheSubMeshBitmaps) {
     tstest::TempFolder folder;
-    std::ofstream(folder.Path("crate.txt")) << "submesh\nbitmap tex/wood.png\nbox 1 1 1\nsubmesh\nbitmap tex/wood.png\n";
+    std::ofstream(folder.Path("crate.txt"))
+        << "submesh\nbitmap tex/wood.png\nbox 1 1 1\nsubmesh\nbitmap tex/wood.png\n";
     std::ofstream(folder.Path("list.manifest")) << "mesh meshes/crate.msh crate.txt\n";
     std::vector<rscpack::Resource> resources;
     std::string error;

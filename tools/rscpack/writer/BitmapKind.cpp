@@ -2,6 +2,7 @@
 
 #include "resources/TsRscImage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 

@@ -40,9 +40,8 @@ bool WriteBitmapImage(const BitmapSource& source, std::vector<std::uint8_t>* out
     header.width = static_cast<std::uint16_t>(source.width);
     header.height = static_cast<std::uint16_t>(source.height);
     header.format = ts::rsc::BITMAP_A8R8G8B8;
-    const bool alpha = std::any_of(source.pixels.begin(), source.pixels.end(), [](const std::uint32_t p) {
-        return p >> 24 != 0xFF;
-    });
+    const bool alpha =
+        std::any_of(source.pixels.begin(), source.pixels.end(), [](const std::uint32_t p) { return p >> 24 != 0xFF; });
     header.flags = static_cast<std::uint16_t>((source.mipmaps ? ts::rsc::BITMAP_MIPMAPS : 0) |
                                               (source.maskOnly ? ts::rsc::BITMAP_MASK_ONLY : 0) |
                                               (alpha ? ts::rsc::kBitmapClassAlpha << ts::rsc::kBitmapClassShift : 0));

@@ -196,8 +196,7 @@ bool ReadMesh(const std::string& name, const std::string& sourcePath, Resource* 
     }
     MeshSource mesh;
     std::string reason;
-    if (!ParseMeshSource(lines, &mesh, &reason) ||
-        !WriteMeshImage(mesh, &out->image, &reason)) {
+    if (!ParseMeshSource(lines, &mesh, &reason) || !WriteMeshImage(mesh, &out->image, &reason)) {
         *error = sourcePath + ": " + reason;
         return false;
     }

@@ -154,10 +154,9 @@ bool WriteShadow(ImageBuilder& image, const MeshSource& source, const Welded& lo
         const MeshVertex& vertex = source.vertices[locations.firstVertex[l]];
         const Vec3& normal = normals[l];
         const float length = std::sqrt(normal.dot(normal));
-        const auto heaviest = std::max_element(vertex.bones.begin(), vertex.bones.end(),
-                                               [](const MeshBoneWeight& a, const MeshBoneWeight& b) {
-                                                   return a.weight < b.weight;
-                                               });
+        const auto heaviest =
+            std::max_element(vertex.bones.begin(), vertex.bones.end(),
+                             [](const MeshBoneWeight& a, const MeshBoneWeight& b) { return a.weight < b.weight; });
         vertices.push_back({vertex.position, length > 0.0f ? normal * (1.0f / length) : normal,
                             heaviest != vertex.bones.end() ? ts::UIDFromName(heaviest->bone.c_str()) : 0u});
     }
@@ -225,13 +224,11 @@ bool WriteMeshImage(const MeshSource& source, std::vector<std::uint8_t>* out, st
         return false;
     }
     const std::vector<MeshVertex>& vertices = source.vertices;
-    const bool skinned = std::any_of(vertices.begin(), vertices.end(), [](const MeshVertex& v) {
-        return !v.bones.empty();
-    });
+    const bool skinned =
+        std::any_of(vertices.begin(), vertices.end(), [](const MeshVertex& v) { return !v.bones.empty(); });
     const bool skinNormals = skinned && source.skinNormals && source.hasNormals;
-    const Welded locations = Weld(vertices, [](const MeshVertex& v) {
-        return BitsOf(&v.position, sizeof(v.position)) + SkinKey(v);
-    });
+    const Welded locations =
+        Weld(vertices, [](const MeshVertex& v) { return BitsOf(&v.position, sizeof(v.position)) + SkinKey(v); });
     const Welded normals = Weld(vertices, [skinNormals](const MeshVertex& v) {
         return BitsOf(&v.normal, sizeof(v.normal)) + (skinNormals ? SkinKey(v) : std::string());
     });

@@ -29,7 +29,8 @@ void RefillVertexBuffer(const Hrdw::VertexBufferId inVB, const void* const inIma
     if (inVB == 0 || Hrdw::VBValidData(inVB)) {
         return;
     }
-    void* const target = Hrdw::LockVertexBuffer(inVB, 0, inStream.bsize, inDiscard ? std::uint32_t(Hrdw::LOCK_DISCARD) : 0u);
+    void* const target =
+        Hrdw::LockVertexBuffer(inVB, 0, inStream.bsize, inDiscard ? std::uint32_t(Hrdw::LOCK_DISCARD) : 0u);
     if (target != nullptr) {
         ts::libc::Memcpy(target, static_cast<const std::uint8_t*>(inImage) + inStream.offset, inStream.bsize);
         Hrdw::UnlockVertexBuffer(inVB);
@@ -91,8 +92,8 @@ void TsMeshBase::CreateHrdwData() {
     hrdwData.vbTex = NewVertexBuffer(data, header.tex, false);
     hrdwData.vbCol = NewVertexBuffer(data, header.col, false);
     if (header.idx.bsize != 0) {
-        hrdwData.ib = Hrdw::CreateIndexBuffer(header.idx.bsize,
-                                              header.shortIndices != 0 ? Hrdw::INDEX_16 : Hrdw::INDEX_32, 0);
+        hrdwData.ib =
+            Hrdw::CreateIndexBuffer(header.idx.bsize, header.shortIndices != 0 ? Hrdw::INDEX_16 : Hrdw::INDEX_32, 0);
         void* const target = hrdwData.ib != 0 ? Hrdw::LockIndexBuffer(hrdwData.ib, 0, header.idx.bsize, 0) : nullptr;
         if (target != nullptr) {
             ts::libc::Memcpy(target, static_cast<const std::uint8_t*>(data) + header.idx.offset, header.idx.bsize);

@@ -79,9 +79,9 @@ void Skin(std::uint8_t* const inBlend, const MeshDeform& inDeform, const Matrix*
                          inAsPoint ? ts::math::Vec3Transform(&dst, &src, &inBlendA[boneFields[0]])
                                    : ts::math::Vec3TransformNormal(&dst, &src, &inBlendA[boneFields[0]]);
                      } else {
-                         inAsPoint ? ts::math::Vec3TransformWeighted(&dst, &src, &inBlendA[boneFields[0]], weights[0])
-                                   : ts::math::Vec3TransformNormalWeighted(&dst, &src, &inBlendA[boneFields[0]],
-                                                                           weights[0]);
+                         inAsPoint
+                             ? ts::math::Vec3TransformWeighted(&dst, &src, &inBlendA[boneFields[0]], weights[0])
+                             : ts::math::Vec3TransformNormalWeighted(&dst, &src, &inBlendA[boneFields[0]], weights[0]);
                          for (std::uint32_t k = 1; k < bones; ++k) {
                              const Matrix& m = inBlendA[boneFields[k]];
                              inAsPoint ? ts::math::Vec3TransformWeightedAccumulate(&dst, &src, &m, weights[k])
@@ -145,8 +145,7 @@ bool TsMeshBase::MapSkeleton(const std::uint32_t inBoneCount, const RscUID* cons
     if (shadowCopy != nullptr) {
         const auto* const vertices = At<const ts::rsc::MeshShadowVertex>(shadow->vertices, shadow->vtxCpt);
         for (std::uint32_t i = 0; i < shadow->vtxCpt; ++i) {
-            const std::int32_t index =
-                vertices[i].bone != 0 ? FindBone(inBoneUIDs, inBoneCount, vertices[i].bone) : -1;
+            const std::int32_t index = vertices[i].bone != 0 ? FindBone(inBoneUIDs, inBoneCount, vertices[i].bone) : -1;
             shadowCopy[i].bone = index >= 0 ? std::uint32_t(index) : ts::rsc::kMeshNoBone;
         }
     }

@@ -27,7 +27,7 @@ struct MeshVertex {
     ts::math::Vec3 position{0.0f, 0.0f, 0.0f};
     ts::math::Vec3 normal{0.0f, 0.0f, 0.0f};
     ts::math::Vec2 uv{0.0f, 0.0f};
-    std::uint32_t color = 0xFFFFFFFF; // 0xAARRGGBB
+    std::uint32_t color = 0xFFFFFFFF;  // 0xAARRGGBB
     std::vector<MeshBoneWeight> bones; // at most 4
 };
 
