@@ -1,6 +1,8 @@
 #include "rscpack/Manifest.h"
 
 #include "rscpack/AnimWriter.h"
+#include "rscpack/BitmapSource.h"
+#include "rscpack/MeshSource.h"
 #include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
@@ -78,6 +80,8 @@ const std::vector<Kind>& Kinds() {
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
         {"morphanim", &ReadMorphAnim},
+        {"mesh", &ReadMesh},
+        {"bitmap", &ReadBitmap},
         {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
     };
     return kinds;

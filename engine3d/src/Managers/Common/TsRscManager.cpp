@@ -8,6 +8,8 @@
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
 #include "resources/TsAnim.h"
+#include "resources/TsBitmap.h"
+#include "resources/TsMesh.h"
 #include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
@@ -95,6 +97,8 @@ constexpr EngineFactoryHook kEngineFactories[] = {
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
     &TsMorphAnim::CreateFactory,
+    &TsMesh::CreateFactory,
+    &TsBitmap::CreateFactory,
     &TsSound::CreateFactory,
     &TsUID::CreateFactory,
 };
