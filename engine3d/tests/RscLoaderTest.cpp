@@ -432,6 +432,7 @@ TEST_F(RscLoaderTest, TheLoadedListHoldsWhatItsBudgetAllows) {
 }
 
 TEST_F(RscLoaderTest, ShutEndsEveryRequest) {
+    const std::uint32_t engineFactories = RscManager::GetNbFactories();
     SetSmallWindows();
     OpenInMemory({Raw("big.dat", std::string(1000, 'x')), Raw("a.txt", "a")});
     RscManager::PrefetchQ loading;
@@ -446,7 +447,7 @@ TEST_F(RscLoaderTest, ShutEndsEveryRequest) {
     EXPECT_EQ(queued.state, RscManager::PQ_ABORTED);
     EXPECT_EQ(ts::file::GetStatus(), ts::file::FS_NO_FILE) << "the .DAT is closed";
     ASSERT_TRUE(RscManager::Init()) << "and the manager starts again";
-    EXPECT_EQ(RscManager::GetNbFactories(), 1u);
+    EXPECT_EQ(RscManager::GetNbFactories(), engineFactories);
 }
 
 TEST_F(RscLoaderTest, ASecondFactoryForAClassReplacesTheFirst) {

@@ -1,6 +1,9 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/MeshSource.h"
+#include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
+#include "rscpack/SkeletonWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +70,9 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"skeleton", &ReadSkeleton},
+        {"morphtarget", &ReadMorphTarget},
+        {"mesh", &ReadMesh},
     };
     return kinds;
 }

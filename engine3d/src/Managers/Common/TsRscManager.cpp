@@ -7,8 +7,10 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
+#include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
+#include "resources/TsSkeleton.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
 
@@ -84,6 +86,8 @@ using EngineFactoryHook = RscFactory* (*)();
 
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
+    &TsSkeleton::CreateFactory,
+    &TsMorphTarget::CreateFactory,
     &TsUID::CreateFactory,
 };
 

@@ -1,0 +1,81 @@
+#include "resources/TsBitmap.h"
+
+namespace {
+
+const TsBitmapBase& BaseOf(const TsBitmap* const inItf) {
+    return *static_cast<const TsBitmapBase*>(inItf);
+}
+
+const TsBitmapBase& BaseOf(const TsTextureSrc* const inItf) {
+    return *static_cast<const TsBitmapBase*>(inItf);
+}
+
+} // namespace
+
+std::uint32_t TsBitmap::GetWidth() const {
+    return BaseOf(this).DoGetWidth();
+}
+
+std::uint32_t TsBitmap::GetHeight() const {
+    return BaseOf(this).DoGetHeight();
+}
+
+std::uint32_t TsBitmap::GetAuxValue0() const {
+    return BaseOf(this).DoGetAuxValue0();
+}
+
+std::uint32_t TsBitmap::GetAuxValue1() const {
+    return BaseOf(this).DoGetAuxValue1();
+}
+
+bool TsBitmap::GetAuxFlag() const {
+    return BaseOf(this).DoGetAuxFlag();
+}
+
+bool TsBitmap::HasMask() const {
+    return BaseOf(this).DoHasMask();
+}
+
+bool TsBitmap::TestMask(const std::uint32_t inX, const std::uint32_t inY) const {
+    return BaseOf(this).DoTestMask(inX, inY);
+}
+
+TsTextureSrc* TsTextureSrc::FromResource(TsBitmap* const inBitmap) {
+    return inBitmap != nullptr ? static_cast<TsBitmapBase*>(inBitmap) : nullptr;
+}
+
+TsBitmap* TsTextureSrc::GetBitmap() {
+    return static_cast<TsBitmapBase*>(this);
+}
+
+std::uint32_t TsTextureSrc::GetWidth() const {
+    return BaseOf(this).DoGetWidth();
+}
+
+std::uint32_t TsTextureSrc::GetHeight() const {
+    return BaseOf(this).DoGetHeight();
+}
+
+std::uint32_t TsTextureSrc::GetAuxValue0() const {
+    return BaseOf(this).DoGetAuxValue0();
+}
+
+std::uint32_t TsTextureSrc::GetAuxValue1() const {
+    return BaseOf(this).DoGetAuxValue1();
+}
+
+std::uint32_t TsTextureSrc::GetFormat() const {
+    return BaseOf(this).DoGetFormat();
+}
+
+std::uint16_t TsTextureSrc::GetHrdwTexture() const {
+    return BaseOf(this).DoGetHrdwTexture();
+}
+
+std::int32_t TsTextureSrc::GetPalette() const {
+    return BaseOf(this).DoGetPalette();
+}
+
+void TsTextureSrc::Update() {
+    static_cast<TsBitmapBase*>(this)->DoUpdate();
+}

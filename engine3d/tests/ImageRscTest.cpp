@@ -1,0 +1,43 @@
+#include "ImageRscTest.h"
+
+#include "resources/TsRscFactory.h"
+#include "testing/ReportCapture.h"
+
+void ImageRscTest::TearDown() {
+    mRequest.uids.free();
+    RscTest::TearDown();
+}
+
+rscpack::Resource ImageRscTest::Typed(const std::string& name, const RscClassUID classUID,
+                                      std::vector<std::uint8_t> image) {
+    rscpack::Resource resource;
+    resource.name = rscpack::ArchiveName(name);
+    resource.classUID = classUID;
+    resource.image = std::move(image);
+    return resource;
+}
+
+void ImageRscTest::OpenAndLoad(std::vector<rscpack::Resource> resources) {
+    for (const rscpack::Resource& resource : resources) {
+        mRequest.uids.push_back(ts::UIDFromName(resource.name.c_str()));
+    }
+    Open(std::move(resources));
+    ASSERT_TRUE(RscManager::AtomPrefetch(nullptr, &mRequest));
+}
+
+bool ImageRscTest::Prefetch(const RscClassUID classUID, const RscUID uid, const std::vector<std::uint8_t>& image) {
+    RscFactory* const factory = RscManager::FindFactory(classUID);
+    EXPECT_NE(factory, nullptr);
+    if (factory == nullptr) {
+        return false;
+    }
+    const std::uint32_t bsize = static_cast<std::uint32_t>(image.size());
+    void* const buffer = factory->Alloc(bsize);
+    std::memcpy(buffer, image.data(), image.size());
+    tstest::ReportCapture capture;
+    if (factory->PrefetchRsc(uid, buffer, bsize)) {
+        return true;
+    }
+    factory->Free(buffer, bsize);
+    return false;
+}
