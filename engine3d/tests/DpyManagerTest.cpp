@@ -8,6 +8,7 @@
 #include "kernel/TsDpyContext.h"
 #include "managers/TsDpyManager.h"
 #include "testing/ReportCapture.h"
+#include "win32/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -416,4 +417,25 @@ TEST_F(DpyManagerTest, ALostDeviceSkipsTheDrawsButTheFrameCountsAsFlushed) {
     EXPECT_FALSE(DpyManager::FlushFrame(false, false));
     EXPECT_TRUE(Reported(capture, "Frame has been already flushed !"));
     obj->Release();
+}
+
+TEST_F(DpyManagerTest, TheInFrameRasterFollowsTheMainWindow) {
+    InitDisplay(64, 48);
+    std::uintptr_t handle = 0;
+    ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &handle);
+    const HWND window = reinterpret_cast<HWND>(handle);
+    ASSERT_TRUE(MoveWindow(window, 0, 0, 100, 80, FALSE));
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    ASSERT_TRUE(DpyManager::BeginFrame());
+    EXPECT_EQ(DpyManager::GetRasterWidth(DPYR_IN_FRAME), unsigned(client.right - client.left));
+    EXPECT_EQ(DpyManager::GetRasterHeight(DPYR_IN_FRAME), unsigned(client.bottom - client.top));
+    EXPECT_EQ(DpyManager::GetDisplayWidth(), unsigned(client.right - client.left));
+    ASSERT_TRUE(DpyManager::EndFrame());
+
+    ts::core::SetBoolParam(ts::core::PR_FIT_TARGET, false);
+    ASSERT_TRUE(MoveWindow(window, 0, 0, 120, 90, FALSE));
+    ASSERT_TRUE(DpyManager::BeginFrame());
+    EXPECT_EQ(DpyManager::GetRasterWidth(DPYR_IN_FRAME), unsigned(client.right - client.left));
+    ASSERT_TRUE(DpyManager::EndFrame());
 }
