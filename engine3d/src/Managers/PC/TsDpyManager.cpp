@@ -16,24 +16,15 @@ namespace DpyManager {
 
 Hrdw::RasterId hwraster[DPYR_NB] = {-1, -1, -1, -1, -1, -1, -1, -1};
 Module gDpy;
-ts::sysvector<TsDpyObject_PC*> sessions[SESSION_NB] = {
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-    ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL), ts::sysvector<TsDpyObject_PC*>(ts::mem::ALLOC_FLAGS_STL),
-};
-
-namespace {
+Session sessions[SESSION_NB];
 
 std::uint32_t UIntParam(const ts::core::ParamId id) {
     std::uint32_t value = 0;
     ts::core::GetUInt32Param(id, &value);
     return value;
 }
+
+namespace {
 
 bool BoolParam(const ts::core::ParamId id) {
     bool value = false;
@@ -105,7 +96,7 @@ bool CheckFrameClosed() {
 
 // Session 0 first, each object in queue order, until a stop object ends the scene.
 void PlaySessions() {
-    for (ts::sysvector<TsDpyObject_PC*>& session : sessions) {
+    for (Session& session : sessions) {
         for (TsDpyObject_PC* const dpyObjP : session) {
             TS_ASSERT(dpyObjP);
             if (dpyObjP == nullptr) {
@@ -124,7 +115,7 @@ void PlaySessions() {
 
 std::int32_t CountDraws() {
     std::int32_t total = 0;
-    for (const ts::sysvector<TsDpyObject_PC*>& session : sessions) {
+    for (const Session& session : sessions) {
         for (const TsDpyObject_PC* const dpyObjP : session) {
             TS_ASSERT(dpyObjP);
             if (dpyObjP != nullptr) {
@@ -195,7 +186,7 @@ bool Shut() {
         gDpy.context->Shut();
         ts::mem::Free(ts::DestructInPlace(gDpy.context));
     }
-    for (ts::sysvector<TsDpyObject_PC*>& session : sessions) {
+    for (Session& session : sessions) {
         session.free();
     }
     for (Hrdw::RasterId& id : hwraster) {
@@ -221,7 +212,7 @@ bool BeginFrame() {
             return false;
         }
     }
-    for (ts::sysvector<TsDpyObject_PC*>& session : sessions) {
+    for (Session& session : sessions) {
         session.clear();
     }
     gDpy.ctxtCurSession = 0;

@@ -2,6 +2,7 @@
 // The display manager's one state, shared by its files.
 
 #include "core/TsCore_MathTypes.h"
+#include "core/TsCore_Param.h"
 #include "core/TsCore_STL_I.h"
 #include "kernel/TsHrdwRaster.h"
 #include "managers/TsDpyManager.h"
@@ -41,11 +42,19 @@ struct Module {
     ts::math::Matrix depthRemap = {};
 };
 
+// One draw list; emptied, not freed, by each BeginFrame.
+struct Session : ts::sysvector<TsDpyObject_PC*> {
+    Session() : sysvector(ts::mem::ALLOC_FLAGS_STL) {}
+};
+
 extern Module gDpy;
-extern ts::sysvector<TsDpyObject_PC*> sessions[SESSION_NB];
+extern Session sessions[SESSION_NB];
 extern ts::sysvector<TsInterface*> garbageLists[2];
 extern ts::sysvector<TargetHwnd> targets;
 extern ts::sysvector<std::uint32_t> paletteBits;
+
+// 0 for a parameter of another type.
+std::uint32_t UIntParam(ts::core::ParamId id);
 
 // The rasters of the display raster table, and the main window's target in windowed mode.
 void InitRasterAndTarget();
