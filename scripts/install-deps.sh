@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev liblzo2-dev
-    glslang-dev libspirv-cross-c-shared-dev
+    glslang-dev glslang-tools libspirv-cross-c-shared-dev
     libgl-dev libegl-dev libgl1-mesa-dri
     libstb-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth

@@ -46,6 +46,8 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     if (!mContext.Create() || !mFixedFunction.Create()) {
         return D3DERR_NOTAVAILABLE;
     }
+    mVertexRegisters.Create(kVertexRegisterBinding, kVertexFloatRegisters);
+    mPixelRegisters.Create(kPixelRegisterBinding, kPixelFloatRegisters);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.GenFramebuffers(1, &mDrawFramebuffer);
@@ -72,7 +74,10 @@ Device::~Device() {
     SetFullscreen(false, mSwapChain != nullptr ? mSwapChain->Parameters() : D3DPRESENT_PARAMETERS{});
     delete mSwapChain;
     mPipeline = {};
+    mPrograms.Destroy();
     mFixedFunction.Destroy();
+    mVertexRegisters.Destroy();
+    mPixelRegisters.Destroy();
     gl.DeleteFramebuffers(1, &mDrawFramebuffer);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);
@@ -139,6 +144,12 @@ void Device::SetDefaultPipeline() {
     rs[D3DRS_COLORWRITEENABLE] = 0xF;
     rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     rs[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
+    rs[D3DRS_COLORWRITEENABLE1] = 0xF;
+    rs[D3DRS_COLORWRITEENABLE2] = 0xF;
+    rs[D3DRS_COLORWRITEENABLE3] = 0xF;
+    rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+    rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
     for (int stage = 0; stage < kStages; ++stage) {
         DWORD* const tss = mPipeline.stageStates[stage];
         tss[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;

@@ -2,11 +2,15 @@
 // The device over one OpenGL 3.3 core context. Its files split it by concern: Device.cpp
 // (creation, reset, scene), DeviceResources.cpp (object creation), DeviceTargets.cpp (render
 // targets, viewport, clear, stretch, pixel transfers), DevicePresent.cpp, DeviceStates.cpp
-// (render, stage and sampler states, textures) and DeviceDraw.cpp (vertex input and draws).
+// (render, stage and sampler states, textures), DeviceShaders.cpp (shaders and their constants)
+// and DeviceDraw.cpp (vertex input and draws).
 
 #include "FixedFunction.h"
 #include "GlContext.h"
 #include "GlStateCache.h"
+#include "ProgramCache.h"
+#include "RegisterFile.h"
+#include "Shader.h"
 #include "Unknown.h"
 #include "d3d9/Device.h"
 
@@ -64,12 +68,27 @@ public:
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD value) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD* value) override;
+    HRESULT SetPaletteEntries(UINT paletteNumber, const PALETTEENTRY* entries) override;
+    HRESULT SetCurrentTexturePalette(UINT paletteNumber) override;
 
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount) override;
@@ -87,6 +106,7 @@ public:
     void OnVertexBufferDestroyed(const VertexBuffer& buffer);
     void OnIndexBufferDestroyed(const IndexBuffer& buffer);
     void OnDeclarationDestroyed(const VertexDeclaration& declaration);
+    void OnShaderDestroyed(const ShaderStage& stage);
     // Pixels of a colour surface's rectangle, rows packed top first.
     void ReadColour(const Surface& surface, const RECT& rect, void* pixels);
     void WriteColour(const Surface& surface, const RECT& rect, const void* pixels);
@@ -112,6 +132,8 @@ private:
         VertexDeclaration* declaration;
         Stream streams[kStreams];
         IndexBuffer* indices;
+        VertexShader* vertexShader;
+        PixelShader* pixelShader;
     };
 
     Device(Factory& factory, UINT adapter, HWND focusWindow);
@@ -127,7 +149,8 @@ private:
     void ApplyRenderStates();
     void ApplySamplers();
     bool ApplyVertexInput();
-    void UseProgram();
+    // False when the bound pair of stages does not link.
+    bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
     void ScissorToViewport();
 
@@ -137,6 +160,9 @@ private:
     GlContext mContext;
     GlStateCache mGl;
     FixedFunction mFixedFunction;
+    ProgramCache mPrograms;
+    RegisterFile mVertexRegisters;
+    RegisterFile mPixelRegisters;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;

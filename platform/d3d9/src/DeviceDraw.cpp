@@ -105,7 +105,9 @@ HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCou
     *count = static_cast<GLsizei>(primitiveCount * layout.perPrimitive + layout.extra);
     ApplyRenderStates();
     ApplySamplers();
-    UseProgram();
+    if (!UseProgram()) {
+        return D3DERR_INVALIDCALL;
+    }
     ApplyVertexInput();
     return D3D_OK;
 }

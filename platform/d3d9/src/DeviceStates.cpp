@@ -66,6 +66,8 @@ GLint MinFilter(const DWORD minFilter, const DWORD mipFilter) {
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
+constexpr UINT kMaxPaletteNumber = 0xFFFF;
+
 float Channel(const DWORD colour, const int shift) {
     return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
 }
@@ -104,6 +106,44 @@ HRESULT Device::SetTexture(const DWORD stage, IDirect3DBaseTexture9* const textu
         return D3DERR_INVALIDCALL;
     }
     mPipeline.textures[stage] = static_cast<Texture*>(texture);
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(const D3DRENDERSTATETYPE state, DWORD* const value) {
+    if (state >= D3DRS_COUNT || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = mPipeline.renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(const DWORD stage, const D3DTEXTURESTAGESTATETYPE state, DWORD* const value) {
+    if (stage >= kStages || state >= D3DTSS_COUNT || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = mPipeline.stageStates[stage][state];
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(const DWORD sampler, const D3DSAMPLERSTATETYPE state, DWORD* const value) {
+    if (sampler >= kStages || state >= D3DSAMP_COUNT || value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = mPipeline.samplerStates[sampler][state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetPaletteEntries(const UINT paletteNumber, const PALETTEENTRY* const entries) {
+    if (entries == nullptr || paletteNumber > kMaxPaletteNumber) {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetCurrentTexturePalette(const UINT paletteNumber) {
+    if (paletteNumber > kMaxPaletteNumber) {
+        return D3DERR_INVALIDCALL;
+    }
     return D3D_OK;
 }
 
@@ -168,19 +208,24 @@ void Device::ApplySamplers() {
     }
 }
 
-void Device::UseProgram() {
-    // Without vertex and pixel programs (the only case until the device takes programs), the
-    // fixed-function path draws.
+bool Device::UseProgram() {
     const DWORD* const rs = mPipeline.renderStates;
     const D3DVIEWPORT9& viewport = mPipeline.viewport;
     const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE;
-    const FixedFunction::Settings settings = {
+    const ProgramCache::Settings settings = {
         {2.0f / static_cast<float>(viewport.Width), 2.0f / static_cast<float>(viewport.Height)},
         alphaTest ? static_cast<int>(rs[D3DRS_ALPHAFUNC]) : static_cast<int>(D3DCMP_ALWAYS),
         static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF),
         mPipeline.textures[0] != nullptr && mPipeline.stageStates[0][D3DTSS_COLOROP] != D3DTOP_DISABLE,
     };
-    mFixedFunction.Use(mGl, settings);
+    const ShaderStage* const vertex = mPipeline.vertexShader != nullptr ? &mPipeline.vertexShader->Stage() : nullptr;
+    const ShaderStage* const pixel = mPipeline.pixelShader != nullptr ? &mPipeline.pixelShader->Stage() : nullptr;
+    if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings)) {
+        return false;
+    }
+    mVertexRegisters.Upload();
+    mPixelRegisters.Upload();
+    return true;
 }
 
 } // namespace d3d9

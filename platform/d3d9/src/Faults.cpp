@@ -29,6 +29,7 @@ struct Hooks {
 
 Hooks gHooks;
 unsigned long gGlStateChanges = 0;
+unsigned long gShaderCalls = 0;
 
 } // namespace
 
@@ -58,6 +59,10 @@ void SetDisplayModes(const D3DDISPLAYMODE* const modes, const UINT count) {
 void SetCallRecorder(const CallRecorder recorder, void* const context) {
     gHooks.recorder = recorder;
     gHooks.recorderContext = context;
+}
+
+unsigned long GetShaderCallCount() {
+    return gShaderCalls;
 }
 
 unsigned long GetGlStateChangeCount() {
@@ -116,6 +121,10 @@ void Record(const char* const call) {
 
 void CountGlStateChange() {
     ++gGlStateChanges;
+}
+
+void CountShaderCall() {
+    ++gShaderCalls;
 }
 
 } // namespace d3d9

@@ -15,5 +15,6 @@ const D3DCAPS9* InjectedCaps();
 bool InjectedFormats(const D3DFORMAT** formats, UINT* count);
 bool InjectedDisplayModes(const D3DDISPLAYMODE** modes, UINT* count);
 void Record(const char* call);
+void CountShaderCall();
 
 } // namespace d3d9

@@ -14,23 +14,34 @@ const char* const kVertexMain = R"(
 layout(location = 0) in vec4 inPosition;
 layout(location = 4) in vec4 inColor;
 layout(location = 6) in vec2 inTexCoord;
-out vec4 color;
-out vec2 texCoord;
+out vec4 ts_v_COLOR0;
+out vec2 ts_v_TEXCOORD0;
 void main() {
-    color = inColor;
-    texCoord = inTexCoord;
+    ts_v_COLOR0 = inColor;
+    ts_v_TEXCOORD0 = inTexCoord;
     gl_Position = ts_ToGlClip(inPosition);
 }
 )";
 
+const char* const kColourDefines[] = {"", "#define TS_COLOR\n"};
+const char* const kTexCoordDefines[] = {"", "#define TS_TEXCOORD\n"};
+
 const char* const kPixelMain = R"(
-uniform sampler2D stage0;
+uniform sampler2D ts_s0;
 uniform bool textured;
-in vec4 color;
-in vec2 texCoord;
+#ifdef TS_COLOR
+in vec4 ts_v_COLOR0;
+#else
+const vec4 ts_v_COLOR0 = vec4(1.0);
+#endif
+#ifdef TS_TEXCOORD
+in vec2 ts_v_TEXCOORD0;
+#else
+const vec2 ts_v_TEXCOORD0 = vec2(0.0);
+#endif
 layout(location = 0) out vec4 target0;
 void main() {
-    vec4 result = textured ? color * texture(stage0, texCoord) : color;
+    vec4 result = textured ? ts_v_COLOR0 * texture(ts_s0, ts_v_TEXCOORD0) : ts_v_COLOR0;
     ts_AlphaTest(result.a);
     target0 = result;
 }
@@ -40,38 +51,27 @@ void main() {
 
 bool FixedFunction::Create() {
     const char* const vertex[] = {kVersion, kVertexConventionGlsl, kVertexMain};
-    const char* const pixel[] = {kVersion, kPixelConventionGlsl, kPixelMain};
-    mProgram = BuildGlProgram(vertex, 3, pixel, 3);
-    if (mProgram == 0) {
-        return false;
-    }
-    mPixelSize = gl.GetUniformLocation(mProgram, "ts_PixelSize");
-    mAlphaFunc = gl.GetUniformLocation(mProgram, "ts_AlphaFunc");
-    mAlphaRef = gl.GetUniformLocation(mProgram, "ts_AlphaRef");
-    mTextured = gl.GetUniformLocation(mProgram, "textured");
-    // Samplers default to unit 0, where stage 0's texture is bound.
-    return true;
+    mVertex = CompileGlStage(GL_VERTEX_SHADER, vertex, 3);
+    return mVertex != 0 && PixelStage(true, true) != 0;
 }
 
 void FixedFunction::Destroy() {
-    if (mProgram != 0) {
-        gl.DeleteProgram(mProgram);
-        mProgram = 0;
+    gl.DeleteShader(mVertex);
+    mVertex = 0;
+    for (GLuint& pixel : mPixel) {
+        gl.DeleteShader(pixel);
+        pixel = 0;
     }
 }
 
-void FixedFunction::Use(GlStateCache& state, const Settings& settings) {
-    state.UseProgram(mProgram);
-    if (mUploaded && mUniforms == settings) {
-        return;
+GLuint FixedFunction::PixelStage(const bool colour, const bool texCoord) {
+    GLuint& pixel = mPixel[(colour ? 1 : 0) + (texCoord ? 2 : 0)];
+    if (pixel == 0) {
+        const char* const parts[] = {kVersion, kColourDefines[colour ? 1 : 0], kTexCoordDefines[texCoord ? 1 : 0],
+                                     kPixelConventionGlsl, kPixelMain};
+        pixel = CompileGlStage(GL_FRAGMENT_SHADER, parts, 5);
     }
-    gl.Uniform2f(mPixelSize, settings.pixelSize[0], settings.pixelSize[1]);
-    gl.Uniform1i(mAlphaFunc, settings.alphaFunc);
-    gl.Uniform1f(mAlphaRef, settings.alphaRef);
-    gl.Uniform1i(mTextured, settings.textured ? 1 : 0);
-    CountGlStateChange();
-    mUniforms = settings;
-    mUploaded = true;
+    return pixel;
 }
 
 } // namespace d3d9

@@ -1,34 +1,25 @@
 #pragma once
-// The program the device draws with while no vertex or pixel program is bound: positions as
-// given, the vertex colour modulated by the stage-0 texture when one is set, the alpha test.
+// The stages the device draws with while no vertex or pixel program is bound: positions as
+// given, the vertex colour modulated by the stage-0 texture when one is set. They read and write
+// the varyings ts_v_COLOR0 and ts_v_TEXCOORD0, so either can pair with a program.
 
-#include "GlStateCache.h"
+#include "GlFunctions.h"
 
 namespace d3d9 {
 
 class FixedFunction {
 public:
-    struct Settings {
-        float pixelSize[2];
-        int alphaFunc;
-        float alphaRef;
-        bool textured;
-        bool operator==(const Settings&) const = default;
-    };
-
     bool Create();
     void Destroy();
-    // Binds the program; uniforms change only when the settings do.
-    void Use(GlStateCache& state, const Settings& settings);
+
+    GLuint VertexStage() const { return mVertex; }
+    // For a vertex stage that writes the colour, the texture coordinate, both or neither; the
+    // missing ones read white and (0, 0). Compiled on first use; 0 when it does not compile.
+    GLuint PixelStage(bool colour, bool texCoord);
 
 private:
-    GLuint mProgram = 0;
-    GLint mPixelSize = -1;
-    GLint mAlphaFunc = -1;
-    GLint mAlphaRef = -1;
-    GLint mTextured = -1;
-    bool mUploaded = false;
-    Settings mUniforms = {};
+    GLuint mVertex = 0;
+    GLuint mPixel[4] = {};
 };
 
 } // namespace d3d9

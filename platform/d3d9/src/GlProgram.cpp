@@ -16,7 +16,9 @@ void PrintLog(const char* const what, const GLuint object, const bool program) {
     std::fprintf(stderr, "d3d9: %s failed:\n%s\n", what, log);
 }
 
-GLuint CompileStage(const GLenum stage, const char* const* parts, const int count) {
+} // namespace
+
+GLuint CompileGlStage(const GLenum stage, const char* const* parts, const int count) {
     const GLuint shader = gl.CreateShader(stage);
     gl.ShaderSource(shader, count, parts, nullptr);
     gl.CompileShader(shader);
@@ -30,28 +32,20 @@ GLuint CompileStage(const GLenum stage, const char* const* parts, const int coun
     return shader;
 }
 
-} // namespace
-
-GLuint BuildGlProgram(const char* const* vertexParts, const int vertexCount, const char* const* pixelParts,
-                      const int pixelCount) {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexParts, vertexCount);
-    const GLuint pixel = CompileStage(GL_FRAGMENT_SHADER, pixelParts, pixelCount);
-    GLuint program = 0;
-    if (vertex != 0 && pixel != 0) {
-        program = gl.CreateProgram();
-        gl.AttachShader(program, vertex);
-        gl.AttachShader(program, pixel);
-        gl.LinkProgram(program);
-        GLint linked = GL_FALSE;
-        gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            PrintLog("program link", program, true);
-            gl.DeleteProgram(program);
-            program = 0;
-        }
+GLuint LinkGlProgram(const GLuint vertex, const GLuint pixel, void (*const bind)(GLuint, const void*),
+                     const void* const context) {
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, pixel);
+    bind(program, context);
+    gl.LinkProgram(program);
+    GLint linked = GL_FALSE;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        PrintLog("program link", program, true);
+        gl.DeleteProgram(program);
+        return 0;
     }
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(pixel);
     return program;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// Compiling and linking GLSL programs.
+// Compiling GLSL stages and linking them into programs.
 
 #include "GlFunctions.h"
 
 namespace d3d9 {
 
-// Each stage's source is the concatenation of its parts. 0 when a stage does not compile or the
-// program does not link; the compiler's log goes to stderr.
-GLuint BuildGlProgram(const char* const* vertexParts, int vertexCount, const char* const* pixelParts, int pixelCount);
+// The stage's source is the concatenation of its parts. 0 when it does not compile; the
+// compiler's log goes to stderr.
+GLuint CompileGlStage(GLenum stage, const char* const* parts, int count);
+// A program of the two stages, with `bind` called before linking to place its inputs. 0 when it
+// does not link; the log goes to stderr.
+GLuint LinkGlProgram(GLuint vertex, GLuint pixel, void (*bind)(GLuint program, const void* context),
+                     const void* context);
 
 } // namespace d3d9

@@ -4,55 +4,16 @@
 
 namespace Hrdw {
 
-BufferTable<VertexBufferRecord> vertexBufferA;
-BufferTable<IndexBufferRecord> indexBufferA;
+HandleTable<VertexBufferRecord> vertexBufferA;
+HandleTable<IndexBufferRecord> indexBufferA;
 
 namespace {
-
-constexpr std::uint32_t kInitialRecords = 64;
-// Handles are 16-bit.
-constexpr std::uint32_t kMaxRecords = 0x10000;
 
 constexpr D3DPRIMITIVETYPE kPrimitiveTypes[] = {D3DPT_POINTLIST,    D3DPT_LINELIST,      D3DPT_LINESTRIP,
                                                 D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
 
 constexpr DWORD kLockFlags[] = {D3DLOCK_DISCARD, D3DLOCK_NO_DIRTY_UPDATE, D3DLOCK_NOSYSLOCK, D3DLOCK_READONLY,
                                 D3DLOCK_NOOVERWRITE};
-
-// Handles first..last-1 go on the stack in descending order, so that `first` is on top.
-template <typename Record>
-void PushNewIds(BufferTable<Record>& table, const std::uint32_t first, const std::uint32_t last) {
-    for (std::uint32_t id = last; id-- > first;) {
-        table.freeIds[table.top++] = static_cast<std::uint16_t>(id);
-    }
-}
-
-template <typename Record> void InitTable(BufferTable<Record>& table) {
-    table.records.resize(kInitialRecords, Record{});
-    table.freeIds.resize(kInitialRecords - 1, 0);
-    table.top = 0;
-    PushNewIds(table, 1, kInitialRecords);
-}
-
-// 0 when the table can grow no further.
-template <typename Record> std::uint16_t TakeId(BufferTable<Record>& table) {
-    if (table.top == 0) {
-        const std::uint32_t size = table.records.size();
-        const std::uint32_t grown = size + size / 2;
-        TS_ASSERT(grown <= kMaxRecords);
-        if (grown > kMaxRecords) {
-            return 0;
-        }
-        table.records.resize(grown, Record{});
-        table.freeIds.resize(grown - 1, 0);
-        PushNewIds(table, size, grown);
-    }
-    return table.freeIds[--table.top];
-}
-
-template <typename Record> void GiveBackId(BufferTable<Record>& table, const std::uint16_t id) {
-    table.freeIds[table.top++] = id;
-}
 
 VertexBufferRecord* GetVertexBuffer(const VertexBufferId inVB) {
     TS_ASSERT(gDevice.isStreamInit);
@@ -327,12 +288,8 @@ void Hrdw_ShutStream() {
             record.IB->Release();
         }
     }
-    vertexBufferA.records.free();
-    vertexBufferA.freeIds.free();
-    vertexBufferA.top = 0;
-    indexBufferA.records.free();
-    indexBufferA.freeIds.free();
-    indexBufferA.top = 0;
+    FreeTable(vertexBufferA);
+    FreeTable(indexBufferA);
 }
 
 void ReleaseStreamsForReset() {

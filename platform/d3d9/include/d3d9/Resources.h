@@ -66,6 +66,17 @@ protected:
     ~IDirect3DVertexDeclaration9() = default;
 };
 
+// Created from the code of d3d9/ShaderCode.h.
+struct IDirect3DVertexShader9 : IUnknown {
+protected:
+    ~IDirect3DVertexShader9() = default;
+};
+
+struct IDirect3DPixelShader9 : IUnknown {
+protected:
+    ~IDirect3DPixelShader9() = default;
+};
+
 struct IDirect3DSwapChain9 : IUnknown {
     // Shows the back buffer in the swap chain's window, stretched to the window's drawable size.
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const RGNDATA* dirtyRegion,

@@ -40,13 +40,15 @@ void SetDisplayModes(const D3DDISPLAYMODE* modes, UINT count);
 
 // The recorder sees a line for each object created ("CreateTexture", "CreateRenderTarget", ...),
 // for each texture, stand-alone surface, additional swap chain and buffer destroyed
-// ("ReleaseTexture", "ReleaseSurface", "ReleaseSwapChain", ...), and for each Reset,
+// ("ReleaseTexture", "ReleaseSurface", "ReleaseSwapChain", "ReleaseShader", ...), and for each Reset,
 // SetVertexDeclaration and Present.
 using CallRecorder = void (*)(void* context, const char* call);
 void SetCallRecorder(CallRecorder recorder, void* context);
 
 // Number of OpenGL state changes made so far; redundant ones are skipped and not counted.
 unsigned long GetGlStateChangeCount();
+// Number of SetVertexShader, SetPixelShader and Set*ShaderConstant* calls made so far.
+unsigned long GetShaderCallCount();
 
 // Drops every injection and the recorder.
 void ResetTestHooks();

@@ -106,6 +106,9 @@ enum D3DTEXTUREFILTERTYPE : DWORD {
     D3DTEXF_NONE = 0,
     D3DTEXF_POINT = 1,
     D3DTEXF_LINEAR = 2,
+    D3DTEXF_ANISOTROPIC = 3,
+    D3DTEXF_PYRAMIDALQUAD = 6,
+    D3DTEXF_GAUSSIANQUAD = 7,
 };
 
 enum D3DPRIMITIVETYPE : DWORD {
@@ -198,6 +201,13 @@ struct D3DRECT {
     LONG y1;
     LONG x2;
     LONG y2;
+};
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
 };
 
 // Present's dirty region; this layer always presents the whole back buffer.

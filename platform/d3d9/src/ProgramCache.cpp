@@ -1,0 +1,121 @@
+#include "ProgramCache.h"
+
+#include "AttributeLocations.h"
+#include "GlProgram.h"
+#include "RegisterFile.h"
+
+#include <string>
+
+namespace d3d9 {
+
+namespace {
+
+void BindInputs(const GLuint program, const void* const context) {
+    const auto* const vertex = static_cast<const ShaderStage*>(context);
+    if (vertex == nullptr) {
+        return;
+    }
+    for (const ShaderInput& input : vertex->Inputs()) {
+        const int location = AttributeLocation(BYTE(input.usage), BYTE(input.usageIndex));
+        if (location >= 0) {
+            const std::string name = "ts_in" + std::to_string(input.usage) + "_" + std::to_string(input.usageIndex);
+            gl.BindAttribLocation(program, GLuint(location), name.c_str());
+        }
+    }
+}
+
+void BindBlock(const GLuint program, const char* const name, const GLuint binding) {
+    const GLuint block = gl.GetUniformBlockIndex(program, name);
+    if (block != GL_INVALID_INDEX) {
+        gl.UniformBlockBinding(program, block, binding);
+    }
+}
+
+} // namespace
+
+ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const ShaderStage* const vertex,
+                                       const ShaderStage* const pixel) {
+    Entry entry = {vertex, pixel, 0, -1, -1, -1, -1, false, {}};
+    const GLuint vertexStage = vertex != nullptr ? vertex->Name() : fixedFunction.VertexStage();
+    const GLuint pixelStage = pixel != nullptr ? pixel->Name()
+                              : vertex != nullptr
+                                  ? fixedFunction.PixelStage(vertex->WritesColour(), vertex->WritesTexCoord())
+                                  : fixedFunction.PixelStage(true, true);
+    if (vertexStage == 0 || pixelStage == 0) {
+        return entry;
+    }
+    entry.program = LinkGlProgram(vertexStage, pixelStage, BindInputs, vertex);
+    if (entry.program == 0) {
+        return entry;
+    }
+    BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding);
+    BindBlock(entry.program, "ts_PixelConstants", kPixelRegisterBinding);
+    entry.pixelSize = gl.GetUniformLocation(entry.program, "ts_PixelSize");
+    entry.alphaFunc = gl.GetUniformLocation(entry.program, "ts_AlphaFunc");
+    entry.alphaRef = gl.GetUniformLocation(entry.program, "ts_AlphaRef");
+    entry.textured = gl.GetUniformLocation(entry.program, "textured");
+    return entry;
+}
+
+ProgramCache::Entry& ProgramCache::Find(FixedFunction& fixedFunction, const ShaderStage* const vertex,
+                                        const ShaderStage* const pixel) {
+    if (mLast < mEntries.size() && mEntries[mLast].vertex == vertex && mEntries[mLast].pixel == pixel) {
+        return mEntries[mLast];
+    }
+    for (std::size_t i = 0; i < mEntries.size(); ++i) {
+        if (mEntries[i].vertex == vertex && mEntries[i].pixel == pixel) {
+            mLast = i;
+            return mEntries[i];
+        }
+    }
+    mEntries.push_back(Link(fixedFunction, vertex, pixel));
+    mLast = mEntries.size() - 1;
+    return mEntries.back();
+}
+
+bool ProgramCache::Use(GlStateCache& state, FixedFunction& fixedFunction, const ShaderStage* const vertex,
+                       const ShaderStage* const pixel, const Settings& settings) {
+    Entry& entry = Find(fixedFunction, vertex, pixel);
+    if (entry.program == 0) {
+        return false;
+    }
+    const bool firstUse = !entry.uploaded;
+    state.UseProgram(entry.program);
+    if (firstUse) {
+        // Samplers read the texture stage of their register.
+        for (int unit = 0; unit < kTextureUnits; ++unit) {
+            const std::string name = "ts_s" + std::to_string(unit);
+            gl.Uniform1i(gl.GetUniformLocation(entry.program, name.c_str()), unit);
+        }
+    }
+    if (firstUse || !(entry.uniforms == settings)) {
+        gl.Uniform2f(entry.pixelSize, settings.pixelSize[0], settings.pixelSize[1]);
+        gl.Uniform1i(entry.alphaFunc, settings.alphaFunc);
+        gl.Uniform1f(entry.alphaRef, settings.alphaRef);
+        gl.Uniform1i(entry.textured, settings.textured ? 1 : 0);
+        CountGlStateChange();
+        entry.uniforms = settings;
+        entry.uploaded = true;
+    }
+    return true;
+}
+
+void ProgramCache::Forget(const ShaderStage& stage) {
+    for (std::size_t i = mEntries.size(); i-- > 0;) {
+        if (mEntries[i].vertex == &stage || mEntries[i].pixel == &stage) {
+            gl.DeleteProgram(mEntries[i].program);
+            mEntries.erase(mEntries.begin() + std::ptrdiff_t(i));
+        }
+    }
+    mLast = 0;
+}
+
+void ProgramCache::Destroy() {
+    for (const Entry& entry : mEntries) {
+        gl.DeleteProgram(entry.program);
+    }
+    mEntries.clear();
+    mLast = 0;
+}
+
+} // namespace d3d9

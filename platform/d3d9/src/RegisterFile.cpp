@@ -1,0 +1,72 @@
+#include "RegisterFile.h"
+
+#include "GlStateCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d9 {
+
+namespace {
+
+bool InRange(const UINT start, const UINT count, const UINT size) {
+    return start <= size && count <= size - start;
+}
+
+} // namespace
+
+void RegisterFile::Create(const GLuint binding, const UINT floatRegisters) {
+    mFloats.assign(std::size_t(floatRegisters) * 4, 0.0f);
+    gl.GenBuffers(1, &mBuffer);
+    gl.BindBuffer(GL_UNIFORM_BUFFER, mBuffer);
+    gl.BufferData(GL_UNIFORM_BUFFER, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
+    gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, mBuffer);
+    mDirtyBegin = mDirtyEnd = 0;
+}
+
+void RegisterFile::Destroy() {
+    gl.DeleteBuffers(1, &mBuffer);
+    mBuffer = 0;
+}
+
+HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT count) {
+    if (data == nullptr || !InRange(start, count, UINT(mFloats.size() / 4))) {
+        return D3DERR_INVALIDCALL;
+    }
+    std::memcpy(mFloats.data() + std::size_t(start) * 4, data, std::size_t(count) * 4 * sizeof(float));
+    if (mDirtyBegin == mDirtyEnd) {
+        mDirtyBegin = start;
+        mDirtyEnd = start + count;
+    } else {
+        mDirtyBegin = std::min(mDirtyBegin, start);
+        mDirtyEnd = std::max(mDirtyEnd, start + count);
+    }
+    return D3D_OK;
+}
+
+HRESULT RegisterFile::SetI(const UINT start, const int* const data, const UINT count) {
+    if (data == nullptr || !InRange(start, count, kIntRegisters)) {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT RegisterFile::SetB(const UINT start, const BOOL* const data, const UINT count) {
+    if (data == nullptr || !InRange(start, count, kBoolRegisters)) {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+void RegisterFile::Upload() {
+    if (mDirtyBegin == mDirtyEnd) {
+        return;
+    }
+    gl.BindBuffer(GL_UNIFORM_BUFFER, mBuffer);
+    gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
+                     mFloats.data() + std::size_t(mDirtyBegin) * 4);
+    CountGlStateChange();
+    mDirtyBegin = mDirtyEnd = 0;
+}
+
+} // namespace d3d9
