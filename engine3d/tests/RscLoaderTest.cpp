@@ -432,7 +432,10 @@ TEST_F(RscLoaderTest, TheLoadedListHoldsWhatItsBudgetAllows) {
 }
 
 TEST_F(RscLoaderTest, ShutEndsEveryRequest) {
-    const std::uint32_t engineFactories = RscManager::GetNbFactories();
+    ts::vector<unsigned int> rawClasses;
+    ASSERT_TRUE(TsRawData::GetClasses(rawClasses));
+    const std::uint32_t engineFactories = RscManager::GetNbFactories() - rawClasses.size();
+    rawClasses.free();
     SetSmallWindows();
     OpenInMemory({Raw("big.dat", std::string(1000, 'x')), Raw("a.txt", "a")});
     RscManager::PrefetchQ loading;

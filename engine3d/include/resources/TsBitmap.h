@@ -4,6 +4,7 @@
 // TsBitmap, the picture, and TsTextureSrc, what the display states bind. Both forward to the
 // operations of TsBitmapBase, the object that carries them side by side.
 
+#include "kernel/TsHrdwTexture.h"
 #include "resources/TsResource.h"
 #include "resources/TsRscImage.h"
 
@@ -47,8 +48,8 @@ public:
     std::uint32_t GetAuxValue1() const;
     // The format class: kBitmapClassAlpha (resources/TsBitmapImage.h) for a texture with alpha.
     std::uint32_t GetFormat() const;
-    // The hardware layer's texture handle; 0 for none.
-    std::uint16_t GetHrdwTexture() const;
+    // 0 for none.
+    Hrdw::TextureId GetHrdwTexture() const;
     // The palette number; -1 for none.
     std::int32_t GetPalette() const;
     // Brings pending pixel changes into the texture; display states call it before binding.
@@ -69,7 +70,7 @@ public:
     virtual bool DoHasMask() const = 0;
     virtual bool DoTestMask(std::uint32_t inX, std::uint32_t inY) const = 0;
     virtual std::uint32_t DoGetFormat() const = 0;
-    virtual std::uint16_t DoGetHrdwTexture() const = 0;
+    virtual Hrdw::TextureId DoGetHrdwTexture() const = 0;
     virtual std::int32_t DoGetPalette() const = 0;
     virtual void DoUpdate() {}
 

@@ -113,7 +113,7 @@ TEST_F(CommandLineTest, BuildRefusesABadManifestWithItsLine) {
         const char* expected;
     };
     const Case cases[] = {
-        {"raw _root.txt _root.txt\nmesh a.msh a.msh\n", "a.manifest:2: unknown kind mesh"},
+        {"raw _root.txt _root.txt\nsprite a.spr a.spr\n", "a.manifest:2: unknown kind sprite"},
         {"raw _root.txt _root.txt\n\n# comment\nraw a.txt\n", "a.manifest:4: expected KIND ARCHIVE-NAME SOURCE-FILE"},
         {"raw _root.txt _root.txt squash\n", "a.manifest:1: unknown option squash"},
         {"raw _root.txt missing.txt\n", "a.manifest:1: cannot read"},

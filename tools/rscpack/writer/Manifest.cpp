@@ -1,8 +1,12 @@
 #include "rscpack/Manifest.h"
 
+#include "rscpack/AnimWriter.h"
+#include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
+#include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
+#include "rscpack/SkelAnimWriter.h"
 #include "rscpack/SkeletonWriter.h"
 
 #include <filesystem>
@@ -70,9 +74,13 @@ bool ReadLine(const std::string& line, const std::filesystem::path& folder, Reso
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"raw", &ReadRaw},
+        {"anim", &ReadAnim},
+        {"skelanim", &ReadSkelAnim},
         {"skeleton", &ReadSkeleton},
         {"morphtarget", &ReadMorphTarget},
+        {"morphanim", &ReadMorphAnim},
         {"mesh", &ReadMesh},
+        {"bitmap", &ReadBitmap},
     };
     return kinds;
 }

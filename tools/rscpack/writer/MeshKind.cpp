@@ -1,11 +1,9 @@
-#include "rscpack/Manifest.h"
 #include "rscpack/MeshSource.h"
 
 #include "resources/TsRscImage.h"
 
 #include <algorithm>
-#include <locale>
-#include <sstream>
+#include <charconv>
 
 namespace rscpack {
 
@@ -13,13 +11,22 @@ namespace {
 
 using ts::math::Vec3;
 
-// Reads the fields of one line in the C locale.
+// Takes the fields of one source line in turn.
 class Fields {
 public:
-    explicit Fields(const std::string& line) : mStream(line) { mStream.imbue(std::locale::classic()); }
+    explicit Fields(const SourceLine& line) : mLine(line) {}
 
-    bool Word(std::string* out) { return static_cast<bool>(mStream >> *out); }
-    bool Float(float* out) { return static_cast<bool>(mStream >> *out); }
+    bool Word(std::string* out) {
+        if (mNext >= mLine.fields.size()) {
+            return false;
+        }
+        *out = mLine.fields[mNext++];
+        return true;
+    }
+    bool Float(float* out) {
+        std::string word;
+        return Word(&word) && ParseFloat(word, out);
+    }
     bool Vec(Vec3* out) { return Float(&out->x) && Float(&out->y) && Float(&out->z); }
     // Decimal, or hex with 0x.
     bool UInt(std::uint32_t* out) {
@@ -27,22 +34,18 @@ public:
         if (!Word(&word)) {
             return false;
         }
-        std::size_t used = 0;
-        try {
-            const unsigned long value = std::stoul(word, &used, 0);
-            *out = static_cast<std::uint32_t>(value);
-            return used == word.size() && value <= 0xFFFFFFFFul;
-        } catch (const std::exception&) {
-            return false;
+        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+            const char* const end = word.data() + word.size();
+            const auto [stop, status] = std::from_chars(word.data() + 2, end, *out, 16);
+            return status == std::errc() && stop == end;
         }
+        return ParseUInt32(word, out);
     }
-    bool AtEnd() {
-        std::string rest;
-        return !(mStream >> rest);
-    }
+    bool AtEnd() const { return mNext == mLine.fields.size(); }
 
 private:
-    std::istringstream mStream;
+    const SourceLine& mLine;
+    std::size_t mNext = 0;
 };
 
 bool ReadVertex(Fields& fields, MeshSource* mesh, std::string* error) {
@@ -113,7 +116,7 @@ MeshSubMeshSource& CurrentSubMesh(MeshSource* mesh) {
     return mesh->subMeshes.back();
 }
 
-bool ReadLine(const std::string& line, MeshSource* mesh, std::string* error) {
+bool ReadLine(const SourceLine& line, MeshSource* mesh, std::string* error) {
     Fields fields(line);
     std::string keyword;
     fields.Word(&keyword);
@@ -172,22 +175,12 @@ bool ReadLine(const std::string& line, MeshSource* mesh, std::string* error) {
 
 } // namespace
 
-bool ParseMeshSource(const std::string& text, MeshSource* out, std::string* error) {
+bool ParseMeshSource(const std::vector<SourceLine>& lines, MeshSource* out, std::string* error) {
     MeshSource mesh;
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') {
-            continue;
-        }
+    for (const SourceLine& line : lines) {
         std::string reason;
         if (!ReadLine(line, &mesh, &reason)) {
-            *error = "line " + std::to_string(number) + ": " + reason;
+            *error = LineError(line, reason);
             return false;
         }
     }
@@ -196,14 +189,14 @@ bool ParseMeshSource(const std::string& text, MeshSource* out, std::string* erro
 }
 
 bool ReadMesh(const std::string& name, const std::string& sourcePath, Resource* out, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(sourcePath, &bytes)) {
+    std::vector<SourceLine> lines;
+    if (!ReadSourceFile(sourcePath, &lines)) {
         *error = "cannot read " + sourcePath;
         return false;
     }
     MeshSource mesh;
     std::string reason;
-    if (!ParseMeshSource(std::string(bytes.begin(), bytes.end()), &mesh, &reason) ||
+    if (!ParseMeshSource(lines, &mesh, &reason) ||
         !WriteMeshImage(mesh, &out->image, &reason)) {
         *error = sourcePath + ": " + reason;
         return false;

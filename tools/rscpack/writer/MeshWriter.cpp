@@ -1,5 +1,7 @@
 #include "rscpack/MeshSource.h"
 
+#include "ImageBuilder.h"
+
 #include "resources/TsMeshImage.h"
 #include "resources/TsRscImage.h"
 #include "resources/TsRscUID.h"
@@ -16,27 +18,14 @@ namespace {
 using ts::math::Vec3;
 namespace rsc = ts::rsc;
 
-// The image under construction; every part starts 4-byte aligned.
-class ImageBuilder {
-public:
-    std::uint32_t Append(const void* const bytes, const std::size_t bsize) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(mBytes.size());
-        const auto* const from = static_cast<const std::uint8_t*>(bytes);
-        mBytes.insert(mBytes.end(), from, from + bsize);
-        mBytes.resize((mBytes.size() + 3) / 4 * 4, 0);
-        return offset;
-    }
-    template <typename T> std::uint32_t AppendAll(const std::vector<T>& values) {
-        return values.empty() ? 0 : Append(values.data(), values.size() * sizeof(T));
-    }
-    template <typename T> rsc::MeshStream Stream(const std::vector<T>& values) {
-        return {AppendAll(values), static_cast<std::uint32_t>(values.size() * sizeof(T))};
-    }
-    std::vector<std::uint8_t>& Bytes() { return mBytes; }
+// Records of the image; absent ones have offset 0.
+template <typename T> std::uint32_t AppendAll(ImageBuilder& image, const std::vector<T>& values) {
+    return values.empty() ? 0 : image.Append(values, 4);
+}
 
-private:
-    std::vector<std::uint8_t> mBytes;
-};
+template <typename T> rsc::MeshStream Stream(ImageBuilder& image, const std::vector<T>& values) {
+    return {AppendAll(image, values), static_cast<std::uint32_t>(values.size() * sizeof(T))};
+}
 
 std::string BitsOf(const void* const value, const std::size_t bsize) {
     return std::string(static_cast<const char*>(value), bsize);
@@ -97,10 +86,10 @@ std::uint32_t WriteDeform(ImageBuilder& image, const std::vector<MeshVertex>& ve
             blend.insert(blend.end(), entry, entry + rsc::kMeshBlendBSize[bones]);
         }
     }
-    deform.src = image.AppendAll(src);
-    deform.blend = image.AppendAll(blend);
-    deform.map = image.AppendAll(map);
-    return image.Append(&deform, sizeof(deform));
+    deform.src = AppendAll(image, src);
+    deform.blend = AppendAll(image, blend);
+    deform.map = AppendAll(image, map);
+    return image.Append(&deform, 1, 4);
 }
 
 // One strip through the triangles, joined by degenerate triangles so that each keeps its
@@ -172,9 +161,9 @@ bool WriteShadow(ImageBuilder& image, const MeshSource& source, const Welded& lo
         vertices.push_back({vertex.position, length > 0.0f ? normal * (1.0f / length) : normal,
                             heaviest != vertex.bones.end() ? ts::UIDFromName(heaviest->bone.c_str()) : 0u});
     }
-    rsc::MeshShadow shadow{std::uint16_t(vertices.size()), std::uint16_t(faces.size()), image.AppendAll(vertices),
-                           image.AppendAll(faces)};
-    *outOffset = image.Append(&shadow, sizeof(shadow));
+    rsc::MeshShadow shadow{std::uint16_t(vertices.size()), std::uint16_t(faces.size()), AppendAll(image, vertices),
+                           AppendAll(image, faces)};
+    *outOffset = image.Append(&shadow, 1, 4);
     return true;
 }
 
@@ -262,8 +251,7 @@ bool WriteMeshImage(const MeshSource& source, std::vector<std::uint8_t>* out, st
     header.nrmCpt = source.hasNormals ? static_cast<std::uint32_t>(normals.firstVertex.size()) : 0;
     header.shortIndices = 1;
 
-    ImageBuilder image;
-    image.Append(&header, sizeof(header));
+    ImageBuilder image(sizeof(header));
 
     std::vector<rsc::MeshSubMesh> subMeshes;
     std::vector<rsc::MeshStripGroup> groups;
@@ -326,28 +314,29 @@ bool WriteMeshImage(const MeshSource& source, std::vector<std::uint8_t>* out, st
         nrmSrc.push_back(vertices[first].normal);
     }
 
-    header.subMeshA = image.AppendAll(subMeshes);
-    header.stripGroupA = image.AppendAll(groups);
-    header.stripA = image.AppendAll(strips);
-    header.loc = image.Stream(locStream);
-    header.nrm = source.hasNormals ? image.Stream(nrmStream) : rsc::MeshStream{};
-    header.tex = source.hasUVs ? image.Stream(texStream) : rsc::MeshStream{};
-    header.col = source.hasColors ? image.Stream(colStream) : rsc::MeshStream{};
-    header.idx = image.Stream(indices);
+    header.subMeshA = AppendAll(image, subMeshes);
+    header.stripGroupA = AppendAll(image, groups);
+    header.stripA = AppendAll(image, strips);
+    header.loc = Stream(image, locStream);
+    header.nrm = source.hasNormals ? Stream(image, nrmStream) : rsc::MeshStream{};
+    header.tex = source.hasUVs ? Stream(image, texStream) : rsc::MeshStream{};
+    header.col = source.hasColors ? Stream(image, colStream) : rsc::MeshStream{};
+    header.idx = Stream(image, indices);
     const bool locDeformable = skinned || source.morphable;
     if (locDeformable) {
-        header.locRemap = image.Stream(locations.remap);
+        header.locRemap = Stream(image, locations.remap);
         header.locProcess = WriteDeform(image, vertices, locations, locSrc, skinned);
     }
     if (skinNormals) {
-        header.nrmRemap = image.Stream(normals.remap);
+        header.nrmRemap = Stream(image, normals.remap);
         header.nrmProcess = WriteDeform(image, vertices, normals, nrmSrc, true);
     }
     if (source.shadow && !WriteShadow(image, source, locations, &header.shdProcess, error)) {
         return false;
     }
-    std::memcpy(image.Bytes().data(), &header, sizeof(header));
-    *out = std::move(image.Bytes());
+    image.Align(4);
+    image.Put(0, header);
+    *out = image.Take();
     return true;
 }
 

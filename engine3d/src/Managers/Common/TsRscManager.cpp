@@ -7,9 +7,14 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
+#include "resources/TsAnim.h"
+#include "resources/TsBitmap.h"
+#include "resources/TsMesh.h"
+#include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
+#include "resources/TsSkelAnim.h"
 #include "resources/TsSkeleton.h"
 #include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
@@ -86,8 +91,13 @@ using EngineFactoryHook = RscFactory* (*)();
 
 // The engine's own resource types, in the order their factories are registered.
 constexpr EngineFactoryHook kEngineFactories[] = {
+    &TsAnim::CreateFactory,
+    &TsSkelAnim::CreateFactory,
     &TsSkeleton::CreateFactory,
     &TsMorphTarget::CreateFactory,
+    &TsMorphAnim::CreateFactory,
+    &TsMesh::CreateFactory,
+    &TsBitmap::CreateFactory,
     &TsUID::CreateFactory,
 };
 

@@ -1,5 +1,8 @@
 #include "resources/TsBitmap.h"
 
+#include "managers/TsRscManager.h"
+#include "resources/TsRscFactory.h"
+
 namespace {
 
 const TsBitmapBase& BaseOf(const TsBitmap* const inItf) {
@@ -11,6 +14,11 @@ const TsBitmapBase& BaseOf(const TsTextureSrc* const inItf) {
 }
 
 } // namespace
+
+TsBitmap* TsBitmap::Create(const RscUID inUID) {
+    RscFactory* const factory = RscManager::FindFactory(kClassUID);
+    return factory != nullptr ? static_cast<TsBitmap*>(factory->CreateInstance(inUID)) : nullptr;
+}
 
 std::uint32_t TsBitmap::GetWidth() const {
     return BaseOf(this).DoGetWidth();
@@ -68,7 +76,7 @@ std::uint32_t TsTextureSrc::GetFormat() const {
     return BaseOf(this).DoGetFormat();
 }
 
-std::uint16_t TsTextureSrc::GetHrdwTexture() const {
+Hrdw::TextureId TsTextureSrc::GetHrdwTexture() const {
     return BaseOf(this).DoGetHrdwTexture();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/TsCore_Assert.h"
 #include "core/TsLibC_Memory.h"
+#include "kernel/TsHrdw.h"
 #include "resources/TsBitmap.h"
 
 using ts::rsc::MeshShadowVertex;
@@ -75,7 +76,11 @@ void TsMeshBase::Shut() {
     morphCacheA.free();
 }
 
+// Without a device (a tool that only checks the archive) the mesh has no buffers.
 void TsMeshBase::CreateHrdwData() {
+    if (Hrdw::GetDeviceState() == Hrdw::DEVICE_NONE) {
+        return;
+    }
     const ts::rsc::MeshHeader& header = hdr();
     const ts::rsc::MeshDeform* const locProcess = LocProcess();
     const ts::rsc::MeshDeform* const nrmProcess = NrmProcess();

@@ -9,6 +9,7 @@
 
 #include "core/TsCore_Math.h"
 #include "rscpack/Archive.h"
+#include "rscpack/SourceText.h"
 
 #include <array>
 #include <cstdint>
@@ -79,8 +80,8 @@ bool WriteMeshImage(const MeshSource& source, std::vector<std::uint8_t>* out, st
 //     bitmap ARCHIVE-NAME | code N | colors C0 C1 C2 C3 | state FLAGS MODE BLEND ALPHAREF
 //     strip                 (starts another strip of the submesh)
 //     tri A B C             (vertex indices from 0, in the order the vertices come)
-// Numbers in the C locale; hex with 0x. '#' starts a comment line.
-bool ParseMeshSource(const std::string& text, MeshSource* out, std::string* error);
+// Colours and flags may be written in hex with 0x.
+bool ParseMeshSource(const std::vector<SourceLine>& lines, MeshSource* out, std::string* error);
 
 // The kind "mesh": a mesh from its text source, depending on its submeshes' bitmaps.
 bool ReadMesh(const std::string& name, const std::string& sourcePath, Resource* out, std::string* error);
