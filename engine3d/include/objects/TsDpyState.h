@@ -11,12 +11,12 @@ class TsTextureSrc;
 
 // Fields of the mode word.
 enum DpyStateMode : std::uint32_t {
-    DSM_COMBINE_MASK = 0x7, // 1 texture, 2 texture x colour, 3 and 4 three-stage combines
-    DSM_MAG_MASK = 0x18, // 0x8 point, otherwise linear
-    DSM_MIN_MASK = 0xE0, // point/none, linear/none, point/point, point/linear, linear/point, linear/linear
-    DSM_ADDRESS_MASK = 0x700, // wrap/wrap, wrap/clamp, clamp/wrap, clamp/clamp
-    DSM_CULL_MASK = 0x1800, // 0x800 counter-clockwise, 0x1000 clockwise, otherwise none
-    DSM_BLEND_MASK = 0x1E000, // blend modes 1..13 in steps of 0x2000
+    DSM_COMBINE_MASK = 0x7,         // 1 texture, 2 texture x colour, 3 and 4 three-stage combines
+    DSM_MAG_MASK = 0x18,            // 0x8 point, otherwise linear
+    DSM_MIN_MASK = 0xE0,            // point/none, linear/none, point/point, point/linear, linear/point, linear/linear
+    DSM_ADDRESS_MASK = 0x700,       // wrap/wrap, wrap/clamp, clamp/wrap, clamp/clamp
+    DSM_CULL_MASK = 0x1800,         // 0x800 counter-clockwise, 0x1000 clockwise, otherwise none
+    DSM_BLEND_MASK = 0x1E000,       // blend modes 1..13 in steps of 0x2000
     DSM_BLEND_ALPHA_MASK = 0x60000, // 0x20000 source alpha, 0x40000 destination alpha, else the blend factor
     DSM_DEFAULT = 0x229B2,
 };

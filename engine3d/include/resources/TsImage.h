@@ -25,7 +25,7 @@ public:
     enum Error : int {
         ERR_NONE = 0,
         ERR_NO_TEXTURE = -1, // the device could not create the texture, or no memory
-        ERR_NOT_POW2 = -2, // the device needs power-of-two sizes
+        ERR_NOT_POW2 = -2,   // the device needs power-of-two sizes
         ERR_NOT_SQUARE = -3, // the device needs square textures
         ERR_NO_PALETTE = -5, // paletted, and the device has no dynamic P8 textures
         ERR_TOO_BIG = -8,

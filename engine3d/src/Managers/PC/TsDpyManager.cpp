@@ -7,6 +7,7 @@
 #include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyContext.h"
 #include "kernel/TsHrdw.h"
+#include "kernel/TsHrdwTools.h"
 #include "kernel/TskCore_MemLog.h"
 #include "managers/TsRscManager.h"
 #include "objects/TsDpyObject.h"
@@ -193,6 +194,7 @@ bool Shut() {
         id = -1;
     }
     ts::mem::SetLogFrameNumberSource(nullptr);
+    Hrdw::SetFrameRaster(-1);
     gDpy = Module{};
     Hrdw::Shut();
     return true;
@@ -253,6 +255,7 @@ bool FlushFrame(const bool inPresent, const bool inCountDraws) {
         Hrdw::SetRaster(raster, true, false);
         if (gDpy.presentPending) {
             // The raster still holds the previous frame's image.
+            Hrdw::SetFrameRaster(raster);
             Hrdw::CopyBackToFront();
             Hrdw::SetDefaultStates();
             Hrdw::SetRaster(raster, true, false);
