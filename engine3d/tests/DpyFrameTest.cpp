@@ -4,6 +4,7 @@
 
 #include "kernel/TsDpyContext.h"
 #include "kernel/TsHrdwRaster.h"
+#include "kernel/TsHrdwTools.h"
 #include "managers/TsDpyManager.h"
 #include "testing/TempFolder.h"
 
@@ -85,4 +86,20 @@ TEST_F(DpyFrameTest, AFrameIsClearedFlushedAndDumped) {
     const std::vector<std::string> calls = TakeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Present"), calls.end());
     clear->Release();
+}
+
+TEST_F(DpyFrameTest, APresentedFrameReachesTheScreenAtTheNextFlush) {
+    InitDisplay(16, 16);
+    const auto flushCost = [] {
+        const unsigned long before = d3d9::GetShaderCallCount();
+        EXPECT_TRUE(DpyManager::BeginFrame());
+        EXPECT_TRUE(DpyManager::EndFrame());
+        EXPECT_TRUE(DpyManager::FlushFrame(true, false));
+        return d3d9::GetShaderCallCount() - before;
+    };
+    const unsigned long first = flushCost();
+    const unsigned long second = flushCost();
+    EXPECT_GT(second, first) << "the copy of the previous image to the screen";
+    EXPECT_EQ(Hrdw::GetFrameRaster(), DpyManager::hwraster[DPYR_IN_FRAME]);
+    EXPECT_EQ(flushCost(), second);
 }
