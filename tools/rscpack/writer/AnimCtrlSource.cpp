@@ -65,6 +65,16 @@ bool ParseNote(const SourceLine& line, NoteSource* out, std::string* error) {
     return true;
 }
 
+bool ParseTime(const SourceLine& line, std::optional<float>* out, std::string* error) {
+    float time = 0.0f;
+    if (line.fields.size() != 2 || !ParseFloat(line.fields[1], &time)) {
+        *error = LineError(line, "expected " + line.fields[0] + " TIME");
+        return false;
+    }
+    *out = time;
+    return true;
+}
+
 bool CheckCtrl(const CtrlSource& ctrl, std::string* error) {
     if (ctrl.keys.size() < 2) {
         *error = "a controller needs two keys at least";

@@ -23,16 +23,6 @@ bool FindChannel(const std::string& name, ts::anim::Channel* out) {
     return false;
 }
 
-bool ParseTime(const SourceLine& line, std::optional<float>* out, std::string* error) {
-    float time = 0.0f;
-    if (line.fields.size() != 2 || !ParseFloat(line.fields[1], &time)) {
-        *error = LineError(line, "expected " + line.fields[0] + " TIME");
-        return false;
-    }
-    *out = time;
-    return true;
-}
-
 } // namespace
 
 bool ParseAnim(const std::vector<SourceLine>& lines, AnimSource* out, std::string* error) {

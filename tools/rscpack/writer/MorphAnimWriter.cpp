@@ -41,16 +41,6 @@ bool ParseTarget(const SourceLine& line, MorphAnimTargetSource* out, std::string
     return true;
 }
 
-bool ParseTime(const SourceLine& line, std::optional<float>* out, std::string* error) {
-    float time = 0.0f;
-    if (line.fields.size() != 2 || !ParseFloat(line.fields[1], &time)) {
-        *error = LineError(line, "expected " + line.fields[0] + " TIME");
-        return false;
-    }
-    *out = time;
-    return true;
-}
-
 } // namespace
 
 bool ParseMorphAnim(const std::vector<SourceLine>& lines, MorphAnimSource* out, std::string* error) {

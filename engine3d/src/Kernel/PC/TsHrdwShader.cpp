@@ -97,6 +97,21 @@ void ReleaseRecord(ShaderRecord& record) {
     record = {TS_UNDEF, nullptr, nullptr, nullptr};
 }
 
+// A null program for a refused request or for a pixel program in the low running modes, 0 when
+// the table is full, else a fresh id whose record the creation fills.
+ShaderId OpenProgram(const std::uint8_t inType, const void* const source, bool* const outFresh) {
+    *outFresh = false;
+    if (!CheckRequest(inType, source)) {
+        return SHADER_NULL_VERTEX;
+    }
+    if ((inType & TS_PIXELSHADER) != 0 && LowRunningMode()) {
+        return SHADER_NULL_PIXEL;
+    }
+    const ShaderId id = TakeShaderId(inType);
+    *outFresh = id != 0;
+    return id;
+}
+
 HRESULT ReportedResult(const HRESULT hr) {
     TS_HRDW_CHECK(hr);
     return hr;
@@ -106,15 +121,10 @@ HRESULT ReportedResult(const HRESULT hr) {
 
 ShaderId CreateShaderProgram(const std::uint8_t inType, const void* const inStr, const std::uint32_t length,
                              const int profile, const char* const inEntryPointName, const char* const macros) {
-    if (!CheckRequest(inType, inStr)) {
-        return SHADER_NULL_VERTEX;
-    }
-    if ((inType & TS_PIXELSHADER) != 0 && LowRunningMode()) {
-        return SHADER_NULL_PIXEL;
-    }
-    const ShaderId id = TakeShaderId(inType);
-    if (id == 0) {
-        return 0;
+    bool fresh = false;
+    const ShaderId id = OpenProgram(inType, inStr, &fresh);
+    if (!fresh) {
+        return id;
     }
     ShaderRecord& record = shaderA.records[id];
     if ((inType & TS_ASM) != 0) {
@@ -141,15 +151,10 @@ ShaderId CreateShaderProgram(const std::uint8_t inType, const void* const inStr,
 
 ShaderId CreateShaderProgramFromFile(const std::uint8_t inType, const char* const inStrPath, const int profile,
                                      const char* const inEntryPointName, const char* const macros) {
-    if (!CheckRequest(inType, inStrPath)) {
-        return SHADER_NULL_VERTEX;
-    }
-    if ((inType & TS_PIXELSHADER) != 0 && LowRunningMode()) {
-        return SHADER_NULL_PIXEL;
-    }
-    const ShaderId id = TakeShaderId(inType);
-    if (id == 0) {
-        return 0;
+    bool fresh = false;
+    const ShaderId id = OpenProgram(inType, inStrPath, &fresh);
+    if (!fresh) {
+        return id;
     }
     ShaderRecord& record = shaderA.records[id];
     ID3DXBuffer* code = nullptr;

@@ -15,6 +15,7 @@
 #include "rscpack/SourceText.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ bool ParseCtrlKind(const SourceLine& line, std::size_t kindField, ts::anim::Chan
 bool ParseCtrlKey(const SourceLine& line, CtrlSource* ioCtrl, std::string* error);
 // A "note" line.
 bool ParseNote(const SourceLine& line, NoteSource* out, std::string* error);
+// A "start TIME" or "end TIME" line.
+bool ParseTime(const SourceLine& line, std::optional<float>* out, std::string* error);
 // Two keys at least, in strictly increasing times, no zero rotation.
 bool CheckCtrl(const CtrlSource& ctrl, std::string* error);
 
