@@ -1,5 +1,6 @@
 // The display manager's frames, sessions, chains, deferred releases and stamps.
 
+#include "CountedInterface.h"
 #include "DpyFixture.h"
 
 #include "Kernel/PC/TsHrdw_Device.h"
@@ -21,20 +22,6 @@ bool Reported(const tstest::ReportCapture& capture, const std::string& text) {
     const std::vector<std::string> errors = capture.Errors();
     return std::find(errors.begin(), errors.end(), text) != errors.end();
 }
-
-// Counts the releases the garbager hands it.
-class CountedInterface final : public TsInterface {
-public:
-    TsInterface* GetInstance() override { return this; }
-    std::uint32_t AddRef() override { return ++count; }
-    std::uint32_t GetRefCount() const override { return count; }
-    std::uint32_t Release() override {
-        ++releases;
-        return --count;
-    }
-    std::uint32_t count = 1;
-    int releases = 0;
-};
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "CountedInterface.h"
+
 #include "core/TsCore_Mem_I.h"
 #include "core/TsCore_Param.h"
 #include "kernel/TsInterface.h"
@@ -12,19 +14,6 @@ struct Probe {
     ~Probe() { ++*destroyed; }
     int* destroyed;
     int value;
-};
-
-class CountedInterface final : public TsInterface {
-public:
-    TsInterface* GetInstance() override { return this; }
-    std::uint32_t AddRef() override { return ++count; }
-    std::uint32_t GetRefCount() const override { return count; }
-    std::uint32_t Release() override {
-        ++releases;
-        return --count;
-    }
-    std::uint32_t count = 1;
-    int releases = 0;
 };
 
 } // namespace
