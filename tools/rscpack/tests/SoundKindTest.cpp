@@ -23,7 +23,9 @@ void Put16(std::vector<std::uint8_t>& bytes, const std::uint16_t value) {
 }
 
 void PutTag(std::vector<std::uint8_t>& bytes, const char* const tag) {
-    bytes.insert(bytes.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
 }
 
 // A WAVE file with an odd-sized chunk before the format, as some editors write.

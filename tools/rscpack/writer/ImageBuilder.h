@@ -25,10 +25,8 @@ public:
     std::uint32_t Append(const T* const inRecords, const std::size_t inCount,
                          const std::uint32_t inAlignment = alignof(T)) {
         const std::uint32_t offset = Align(inAlignment);
-        mBytes.resize(mBytes.size() + sizeof(T) * inCount);
-        if (inCount != 0) {
-            std::memcpy(mBytes.data() + offset, inRecords, sizeof(T) * inCount);
-        }
+        const auto* const bytes = reinterpret_cast<const std::uint8_t*>(inRecords);
+        mBytes.insert(mBytes.end(), bytes, bytes + sizeof(T) * inCount);
         return offset;
     }
     template <typename T>
