@@ -26,14 +26,14 @@ constexpr float kSecondsPerFrame = 1.0f / 60.0f;
 long Run(const long inLimit) {
     DpyDemoScene scene;
     long frames = -1;
-    if (scene.Create(1)) {
+    if (scene.Create()) {
         frames = 0;
         while (inLimit == demo::kRunUntilClosed || frames < inLimit) {
             const std::uint32_t flags = ts::core::Update();
             if ((flags & (ts::core::QUIT | ts::core::CLOSE)) != 0) {
                 break;
             }
-            scene.Frame(float(frames) * kSecondsPerFrame, false);
+            scene.Frame(float(frames) * kSecondsPerFrame, 1);
             DpyManager::SyncFrame();
             ++frames;
             SleepEx(kFrameMilliseconds, FALSE);

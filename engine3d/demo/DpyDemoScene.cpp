@@ -78,8 +78,7 @@ ts::math::Matrix GridPlace(const int inIndex, const int inCount) {
 
 } // namespace
 
-bool DpyDemoScene::Create(const int inMeshCount) {
-    meshCount = inMeshCount;
+bool DpyDemoScene::Create() {
     if (!RscManager::OpenBigFile("BIGFILE_DX") || !LoadResources()) {
         std::fprintf(stderr, "dpy_demo: the archive BIGFILE_DX of the working folder cannot be loaded\n");
         return false;
@@ -138,13 +137,13 @@ void DpyDemoScene::Pose(const float inSeconds) {
     skeleton->ComputeTarget(&target, &states);
 }
 
-bool DpyDemoScene::Frame(const float inSeconds, const bool inBare) {
+bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
     if (!DpyManager::BeginFrame()) {
         return false;
     }
     DpyManager::SetSession(0);
     DpyManager::Draw(clear);
-    if (!inBare) {
+    if (inMeshCount > 0) {
         Pose(inSeconds);
         mesh->UpdateProcess();
         ts::math::Matrix view;
@@ -159,8 +158,8 @@ bool DpyDemoScene::Frame(const float inSeconds, const bool inBare) {
         DpyManager::SetLight(1, &sun, &sunVector);
         DpyManager::SetLight(2, &none, &away);
         DpyManager::SetSession(2);
-        for (int i = 0; i < meshCount; ++i) {
-            const ts::math::Matrix world = GridPlace(i, meshCount);
+        for (int i = 0; i < inMeshCount; ++i) {
+            const ts::math::Matrix world = GridPlace(i, inMeshCount);
             DpyManager::SetWorldTR(&world);
             DpyManager::Draw(meshShader);
         }

@@ -29,16 +29,16 @@ public:
 
     // Loads the scene's resources from the archive "BIGFILE_DX" of the working folder; the
     // display manager must be running. False, reported, when something is missing.
-    bool Create(int inMeshCount);
+    bool Create();
     void Release();
 
-    // One frame at that time in seconds: cleared, and with the meshes and the quad unless bare.
-    bool Frame(float inSeconds, bool inBare);
+    // One frame at that time in seconds, cleared and presented; with that many meshes in a grid
+    // and the quad over them, or nothing else for 0.
+    bool Frame(float inSeconds, int inMeshCount);
 
 private:
     void Pose(float inSeconds);
 
-    int meshCount = 0;
     TsMesh* mesh = nullptr;
     TsSkeleton* skeleton = nullptr;
     TsSkelAnim* anim = nullptr;
