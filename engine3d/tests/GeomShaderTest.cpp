@@ -9,6 +9,7 @@
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
 #include "kernel/TsDpyContext.h"
+#include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsGeomShader.h"
@@ -16,6 +17,7 @@
 #include "resources/TsMesh.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -305,4 +307,25 @@ TEST_F(GeomShaderTest, SubMeshesHideAndUploadTheirColoursOnlyWhenTheyChange) {
     Release(otherShader);
     same->Release();
     other->Release();
+}
+
+TEST_F(GeomShaderTest, AMeshShaderZeroesTheDummyStreamItsMissingStreamsRead) {
+    // NaN patterns, which the program's 0 x (a - b) choices would let through.
+    void* const dummy = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, 0);
+    ASSERT_NE(dummy, nullptr);
+    std::memset(dummy, 0xFF, 16);
+    Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
+    OpenAndLoad({MeshResource("meshes/plain.msh", QuadMesh("", "c 0xFF406080", "state 0x07 0 0.5 0"))});
+    TsMesh* const mesh = TsMesh::Create(ts::UIDFromName("meshes/plain.msh"));
+    ASSERT_NE(mesh, nullptr);
+    TsShader* const shader = TsGeomShader::Create(mesh);
+    const void* const bytes = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, Hrdw::LOCK_READONLY);
+    ASSERT_NE(bytes, nullptr);
+    const std::uint8_t zeros[16] = {};
+    EXPECT_EQ(std::memcmp(bytes, zeros, 16), 0);
+    Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
+    Frame([&] { DpyManager::Draw(shader); });
+    EXPECT_EQ(Pixel(16, 16), 0xFF406080u);
+    Release(shader);
+    mesh->Release();
 }
