@@ -5,6 +5,8 @@
 // The raster reaches the window as the display layer's frames do: drawn by the copy quad's
 // programs onto the back buffer (Hrdw::CopyBackToFront).
 
+#include "DemoOptions.h"
+
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
 #include "kernel/TsHrdw.h"
@@ -13,17 +15,14 @@
 #include "kernel/TsHrdwTools.h"
 #include "win32/Sleep.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr long kRunUntilClosed = -1;
 constexpr DWORD kFrameMilliseconds = 10;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -40,39 +39,6 @@ constexpr Vertex kTriangle[3] = {
     {0.75f, -0.75f, 0.5f, 0xFF00FF00},
     {-0.75f, -0.75f, 0.5f, 0xFF0000FF},
 };
-
-// The text that follows the option and a blank, up to the next blank or inside double quotes;
-// empty when the option is not given.
-std::string OptionValue(const char* const commandLine, const char* const option) {
-    const char* found = std::strstr(commandLine, option);
-    if (found == nullptr) {
-        return {};
-    }
-    const char* text = found + std::strlen(option);
-    while (*text == ' ') {
-        ++text;
-    }
-    const bool quoted = *text == '"';
-    const char* const start = quoted ? text + 1 : text;
-    const char* const end = std::strchr(start, quoted ? '"' : ' ');
-    return end != nullptr ? std::string(start, end) : std::string(start);
-}
-
-// A missing or malformed count is reported and ignored.
-long FrameLimit(const char* const commandLine) {
-    if (std::strstr(commandLine, "--frames") == nullptr) {
-        return kRunUntilClosed;
-    }
-    const std::string text = OptionValue(commandLine, "--frames");
-    char* end = nullptr;
-    errno = 0;
-    const long frames = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || frames < 0) {
-        std::fprintf(stderr, "gfx_demo: \"--frames\" needs a frame count of 0 or more; running until closed\n");
-        return kRunUntilClosed;
-    }
-    return frames;
-}
 
 bool WriteTga(const char* const path, const std::vector<std::uint8_t>& pixels, const int width, const int height) {
     std::uint8_t header[18] = {};
@@ -167,8 +133,8 @@ void GameMain() {
     ts::core::SetUInt32Param(ts::core::PR_WINDOW_HEIGHT, kHeight);
     const char* commandLine = "";
     ts::core::GetStringParam(ts::core::PR_COMMAND_LINE, &commandLine);
-    const long limit = FrameLimit(commandLine);
-    const std::string dumpPath = OptionValue(commandLine, "--dump");
+    const long limit = demo::FrameLimit("gfx_demo", commandLine);
+    const std::string dumpPath = demo::OptionValue(commandLine, "--dump");
     if (!ts::core::Init()) {
         return;
     }
@@ -181,7 +147,7 @@ void GameMain() {
         ts::core::Exit(ts::core::EXIT_CODE_FAULT);
     }
     long frames = 0;
-    while (limit == kRunUntilClosed || frames < limit) {
+    while (limit == demo::kRunUntilClosed || frames < limit) {
         const std::uint32_t flags = ts::core::Update();
         if ((flags & (ts::core::QUIT | ts::core::CLOSE)) != 0) {
             break;
