@@ -1,5 +1,7 @@
 // The sound demo run headless under SDL's disk audio driver, its output file read back.
 
+#include "DemoRun.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,33 +20,6 @@ namespace {
 constexpr double kOutputRate = 44100.0;
 // Levels that count as the tone being above or below zero; the tones peak at 8000.
 constexpr int kHysteresis = 1000;
-
-std::string DemoPath() {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    return std::string(binaryDir != nullptr ? binaryDir : ".") + "/engine3d/demo/snd_demo";
-}
-
-// The demo's exit code, -1 when it did not exit.
-int RunDemo(const std::string& audioPath) {
-    const std::string path = DemoPath();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int output = open((audioPath + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(output, STDERR_FILENO);
-        dup2(output, STDOUT_FILENO);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", audioPath.c_str(), 1);
-        setenv("TS_NONINTERACTIVE", "1", 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 struct Tone {
     double start = 0.0;     // seconds
@@ -92,7 +65,9 @@ TEST(SndDemoTest, TheDiskFileHoldsBothSoundsAtTheirRate) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string audioPath = std::string(folder) + "/out.raw";
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunDemo(audioPath), 0);
+    ASSERT_EQ(RunDemo({"engine3d/demo/snd_demo", {}, audioPath + ".log", "",
+                       {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audioPath}}}),
+              0);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::ifstream file(audioPath, std::ios::binary);

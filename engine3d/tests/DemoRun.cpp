@@ -1,0 +1,59 @@
+#include "DemoRun.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string BuildPath(const std::string& relative) {
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    return std::string(binaryDir != nullptr ? binaryDir : ".") + "/" + relative;
+}
+
+} // namespace
+
+int RunDemo(const DemoRun& run) {
+    const std::string path = BuildPath(run.program);
+    const std::string folder = run.workFolder.empty() ? std::string() : BuildPath(run.workFolder);
+    std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+    for (const std::string& argument : run.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int output = open(run.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(output, STDERR_FILENO);
+        dup2(output, STDOUT_FILENO);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("TS_NONINTERACTIVE", "1", 1);
+        for (const auto& [name, value] : run.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!folder.empty() && chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t TgaPixel(const std::vector<std::uint8_t>& tga, const int width, const int x, const int y) {
+    const std::size_t at = 18 + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    return std::uint32_t(tga[at]) | std::uint32_t(tga[at + 1]) << 8 | std::uint32_t(tga[at + 2]) << 16 |
+           std::uint32_t(tga[at + 3]) << 24;
+}
