@@ -1,0 +1,65 @@
+#pragma once
+// What the surface and mesh geometry shaders share: the constant layouts of their programs, the
+// program texts, the one-time program set-up of each kind, and the per-context constants.
+
+#include "core/TsCore_MathTypes.h"
+#include "kernel/TsDpyContext.h"
+#include "kernel/TsHrdwShader.h"
+#include "objects/TsShader.h"
+
+#include <cstdint>
+
+namespace ts::geomshader {
+
+// Vertex registers 0-11. Matrices are kept in the engine's row-major order, one row per register.
+struct HLSLVSMapping {
+    ts::math::Matrix vpm;
+    ts::math::Vec4 lCol[3];
+    ts::math::Vec4 lDir[2];
+    ts::math::Vec4 oCol[2];
+    // NrmTexCol_Condition: 1.0 or 0.0 flags.
+    float haveNormal;
+    float haveTexCoord;
+    float haveCol;
+    float unused;
+};
+static_assert(sizeof(HLSLVSMapping) == 12 * 16);
+
+inline constexpr std::uint16_t kColorRegister = 9; // oCol and NrmTexCol_Condition
+inline constexpr std::uint16_t kColorRegisterCount = 3;
+
+// Pixel register 0.
+struct HLSLPSMapping {
+    float haveNormal;
+    float haveTexCoord;
+    float haveCol;
+    float unused;
+};
+
+extern const char kVertexProgram[];
+extern const char kPixelProgram[];
+
+// One kind's programs, made once per run.
+struct Programs {
+    Hrdw::ShaderId vertex = Hrdw::SHADER_NULL_VERTEX;
+    Hrdw::ShaderId pixel = Hrdw::SHADER_NULL_PIXEL;
+    bool ready = false;
+};
+
+// Compiles both programs and checks their constants the first time it is called for that kind.
+void SetUpPrograms(Programs* ioPrograms);
+void BindPrograms(const Programs& inPrograms);
+
+// The matrix that maps viewport pixels to clip space, pixel (0, 0) at the top left.
+ts::math::Matrix PixelOrtho(float inWidth, float inHeight);
+
+// vpm, lDir and lCol of a chain entry's context.
+void UpdateContextConstants(HLSLVSMapping* ioVS, std::uint32_t inShaderFlags, const TsDpyContext& inDpyctxt,
+                            const TsDpyContext::Context& inContext);
+// The entry's target (with the second target) and viewport.
+void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext);
+
+// (byte 0, byte 1, byte 2, 255) / 255, byte 0 the lowest.
+ts::math::Vec4 ColorFromBytes(std::uint32_t inColor);
+
+} // namespace ts::geomshader

@@ -1,0 +1,93 @@
+// The display demo run headless in the game data folder, its dumped frame read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kClear = 0xFF202838;
+constexpr std::uint32_t kQuad = 0xFF30C060;
+
+std::string BinaryDir() {
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    return binaryDir != nullptr ? binaryDir : ".";
+}
+
+// The demo's exit code, -1 when it did not exit; its output goes to a file beside the dump.
+int RunDemo(const std::string& dumpPath) {
+    const std::string path = BinaryDir() + "/engine3d/demo/dpy_demo";
+    const std::string dataDir = BinaryDir() + "/gamedata";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int output = open((dumpPath + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(output, STDERR_FILENO);
+        dup2(output, STDOUT_FILENO);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("TS_NONINTERACTIVE", "1", 1);
+        if (chdir(dataDir.c_str()) != 0) {
+            _exit(126);
+        }
+        execl(path.c_str(), path.c_str(), "--frames", "60", "--dump", dumpPath.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
+    char folder[] = "/tmp/dpy_demo_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dumpPath = std::string(folder) + "/out.tga";
+    ASSERT_EQ(RunDemo(dumpPath), 0);
+
+    std::ifstream file(dumpPath, std::ios::binary);
+    const std::vector<std::uint8_t> tga((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(tga.size(), 18u + 640u * 480u * 4u);
+    const auto pixel = [&](const int x, const int y) {
+        const std::size_t at = 18 + (std::size_t(y) * 640 + std::size_t(x)) * 4;
+        return std::uint32_t(tga[at]) | std::uint32_t(tga[at + 1]) << 8 | std::uint32_t(tga[at + 2]) << 16 |
+               std::uint32_t(tga[at + 3]) << 24;
+    };
+    EXPECT_EQ(pixel(0, 0), kClear);
+    EXPECT_EQ(pixel(639, 479), kClear);
+    // The quad, top left, from pixel (20, 20) to (140, 80). Its edges fall on pixel centres, where
+    // the rounding of 2 / 480 decides a row; the columns are exact.
+    EXPECT_EQ(pixel(20, 40), kQuad);
+    EXPECT_EQ(pixel(139, 40), kQuad);
+    EXPECT_EQ(pixel(19, 40), kClear);
+    EXPECT_EQ(pixel(140, 40), kClear);
+    EXPECT_EQ(pixel(60, 21), kQuad);
+    EXPECT_EQ(pixel(60, 77), kQuad);
+    EXPECT_EQ(pixel(60, 17), kClear);
+    EXPECT_EQ(pixel(60, 82), kClear);
+    // The flag stands in the middle: its lower half, which its root bone holds still, shows the
+    // lit brown checker of its texture.
+    int lit = 0;
+    for (int y = 250; y < 320; y += 5) {
+        for (int x = 290; x < 350; x += 5) {
+            const std::uint32_t p = pixel(x, y);
+            const std::uint32_t r = (p >> 16) & 0xFF;
+            const std::uint32_t b = p & 0xFF;
+            lit += p != kClear && p != kQuad && r > b + 0x20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100) << "of 168 samples";
+    std::remove(dumpPath.c_str());
+    std::remove((dumpPath + ".log").c_str());
+    rmdir(folder);
+}
