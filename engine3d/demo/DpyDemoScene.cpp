@@ -9,6 +9,7 @@
 #include "objects/TsDpyObject.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsGeomShader.h"
+#include "objects/TsShadowingShader.h"
 #include "resources/TsMesh.h"
 #include "resources/TsRscUID.h"
 #include "resources/TsSkelAnim.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kMeshName = "meshes\\flag.msh";
 constexpr const char* kSkeletonName = "meshes\\flag.skl";
 constexpr const char* kAnimName = "meshes\\flag_wave.ska";
+constexpr const char* kBoxName = "meshes\\shadowbox.msh";
 constexpr int kLoadSteps = 1000;
 
 // Stands in for the frame clear: colour and depth of the current target.
@@ -38,6 +40,7 @@ bool LoadResources() {
     RscManager::PrefetchQ request;
     request.uids.push_back(ts::UIDFromName(kMeshName));
     request.uids.push_back(ts::UIDFromName(kAnimName));
+    request.uids.push_back(ts::UIDFromName(kBoxName));
     if (!RscManager::AddPrefetchQ(&request)) {
         return false;
     }
@@ -60,6 +63,22 @@ TsSurface* MakeQuad() {
     const float corners[4][3] = {{l, t, 0.0f}, {r, t, 0.0f}, {l, b, 0.0f}, {r, b, 0.0f}};
     for (int i = 0; i < 4; ++i) {
         surface->Color(DpyDemoScene::kQuadColour, ts::color::FORMAT_ARGB);
+        surface->Vertex(corners[i], i == 0);
+    }
+    surface->End();
+    return surface;
+}
+
+// A grey floor right of the flag and below it, under the shadow box.
+TsSurface* MakeFloor() {
+    TsSurface* const surface = TsSurface::Create(4, SURF_POSITION | SURF_COLOR);
+    if (surface == nullptr || !surface->Begin(0)) {
+        return surface;
+    }
+    const float y = DpyDemoScene::kFloorHeight;
+    const float corners[4][3] = {{-1.0f, y, 6.0f}, {5.0f, y, 6.0f}, {-1.0f, y, 1.0f}, {5.0f, y, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        surface->Color(DpyDemoScene::kFloorColour, ts::color::FORMAT_ARGB);
         surface->Vertex(corners[i], i == 0);
     }
     surface->End();
@@ -100,13 +119,22 @@ bool DpyDemoScene::Create() {
         return false;
     }
     meshShader = TsGeomShader::Create(mesh);
+    box = TsMesh::Create(ts::UIDFromName(kBoxName));
+    boxShader = TsGeomShader::Create(box);
+    boxShadow = TsShadowingShaderBase::Create(box);
+    floor = MakeFloor();
+    floorShader = TsGeomShader::Create(floor);
     quad = MakeQuad();
     quadShader = TsGeomShader::Create(quad);
     clear = ts::NewDpyObject<ClearObject>();
-    if (meshShader == nullptr || quadShader == nullptr || clear == nullptr) {
+    if (meshShader == nullptr || quadShader == nullptr || clear == nullptr || boxShader == nullptr ||
+        boxShadow == nullptr || floorShader == nullptr) {
         std::fprintf(stderr, "dpy_demo: the display objects cannot be made\n");
         return false;
     }
+    floorShader->SetKickCount(4);
+    // The box's data leaves its states off: it is drawn and written to depth like the flag.
+    boxShader->GetDpyState(0)->SetFlags(DSF_COLOR_WRITE | DSF_DEPTH_WRITE | DSF_DEPTH_TEST);
     quadShader->EnableFlags(SHF_PIXEL_ORTHO);
     quadShader->SetKickCount(4);
     quadShader->GetDpyState(0)->DisableFlags(DSF_DEPTH_TEST | DSF_DEPTH_WRITE);
@@ -119,8 +147,13 @@ void DpyDemoScene::Release() {
     ts::SafeRelease(&clear);
     ts::SafeRelease(&quadShader);
     ts::SafeRelease(&meshShader);
+    ts::SafeRelease(&boxShadow);
+    ts::SafeRelease(&boxShader);
+    ts::SafeRelease(&floorShader);
     DpyManager::FlushGarbager();
     ts::SafeRelease(&quad);
+    ts::SafeRelease(&floor);
+    ts::SafeRelease(&box);
     if (mesh != nullptr) {
         mesh->UnmapSkeleton();
         mesh->ReleaseSubMeshBitmaps();
@@ -135,6 +168,26 @@ void DpyDemoScene::Pose(const float inSeconds) {
     const float t = length > 0.0f ? anim->GetStartTime() + std::fmod(inSeconds, length) : anim->GetStartTime();
     anim->ComputeState(t, &states[0]);
     skeleton->ComputeTarget(&target, &states);
+}
+
+// The box over the floor, lit from above and to its left, casting its shadow onto the floor: the
+// only caster, so it clears the stencil and darkens.
+void DpyDemoScene::DrawShadowScene() {
+    ts::math::Matrix world;
+    ts::math::MatrixIdentity(&world);
+    DpyManager::SetWorldTR(&world);
+    DpyManager::Draw(floorShader);
+    ts::math::MatrixTranslation(&world, 2.5f, kFloorHeight + 1.0f, 3.5f);
+    DpyManager::SetWorldTR(&world);
+    DpyManager::Draw(boxShader);
+    const ts::math::Vec3 light(0.5f, 3.0f, 3.5f);
+    boxShadow->SetFlags(TsShadowingShader::FLAG_SIDES | TsShadowingShader::FLAG_NEAR_CAP |
+                        TsShadowingShader::FLAG_FAR_CAP | TsShadowingShader::FLAG_CLEAR |
+                        TsShadowingShader::FLAG_DARKEN);
+    boxShadow->SetLight(TsShadowingShader::LIGHT_POINT, &light, 0.001f, 50.0f);
+    DpyManager::SetSession(7);
+    DpyManager::Draw(boxShadow);
+    DpyManager::SetSession(2);
 }
 
 bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
@@ -158,6 +211,7 @@ bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
         DpyManager::SetLight(1, &sun, &sunVector);
         DpyManager::SetLight(2, &none, &away);
         DpyManager::SetSession(2);
+        DrawShadowScene();
         for (int i = 0; i < inMeshCount; ++i) {
             const ts::math::Matrix world = GridPlace(i, inMeshCount);
             DpyManager::SetWorldTR(&world);

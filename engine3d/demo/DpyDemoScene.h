@@ -1,7 +1,8 @@
 #pragma once
 // The display demo's scene: a lit, textured flag skinned over two bones and swinging with its
 // skeletal animation, drawn a number of times in a grid through mesh geometry shaders, and a
-// coloured 2D quad drawn over it in pixels. Every frame goes through the display manager.
+// coloured 2D quad drawn over it in pixels; beside the flag, a box casts its stencil shadow onto a
+// floor. Every frame goes through the display manager.
 
 #include "core/TsCore_MathTypes.h"
 #include "core/TsCore_STL_I.h"
@@ -13,6 +14,7 @@ class TsBitmap;
 class TsDpyObject;
 class TsMesh;
 class TsShader;
+class TsShadowingShader;
 class TsSkelAnim;
 class TsSkeleton;
 class TsSurface;
@@ -26,6 +28,8 @@ public:
     static constexpr int kQuadBottom = 80;
     static constexpr std::uint32_t kQuadColour = 0xFF30C060;
     static constexpr std::uint32_t kClearColour = 0xFF202838;
+    static constexpr std::uint32_t kFloorColour = 0xFF8890A0;
+    static constexpr float kFloorHeight = -2.0f;
 
     // Loads the scene's resources from the archive "BIGFILE_DX" of the working folder; the
     // display manager must be running. False, reported, when something is missing.
@@ -38,11 +42,17 @@ public:
 
 private:
     void Pose(float inSeconds);
+    void DrawShadowScene();
 
     TsMesh* mesh = nullptr;
     TsSkeleton* skeleton = nullptr;
     TsSkelAnim* anim = nullptr;
     TsShader* meshShader = nullptr;
+    TsMesh* box = nullptr;
+    TsShader* boxShader = nullptr;
+    TsShadowingShader* boxShadow = nullptr;
+    TsSurface* floor = nullptr;
+    TsShader* floorShader = nullptr;
     TsSurface* quad = nullptr;
     TsShader* quadShader = nullptr;
     TsDpyObject* clear = nullptr;

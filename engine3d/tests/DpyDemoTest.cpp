@@ -52,6 +52,12 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
         }
     }
     EXPECT_GT(lit, 100) << "of 168 samples";
+    // The floor right of the flag, and the box's shadow on it: the floor less the default shadow
+    // colour (64 per channel).
+    EXPECT_EQ(pixel(300, 390) & 0xFFFFFF, 0x8890A0u);
+    EXPECT_EQ(pixel(450, 380) & 0xFFFFFF, 0x8890A0u);
+    EXPECT_EQ(pixel(450, 345) & 0xFFFFFF, 0x485060u);
+    EXPECT_EQ(pixel(500, 350) & 0xFFFFFF, 0x485060u);
     std::remove(dumpPath.c_str());
     std::remove((dumpPath + ".log").c_str());
     rmdir(folder);

@@ -1,0 +1,344 @@
+#include "objects/TsLightmapShader.h"
+
+#include "GeomShader/TsGeomShader_Program.h"
+#include "core/TsCore_Assert.h"
+#include "core/TsCore_Mem.h"
+#include "d3d9/VertexDeclaration.h"
+#include "kernel/TsHrdwShader.h"
+#include "kernel/TsHrdwStream.h"
+#include "managers/TsDpyManager.h"
+#include "objects/TsDpyState.h"
+#include "resources/TsBitmap.h"
+#include "resources/TsMesh.h"
+#include "resources/TsMeshDraw.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+using ts::math::Vec4;
+
+// Blend mode 13 (multiply by the frame) and blend mode 2 (opaque); the zero fields keep their values.
+constexpr std::uint32_t kModeMultiply = 0x3A000;
+constexpr std::uint32_t kModeOpaque = 0x24000;
+
+// Vertex registers 0-4.
+struct HLSLVSMapping {
+    ts::math::Matrix vpm;
+    // TexCol_Condition: 1.0 or 0.0 flags.
+    float haveTexCoord;
+    float haveCol;
+    float unused[2];
+};
+// Pixel register 0.
+struct HLSLPSMapping {
+    float haveTexCoord;
+    float haveCol;
+    float unused[2];
+};
+
+const char kVertexProgram[] = R"(float4x4 vpm : register(c0);
+float4 TexCol_Condition : register(c4);
+struct VS_OUTPUT {
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 texCoord : TEXCOORD0;
+    float depth : TEXCOORD1;
+};
+VS_OUTPUT main(float3 position : POSITION, float3 normal : NORMAL, float2 texCoord : TEXCOORD0,
+               float4 color : COLOR0) {
+    VS_OUTPUT o;
+    o.position = mul(vpm, float4(position, 1.0));
+    o.color = TexCol_Condition.y * color + (1.0 - TexCol_Condition.y) * float4(1.0, 1.0, 1.0, 1.0);
+    o.texCoord = texCoord;
+    o.depth = 2.0002 / (o.position.z + 1.0);
+    return o;
+}
+)";
+
+const char kPixelProgram[] = R"(float4 TexCol_Condition : register(c0);
+sampler smpl : register(s0);
+struct PS_OUTPUT { float4 color : COLOR0; float4 depth : COLOR1; };
+PS_OUTPUT main(float4 color : COLOR0, float2 texCoord : TEXCOORD0, float depth : TEXCOORD1) {
+    PS_OUTPUT o;
+    float4 t = tex2D(smpl, texCoord) * TexCol_Condition.x + (1.0 - TexCol_Condition.x);
+    o.color = color * t;
+    o.depth = float4(depth, 0.0, 0.0, 0.0);
+    return o;
+}
+)";
+
+Hrdw::ShaderId gVertex = Hrdw::SHADER_NULL_VERTEX;
+Hrdw::ShaderId gPixel = Hrdw::SHADER_NULL_PIXEL;
+std::uint32_t gInstances = 0;
+
+// Made with the first shader and released with the last, so that a new device never sees an id
+// of the old one.
+void AcquirePrograms() {
+    if (gInstances++ > 0) {
+        return;
+    }
+    gVertex = Hrdw::CreateShaderProgram(Hrdw::TS_VERTEXSHADER | Hrdw::TS_HLSL, kVertexProgram,
+                                        sizeof(kVertexProgram) - 1, Hrdw::PROFILE_VS_2_0, "main", nullptr);
+    gPixel = Hrdw::CreateShaderProgram(Hrdw::TS_PIXELSHADER | Hrdw::TS_HLSL, kPixelProgram, sizeof(kPixelProgram) - 1,
+                                       Hrdw::PROFILE_PS_2_0, "main", nullptr);
+    const Hrdw::ShaderId HLSLVS = gVertex;
+    const Hrdw::ShaderId HLSLPS = gPixel;
+    // The reports quote these expressions as they stand.
+    // clang-format off
+    TS_ASSERT(Hrdw_CheckMappingByName(HLSLVS,HLSLVSMapping,vpm,"vpm"));
+    TS_ASSERT(Hrdw_CheckMappingByName(HLSLVS,HLSLVSMapping,haveTexCoord,"TexCol_Condition"));
+    TS_ASSERT(Hrdw_CheckMappingByName(HLSLVS,HLSLVSMapping,haveCol,"TexCol_Condition"));
+    TS_ASSERT(Hrdw_CheckMappingByName(HLSLPS,HLSLPSMapping,haveTexCoord,"TexCol_Condition"));
+    TS_ASSERT(Hrdw_CheckMappingByName(HLSLPS,HLSLPSMapping,haveCol,"TexCol_Condition"));
+    // clang-format on
+}
+
+void ReleasePrograms() {
+    if (--gInstances == 0) {
+        Hrdw::ReleaseShaderProgram(gVertex);
+        Hrdw::ReleaseShaderProgram(gPixel);
+        gVertex = Hrdw::SHADER_NULL_VERTEX;
+        gPixel = Hrdw::SHADER_NULL_PIXEL;
+    }
+}
+
+// The missing streams read the dummy stream's first bytes; zero, they keep NaN out of the
+// program's 0 x (a - b) blends. A new device makes a new dummy stream, so each creation rewrites it.
+void ZeroDummyStream() {
+    void* const bytes = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, 0);
+    if (bytes != nullptr) {
+        std::memset(bytes, 0, 16);
+        Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
+    }
+}
+
+struct SubMeshRecord {
+    DpyState_PC state;
+    std::uint32_t index = 0;
+    bool hidden = false;
+};
+
+class LightmapShaderMesh final : public TsDpyObjectOf<TsShader> {
+public:
+    LightmapShaderMesh(TsMesh* inMesh, SubMeshRecord* inRecords);
+    ~LightmapShaderMesh() override;
+
+    bool Draw() override;
+
+    TsResource* GetResource() override { return mesh->GetMesh(); }
+    std::uint32_t EnableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags | inBits); }
+    std::uint32_t DisableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags & ~inBits); }
+    std::uint32_t SetFlags(std::uint32_t inBits) override;
+    std::uint32_t GetFlags() const override { return shaderFlags; }
+    bool Hide(const std::uint32_t inIndex) override { return SetHidden(inIndex, true); }
+    bool Show(const std::uint32_t inIndex) override { return SetHidden(inIndex, false); }
+    bool HideAll() override { return SetAllHidden(true); }
+    bool ShowAll() override { return SetAllHidden(false); }
+    DpyState_PC* GetDpyState(const std::uint32_t inIndex) override {
+        return inIndex < subMeshCpt ? &records[inIndex].state : nullptr;
+    }
+
+    bool SetMultiply(const std::uint32_t inIndex, const bool inOn) {
+        if (inIndex >= subMeshCpt) {
+            return false;
+        }
+        records[inIndex].state.SetMode(inOn ? kModeMultiply : kModeOpaque);
+        return true;
+    }
+
+private:
+    bool SetHidden(const std::uint32_t inIndex, const bool inHidden) {
+        if (inIndex >= subMeshCpt) {
+            return false;
+        }
+        records[inIndex].hidden = inHidden;
+        return true;
+    }
+    bool SetAllHidden(const bool inHidden) {
+        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
+            records[i].hidden = inHidden;
+        }
+        return true;
+    }
+    std::uint8_t BuildDeclaration(const TsMeshDraw::HrdwData& inData);
+    void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
+    void PrepareSubMesh(const SubMeshRecord& inRecord);
+    void BindStreams(const TsMeshDraw::HrdwData& inData) const;
+    void DrawSubMesh(const SubMeshRecord& inRecord) const;
+
+    std::uint32_t shaderFlags = SHF_DEFAULT;
+    TsMeshDraw* const mesh;
+    SubMeshRecord* const records;
+    std::uint16_t subMeshCpt;
+    Hrdw::DeclId decl = 0;
+    HLSLVSMapping vs = {};
+    HLSLPSMapping ps = {};
+};
+
+LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
+    : mesh(inMesh->GetDrawInterface()), records(inRecords), subMeshCpt(std::uint16_t(mesh->GetNbSubMeshes())) {
+    AcquirePrograms();
+    mesh->AddRef();
+    const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
+    for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
+        InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
+    }
+    vs.haveTexCoord = (vertexFlags & DVF_TEXCOORD) != 0 ? 1.0f : 0.0f;
+    vs.haveCol = (vertexFlags & DVF_COLOR) != 0 ? 1.0f : 0.0f;
+    ps.haveTexCoord = vs.haveTexCoord;
+    ps.haveCol = vs.haveCol;
+}
+
+LightmapShaderMesh::~LightmapShaderMesh() {
+    for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
+        records[i].~SubMeshRecord();
+    }
+    mesh->Release();
+    ReleasePrograms();
+}
+
+std::uint8_t LightmapShaderMesh::BuildDeclaration(const TsMeshDraw::HrdwData& inData) {
+    std::uint8_t flags = 0;
+    Hrdw::BeginVertexDeclaration();
+    Hrdw::AddToVertexDeclaration(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
+    Hrdw::AddToVertexDeclaration(1, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
+    Hrdw::AddToVertexDeclaration(2, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0);
+    Hrdw::AddToVertexDeclaration(3, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
+    flags |= inData.vbNrm != 0 ? DVF_NORMAL : 0;
+    flags |= inData.vbTex != 0 ? DVF_TEXCOORD : 0;
+    flags |= inData.vbCol != 0 ? DVF_COLOR : 0;
+    decl = Hrdw::EndVertexDeclaration();
+    return flags;
+}
+
+void LightmapShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint32_t inIndex,
+                                     const std::uint8_t inVertexFlags) const {
+    ts::rsc::MeshSubMesh desc = {};
+    mesh->GetSubMesh(&desc, inIndex);
+    ioRecord->index = inIndex;
+    DpyState_PC& state = ioRecord->state;
+    state.SetFlags(std::uint8_t(desc.stateFlags));
+    state.SetChangeMask(std::uint8_t(shaderFlags));
+    state.SetMode(desc.stateMode);
+    state.SetAlphaRef(desc.alphaRef);
+    state.SetBlendFactor(desc.blendFactor);
+    if (desc.bitmapUID != 0) {
+        TsBitmap* const bitmap = TsBitmap::Create(desc.bitmapUID);
+        if (bitmap != nullptr) {
+            state.SetTexture(0, bitmap);
+            bitmap->Release();
+        }
+    }
+    state.SetVertexFlags(inVertexFlags);
+}
+
+std::uint32_t LightmapShaderMesh::SetFlags(const std::uint32_t inBits) {
+    if (inBits != shaderFlags) {
+        shaderFlags = inBits;
+        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
+            records[i].state.SetChangeMask(std::uint8_t(shaderFlags));
+        }
+    }
+    return shaderFlags;
+}
+
+void LightmapShaderMesh::PrepareSubMesh(const SubMeshRecord& inRecord) {
+    inRecord.state.Activate();
+    const float textured = inRecord.state.IsTextured() ? 1.0f : 0.0f;
+    if (textured != vs.haveTexCoord) {
+        vs.haveTexCoord = textured;
+        ps.haveTexCoord = textured;
+        Hrdw::InternalUpdatePixelMapping(0, 1, &ps.haveTexCoord);
+        Hrdw::InternalUpdateVertexMapping(4, 1, &vs.haveTexCoord);
+    }
+}
+
+void LightmapShaderMesh::BindStreams(const TsMeshDraw::HrdwData& inData) const {
+    Hrdw::SetVertexDeclaration(decl);
+    Hrdw::SetVertexBuffer(inData.vbLoc, 0, 0, 12);
+    const auto bind = [](const Hrdw::VertexBufferId inVB, const std::uint32_t inStream, const std::uint32_t inStride) {
+        if (inVB != 0) {
+            Hrdw::SetVertexBuffer(inVB, inStream, 0, inStride);
+        } else {
+            Hrdw::SetVertexBuffer(Hrdw::SD_DummyStream, inStream, 0, 0);
+        }
+    };
+    bind(inData.vbNrm, 1, 12);
+    bind(inData.vbTex, 2, 8);
+    bind(inData.vbCol, 3, 4);
+    Hrdw::SetIndexBuffer(inData.ib);
+}
+
+// The mesh load has checked every strip a group reaches against the image and the buffers.
+void LightmapShaderMesh::DrawSubMesh(const SubMeshRecord& inRecord) const {
+    const ts::rsc::MeshStripGroup& group = mesh->GetStripGroups()[inRecord.index];
+    const ts::rsc::MeshStrip* const strips = mesh->GetStrips();
+    std::uint32_t s = group.first;
+    for (std::uint32_t n = 0; n < group.count; ++n) {
+        const ts::rsc::MeshStrip& strip = strips[s];
+        Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLESTRIP, strip.indexCount - 2, strip.firstIndex, strip.vertexCount,
+                            int(strip.baseVertex));
+        s = strip.next;
+    }
+}
+
+bool LightmapShaderMesh::Draw() {
+    mesh->UpdateBeforeDraw();
+    TS_ASSERT(chainHead >= 0);
+    const TsDpyContext& dpyctxt = *DpyManager::GetContext();
+    const TsMeshDraw::HrdwData& data = *mesh->GetHrdwData();
+    for (std::int16_t e = chainHead; e >= 0; e = dpyctxt.GetChain()[std::uint32_t(e)].next) {
+        const TsDpyContext::Context& context =
+            dpyctxt.GetContexts()[std::uint32_t(dpyctxt.GetChain()[std::uint32_t(e)].context)];
+        Hrdw::SetShaderProgram(gVertex);
+        Hrdw::SetShaderProgram(gPixel);
+        Hrdw::InternalUpdatePixelMapping(0, 1, &ps.haveTexCoord);
+        // The geometry shaders' context step gives vpm; no light enters here.
+        ts::geomshader::HLSLVSMapping contextConstants = {};
+        ts::geomshader::UpdateContextConstants(&contextConstants, shaderFlags, dpyctxt, context);
+        vs.vpm = contextConstants.vpm;
+        Hrdw::InternalUpdateVertexMapping(0, 5, &vs.vpm.m[0][0]);
+        ts::geomshader::SetTargetAndViewport(dpyctxt, context);
+        BindStreams(data);
+        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
+            if (!records[i].hidden) {
+                PrepareSubMesh(records[i]);
+                DrawSubMesh(records[i]);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace TsLightmapShader_Mesh {
+
+TsShader* Create(TsResource* const inResource) {
+    if (inResource == nullptr || inResource->GetClassUID() != TsMesh::kClassUID) {
+        return nullptr;
+    }
+    TsMesh* const mesh = static_cast<TsMesh*>(inResource);
+    if (mesh->GetDrawInterface() == nullptr) {
+        return nullptr;
+    }
+    ZeroDummyStream();
+    const std::uint32_t count = mesh->GetNbSubMeshes();
+    const std::size_t head =
+        (sizeof(LightmapShaderMesh) + alignof(SubMeshRecord) - 1) / alignof(SubMeshRecord) * alignof(SubMeshRecord);
+    void* const block = ts::mem::AllocA(head + count * sizeof(SubMeshRecord), 16, ts::mem::ALLOC_FLAGS_10);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    SubMeshRecord* const records = reinterpret_cast<SubMeshRecord*>(static_cast<std::uint8_t*>(block) + head);
+    return new (block) LightmapShaderMesh(mesh, records);
+}
+
+bool SetMultiply(TsShader* const inShader, const std::uint32_t inIndex, const bool inOn) {
+    auto* const shader = dynamic_cast<LightmapShaderMesh*>(inShader);
+    return shader != nullptr && shader->SetMultiply(inIndex, inOn);
+}
+
+} // namespace TsLightmapShader_Mesh

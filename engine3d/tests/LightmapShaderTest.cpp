@@ -1,0 +1,92 @@
+// The lightmap shader: which resources get one, the multiply switch on a sub-mesh's mode word,
+// and its pixels: the vertex colours alone, then modulating the frame.
+
+#include "DpyMeshFixture.h"
+
+#include "managers/TsDpyManager.h"
+#include "objects/TsDpyState.h"
+#include "objects/TsFrameClear.h"
+#include "objects/TsLightmapShader.h"
+#include "resources/TsMesh.h"
+#include "resources/TsSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A floor quad y = 0 in both windings (one of each pair survives the culling), coloured per vertex.
+constexpr const char* kBaked = R"(
+v -10 0 -10 c 0xFF804020
+v -10 0 10 c 0xFF804020
+v 10 0 10 c 0xFF804020
+v 10 0 -10 c 0xFF804020
+state 7 0x229B2 1 0
+tri 0 1 2
+tri 0 2 3
+tri 0 2 1
+tri 0 3 2
+)";
+
+class LightmapShaderTest : public DpyMeshFixture {
+protected:
+    std::vector<std::uint32_t> DrawOver(const std::uint32_t inClearRGBA, TsShader* const inShader) {
+        TsFrameClear* const clear = TsFrameClearBase::Create();
+        clear->SetColor(inClearRGBA);
+        BeginTopView(8.0f);
+        EXPECT_TRUE(DpyManager::SetSession(0));
+        EXPECT_TRUE(DpyManager::Draw(clear));
+        EXPECT_TRUE(DpyManager::SetSession(2));
+        EXPECT_TRUE(DpyManager::Draw(inShader));
+        const std::vector<std::uint32_t> frame = EndAndRead();
+        clear->Release();
+        return frame;
+    }
+};
+
+TEST_F(LightmapShaderTest, MultiplySwitchesTheBlendFieldOnly) {
+    TsMesh* const mesh = LoadMesh("meshes/baked.msh", {MeshResource("meshes/baked.msh", kBaked)});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(TsLightmapShader_Mesh::Create(nullptr), nullptr);
+    TsShader* const shader = TsLightmapShader_Mesh::Create(mesh);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetResource(), mesh);
+    ASSERT_EQ(shader->GetDpyState(0)->GetMode(), 0x229B2u);
+    EXPECT_TRUE(TsLightmapShader_Mesh::SetMultiply(shader, 0, true));
+    EXPECT_EQ(shader->GetDpyState(0)->GetMode(), 0x3A9B2u);
+    EXPECT_TRUE(TsLightmapShader_Mesh::SetMultiply(shader, 0, false));
+    EXPECT_EQ(shader->GetDpyState(0)->GetMode(), 0x249B2u);
+    EXPECT_FALSE(TsLightmapShader_Mesh::SetMultiply(shader, 1, true));
+    EXPECT_FALSE(TsLightmapShader_Mesh::SetMultiply(nullptr, 0, true));
+    shader->Release();
+    mesh->Release();
+}
+
+TEST_F(LightmapShaderTest, SurfacesHaveNoLightmapShader) {
+    TsSurface* const surface = TsSurface::Create(4, SURF_POSITION);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(TsLightmapShader_Mesh::Create(surface), nullptr);
+    surface->Release();
+}
+
+TEST_F(LightmapShaderTest, VertexColoursAloneThenModulatingTheFrame) {
+    TsMesh* const mesh = LoadMesh("meshes/baked.msh", {MeshResource("meshes/baked.msh", kBaked)});
+    ASSERT_NE(mesh, nullptr);
+    TsShader* const shader = TsLightmapShader_Mesh::Create(mesh);
+    ASSERT_NE(shader, nullptr);
+
+    const std::vector<std::uint32_t> opaque = DrawOver(0xFFFFFFFF, shader);
+    EXPECT_EQ(Pixel(opaque, mWidth / 2, mHeight / 2) & 0xFFFFFF, 0x804020u)
+        << std::hex << Pixel(opaque, mWidth / 2, mHeight / 2);
+
+    ASSERT_TRUE(TsLightmapShader_Mesh::SetMultiply(shader, 0, true));
+    // 0x80 x 0x80, 0x40 x 0x80 and 0x20 x 0x80, over 255.
+    const std::vector<std::uint32_t> multiplied = DrawOver(0x808080FF, shader);
+    const std::uint32_t p = Pixel(multiplied, mWidth / 2, mHeight / 2);
+    EXPECT_NEAR(int(p >> 16 & 0xFF), 0x40, 1) << std::hex << p;
+    EXPECT_NEAR(int(p >> 8 & 0xFF), 0x20, 1) << std::hex << p;
+    EXPECT_NEAR(int(p & 0xFF), 0x10, 1) << std::hex << p;
+    shader->Release();
+    mesh->Release();
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Shadow casters over the display manager: the darkening of the floor under a box, the
+// clear and darken flags without a volume, the refusal of a target without stencil, and which
+// resources get a caster.
+
+#include "DpyMeshFixture.h"
+
+#include "kernel/TsDpyRaster.h"
+#include "managers/TsDpyManager.h"
+#include "objects/TsFrameClear.h"
+#include "objects/TsShadowingShader.h"
+#include "resources/TsMesh.h"
+#include "testing/ReportCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ts::math::Vec3;
+
+// A box of half size 1 around (0, 3, 0), wound clockwise seen from outside.
+constexpr const char* kBox = R"(
+shadow
+v -1 2 -1 n -1 -1 -1
+v -1 4 -1 n -1 1 -1
+v 1 4 -1 n 1 1 -1
+v 1 2 -1 n 1 -1 -1
+v -1 2 1 n -1 -1 1
+v -1 4 1 n -1 1 1
+v 1 4 1 n 1 1 1
+v 1 2 1 n 1 -1 1
+tri 0 1 2
+tri 0 2 3
+tri 4 6 5
+tri 4 7 6
+tri 0 4 5
+tri 0 5 1
+tri 3 2 6
+tri 3 6 7
+tri 1 5 6
+tri 1 6 2
+tri 0 3 7
+tri 0 7 4
+)";
+
+constexpr std::uint32_t kFloor = 0xA0B0C0;
+
+class ShadowingShaderTest : public DpyMeshFixture {
+protected:
+    TsShadowingShaderBase* LoadCaster() {
+        mesh = LoadMesh("meshes/box.msh", {MeshResource("meshes/box.msh", kBox)});
+        EXPECT_NE(mesh, nullptr);
+        TsShadowingShader* const caster = TsShadowingShaderBase::Create(mesh);
+        EXPECT_NE(caster, nullptr);
+        return static_cast<TsShadowingShaderBase*>(caster);
+    }
+
+    // Clear, floor, then the caster in its own later session.
+    std::vector<std::uint32_t> DrawScene(TsShadowingShaderBase* const inCaster) {
+        TsFrameClear* const clear = TsFrameClearBase::Create();
+        FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
+        BeginTopView(8.0f);
+        EXPECT_TRUE(DpyManager::SetSession(0));
+        EXPECT_TRUE(DpyManager::Draw(clear));
+        EXPECT_TRUE(DpyManager::SetSession(2));
+        EXPECT_TRUE(DpyManager::Draw(floor));
+        EXPECT_TRUE(DpyManager::SetSession(7));
+        EXPECT_TRUE(DpyManager::Draw(inCaster));
+        const std::vector<std::uint32_t> frame = EndAndRead();
+        clear->Release();
+        floor->Release();
+        return frame;
+    }
+
+    void TearDown() override {
+        if (mesh != nullptr) {
+            mesh->Release();
+        }
+        DpyMeshFixture::TearDown();
+    }
+
+    TsMesh* mesh = nullptr;
+};
+
+const Vec3 kLight(0.0f, 8.0f, 0.0f);
+
+std::uint32_t Darker(const std::uint32_t inColor, const std::uint32_t inBy) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t c = inColor >> shift & 0xFF;
+        out |= (c > inBy ? c - inBy : 0) << shift;
+    }
+    return out;
+}
+
+TEST_F(ShadowingShaderTest, FloorUnderTheBoxLosesTheShadowColour) {
+    TsShadowingShaderBase* const caster = LoadCaster();
+    ASSERT_NE(caster, nullptr);
+    caster->SetFlags(0x27 | 0x08);
+    caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 50.0f);
+    const std::vector<std::uint32_t> frame = DrawScene(caster);
+    EXPECT_GT(caster->GetVolumeCount(), 0u);
+
+    // The shadow's half size on the floor is 4 / 3 of the box's: about 11 pixels at 8 units for 64.
+    const unsigned cx = mWidth / 2;
+    const unsigned cy = mHeight / 2;
+    EXPECT_EQ(Pixel(frame, cx, cy) & 0xFFFFFF, Darker(kFloor, 0x40)) << std::hex << Pixel(frame, cx, cy);
+    EXPECT_EQ(Pixel(frame, cx + 8, cy - 8) & 0xFFFFFF, Darker(kFloor, 0x40));
+    EXPECT_EQ(Pixel(frame, 1, 1) & 0xFFFFFF, kFloor) << std::hex << Pixel(frame, 1, 1);
+    EXPECT_EQ(Pixel(frame, cx + 16, cy) & 0xFFFFFF, kFloor);
+    EXPECT_EQ(Pixel(frame, cx, cy + 16) & 0xFFFFFF, kFloor);
+    caster->Release();
+}
+
+// The whole volume is in front of the floor: its back faces are counted first, and only the
+// wrapping decrement brings the count back to zero.
+TEST_F(ShadowingShaderTest, VolumeEndingAboveTheFloorCastsNothing) {
+    TsShadowingShaderBase* const caster = LoadCaster();
+    ASSERT_NE(caster, nullptr);
+    caster->SetFlags(0x27 | 0x08);
+    caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 1.0f);
+    const std::vector<std::uint32_t> frame = DrawScene(caster);
+    EXPECT_GT(caster->GetVolumeCount(), 0u);
+    EXPECT_EQ(Pixel(frame, mWidth / 2, mHeight / 2) & 0xFFFFFF, kFloor)
+        << std::hex << Pixel(frame, mWidth / 2, mHeight / 2);
+    caster->Release();
+}
+
+TEST_F(ShadowingShaderTest, StaleVolumeIsNotDrawnAgainOnceTheLengthIsZero) {
+    TsShadowingShaderBase* const caster = LoadCaster();
+    ASSERT_NE(caster, nullptr);
+    caster->SetFlags(0x27 | 0x08);
+    caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 50.0f);
+    DrawScene(caster);
+    ASSERT_GT(caster->GetVolumeCount(), 0u);
+
+    caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.0f, 0.0f);
+    const std::vector<std::uint32_t> frame = DrawScene(caster);
+    EXPECT_EQ(caster->GetVolumeCount(), 0u);
+    EXPECT_EQ(caster->GetCorrectionCount(), 0u);
+    // Cleared and darkened, with nothing counted: the floor is untouched.
+    EXPECT_EQ(Pixel(frame, mWidth / 2, mHeight / 2) & 0xFFFFFF, kFloor);
+    caster->Release();
+}
+
+TEST_F(ShadowingShaderTest, CreatedOnlyForShadowingMeshes) {
+    EXPECT_EQ(TsShadowingShaderBase::Create(nullptr), nullptr);
+    mesh = LoadMesh("meshes/box.msh", {MeshResource("meshes/box.msh", kBox), MeshResource("meshes/plain.msh", R"(
+v 0 0 0
+v 0 1 0
+v 1 0 0
+tri 0 1 2
+)")});
+    ASSERT_NE(mesh, nullptr);
+    TsMesh* const plain = TsMesh::Create(ts::UIDFromName("meshes/plain.msh"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(TsShadowingShaderBase::Create(plain), nullptr);
+    plain->Release();
+
+    TsShadowingShader* const caster = TsShadowingShaderBase::Create(mesh);
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(caster->GetFlags(), 1u);
+    EXPECT_EQ(caster->GetResource(), mesh->GetDrawInterface());
+    caster->Release();
+}
+
+TEST_F(ShadowingShaderTest, TargetWithoutStencilDrawsNothing) {
+    TsShadowingShaderBase* const caster = LoadCaster();
+    ASSERT_NE(caster, nullptr);
+    caster->SetFlags(0x2F);
+    caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 50.0f);
+    // The 16-bit colour, 16-bit depth raster.
+    ASSERT_TRUE(DpyManager::BeginFrame());
+    ASSERT_TRUE(DpyManager::SetTarget(DPYR_OFF_FRAME_C16Z16H));
+    ASSERT_TRUE(DpyManager::SetSession(7));
+    ASSERT_TRUE(DpyManager::Draw(caster));
+    ASSERT_TRUE(DpyManager::EndFrame());
+    {
+        tstest::ReportCapture capture;
+        DpyManager::FlushFrame(false, false);
+        EXPECT_NE(capture.Output().find("Assert has failed on stencilBpp > 2"), std::string::npos) << capture.Output();
+    }
+    EXPECT_EQ(caster->GetVolumeCount(), 0u);
+    caster->Release();
+}
+
+} // namespace
