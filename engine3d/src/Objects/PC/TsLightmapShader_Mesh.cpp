@@ -1,5 +1,6 @@
 #include "objects/TsLightmapShader.h"
 
+#include "GeomShader/TsGeomShader_MeshStreams.h"
 #include "GeomShader/TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
@@ -12,7 +13,6 @@
 #include "resources/TsMesh.h"
 #include "resources/TsMeshDraw.h"
 
-#include <cstring>
 #include <new>
 
 namespace {
@@ -104,16 +104,6 @@ void ReleasePrograms() {
     }
 }
 
-// The missing streams read the dummy stream's first bytes; zero, they keep NaN out of the
-// program's 0 x (a - b) blends. A new device makes a new dummy stream, so each creation rewrites it.
-void ZeroDummyStream() {
-    void* const bytes = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, 0);
-    if (bytes != nullptr) {
-        std::memset(bytes, 0, 16);
-        Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
-    }
-}
-
 struct SubMeshRecord {
     DpyState_PC state;
     std::uint32_t index = 0;
@@ -165,8 +155,6 @@ private:
     std::uint8_t BuildDeclaration(const TsMeshDraw::HrdwData& inData);
     void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
     void PrepareSubMesh(const SubMeshRecord& inRecord);
-    void BindStreams(const TsMeshDraw::HrdwData& inData) const;
-    void DrawSubMesh(const SubMeshRecord& inRecord) const;
 
     std::uint32_t shaderFlags = SHF_DEFAULT;
     TsMeshDraw* const mesh;
@@ -255,35 +243,6 @@ void LightmapShaderMesh::PrepareSubMesh(const SubMeshRecord& inRecord) {
     }
 }
 
-void LightmapShaderMesh::BindStreams(const TsMeshDraw::HrdwData& inData) const {
-    Hrdw::SetVertexDeclaration(decl);
-    Hrdw::SetVertexBuffer(inData.vbLoc, 0, 0, 12);
-    const auto bind = [](const Hrdw::VertexBufferId inVB, const std::uint32_t inStream, const std::uint32_t inStride) {
-        if (inVB != 0) {
-            Hrdw::SetVertexBuffer(inVB, inStream, 0, inStride);
-        } else {
-            Hrdw::SetVertexBuffer(Hrdw::SD_DummyStream, inStream, 0, 0);
-        }
-    };
-    bind(inData.vbNrm, 1, 12);
-    bind(inData.vbTex, 2, 8);
-    bind(inData.vbCol, 3, 4);
-    Hrdw::SetIndexBuffer(inData.ib);
-}
-
-// The mesh load has checked every strip a group reaches against the image and the buffers.
-void LightmapShaderMesh::DrawSubMesh(const SubMeshRecord& inRecord) const {
-    const ts::rsc::MeshStripGroup& group = mesh->GetStripGroups()[inRecord.index];
-    const ts::rsc::MeshStrip* const strips = mesh->GetStrips();
-    std::uint32_t s = group.first;
-    for (std::uint32_t n = 0; n < group.count; ++n) {
-        const ts::rsc::MeshStrip& strip = strips[s];
-        Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLESTRIP, strip.indexCount - 2, strip.firstIndex, strip.vertexCount,
-                            int(strip.baseVertex));
-        s = strip.next;
-    }
-}
-
 bool LightmapShaderMesh::Draw() {
     mesh->UpdateBeforeDraw();
     TS_ASSERT(chainHead >= 0);
@@ -301,11 +260,11 @@ bool LightmapShaderMesh::Draw() {
         vs.vpm = contextConstants.vpm;
         Hrdw::InternalUpdateVertexMapping(0, 5, &vs.vpm.m[0][0]);
         ts::geomshader::SetTargetAndViewport(dpyctxt, context);
-        BindStreams(data);
+        ts::geomshader::BindMeshStreams(decl, data);
         for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
             if (!records[i].hidden) {
                 PrepareSubMesh(records[i]);
-                DrawSubMesh(records[i]);
+                ts::geomshader::DrawStripGroup(*mesh, records[i].index);
             }
         }
     }
@@ -324,7 +283,7 @@ TsShader* Create(TsResource* const inResource) {
     if (mesh->GetDrawInterface() == nullptr) {
         return nullptr;
     }
-    ZeroDummyStream();
+    ts::geomshader::ZeroDummyStream();
     const std::uint32_t count = mesh->GetNbSubMeshes();
     const std::size_t head =
         (sizeof(LightmapShaderMesh) + alignof(SubMeshRecord) - 1) / alignof(SubMeshRecord) * alignof(SubMeshRecord);

@@ -1,5 +1,6 @@
 #include "objects/TsGeomShader.h"
 
+#include "TsGeomShader_MeshStreams.h"
 #include "TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
@@ -12,7 +13,6 @@
 #include "resources/TsMesh.h"
 #include "resources/TsMeshDraw.h"
 
-#include <cstring>
 #include <new>
 
 namespace {
@@ -21,17 +21,6 @@ using namespace ts::geomshader;
 using ts::math::Vec4;
 
 Programs gMeshPrograms;
-
-// A missing stream reads the dummy stream's first bytes; they must be zero, since the program's
-// 0 x (a - b) blends would let a NaN through. Rewritten at each creation: a new device makes a new
-// dummy stream.
-void ZeroDummyStream() {
-    void* const bytes = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, 0);
-    if (bytes != nullptr) {
-        std::memset(bytes, 0, 16);
-        Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
-    }
-}
 
 struct SubMeshRecord {
     DpyState_PC state;
@@ -96,8 +85,6 @@ private:
     void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
     void Begin();
     bool PrepareSubMesh(const SubMeshRecord& inRecord);
-    void BindStreams(const TsMeshDraw::HrdwData& inData) const;
-    void DrawSubMesh(const SubMeshRecord& inRecord) const;
 
     std::uint32_t shaderFlags = SHF_DEFAULT;
     TsMeshDraw* const mesh;
@@ -221,35 +208,6 @@ bool GeomShaderMesh::PrepareSubMesh(const SubMeshRecord& inRecord) {
     return true;
 }
 
-void GeomShaderMesh::BindStreams(const TsMeshDraw::HrdwData& inData) const {
-    Hrdw::SetVertexDeclaration(decl);
-    Hrdw::SetVertexBuffer(inData.vbLoc, 0, 0, 12);
-    const auto bind = [](const Hrdw::VertexBufferId inVB, const std::uint32_t inStream, const std::uint32_t inStride) {
-        if (inVB != 0) {
-            Hrdw::SetVertexBuffer(inVB, inStream, 0, inStride);
-        } else {
-            Hrdw::SetVertexBuffer(Hrdw::SD_DummyStream, inStream, 0, 0);
-        }
-    };
-    bind(inData.vbNrm, 1, 12);
-    bind(inData.vbTex, 2, 8);
-    bind(inData.vbCol, 3, 4);
-    Hrdw::SetIndexBuffer(inData.ib);
-}
-
-// The mesh load has checked every strip a group reaches against the image and the buffers.
-void GeomShaderMesh::DrawSubMesh(const SubMeshRecord& inRecord) const {
-    const ts::rsc::MeshStripGroup& group = mesh->GetStripGroups()[inRecord.index];
-    const ts::rsc::MeshStrip* const strips = mesh->GetStrips();
-    std::uint32_t s = group.first;
-    for (std::uint32_t n = 0; n < group.count; ++n) {
-        const ts::rsc::MeshStrip& strip = strips[s];
-        Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLESTRIP, strip.indexCount - 2, strip.firstIndex, strip.vertexCount,
-                            int(strip.baseVertex));
-        s = strip.next;
-    }
-}
-
 bool GeomShaderMesh::Draw() {
     mesh->UpdateBeforeDraw();
     TS_ASSERT(chainHead >= 0);
@@ -262,10 +220,10 @@ bool GeomShaderMesh::Draw() {
         UpdateContextConstants(&vs, shaderFlags, dpyctxt, context);
         Hrdw::InternalUpdateVertexMapping(0, 12, &vs.vpm.m[0][0]);
         SetTargetAndViewport(dpyctxt, context);
-        BindStreams(data);
+        BindMeshStreams(decl, data);
         for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
             if (!records[i].hidden && PrepareSubMesh(records[i])) {
-                DrawSubMesh(records[i]);
+                DrawStripGroup(*mesh, records[i].index);
             }
         }
     }
