@@ -9,7 +9,6 @@
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
-#include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
 #include "resources/TsMeshDraw.h"
 
@@ -206,20 +205,7 @@ void LightmapShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::u
     ts::rsc::MeshSubMesh desc = {};
     mesh->GetSubMesh(&desc, inIndex);
     ioRecord->index = inIndex;
-    DpyState_PC& state = ioRecord->state;
-    state.SetFlags(std::uint8_t(desc.stateFlags));
-    state.SetChangeMask(std::uint8_t(shaderFlags));
-    state.SetMode(desc.stateMode);
-    state.SetAlphaRef(desc.alphaRef);
-    state.SetBlendFactor(desc.blendFactor);
-    if (desc.bitmapUID != 0) {
-        TsBitmap* const bitmap = TsBitmap::Create(desc.bitmapUID);
-        if (bitmap != nullptr) {
-            state.SetTexture(0, bitmap);
-            bitmap->Release();
-        }
-    }
-    state.SetVertexFlags(inVertexFlags);
+    ts::geomshader::InitSubMeshState(&ioRecord->state, desc, shaderFlags, inVertexFlags);
 }
 
 std::uint32_t LightmapShaderMesh::SetFlags(const std::uint32_t inBits) {

@@ -9,7 +9,6 @@
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
-#include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
 #include "resources/TsMeshDraw.h"
 
@@ -143,20 +142,7 @@ void GeomShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint3
     ts::rsc::MeshSubMesh desc = {};
     mesh->GetSubMesh(&desc, inIndex);
     ioRecord->index = inIndex;
-    DpyState_PC& state = ioRecord->state;
-    state.SetFlags(std::uint8_t(desc.stateFlags));
-    state.SetChangeMask(std::uint8_t(shaderFlags));
-    state.SetMode(desc.stateMode);
-    state.SetAlphaRef(desc.alphaRef);
-    state.SetBlendFactor(desc.blendFactor);
-    if (desc.bitmapUID != 0) {
-        TsBitmap* const bitmap = TsBitmap::Create(desc.bitmapUID);
-        if (bitmap != nullptr) {
-            state.SetTexture(0, bitmap);
-            bitmap->Release();
-        }
-    }
-    state.SetVertexFlags(inVertexFlags);
+    InitSubMeshState(&ioRecord->state, desc, shaderFlags, inVertexFlags);
     for (int c = 0; c < 4; ++c) {
         ioRecord->colors[c] = mesh->IsLit() ? ColorFromBytes(desc.colors[c]) : Vec4(1.0f, 1.0f, 1.0f, 1.0f);
     }

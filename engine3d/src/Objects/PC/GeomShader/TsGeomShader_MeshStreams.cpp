@@ -1,8 +1,27 @@
 #include "TsGeomShader_MeshStreams.h"
 
+#include "resources/TsBitmap.h"
+
 #include <cstring>
 
 namespace ts::geomshader {
+
+void InitSubMeshState(DpyState_PC* const ioState, const ts::rsc::MeshSubMesh& inDesc, const std::uint32_t inShaderFlags,
+                      const std::uint8_t inVertexFlags) {
+    ioState->SetFlags(std::uint8_t(inDesc.stateFlags));
+    ioState->SetChangeMask(std::uint8_t(inShaderFlags));
+    ioState->SetMode(inDesc.stateMode);
+    ioState->SetAlphaRef(inDesc.alphaRef);
+    ioState->SetBlendFactor(inDesc.blendFactor);
+    if (inDesc.bitmapUID != 0) {
+        TsBitmap* const bitmap = TsBitmap::Create(inDesc.bitmapUID);
+        if (bitmap != nullptr) {
+            ioState->SetTexture(0, bitmap);
+            bitmap->Release();
+        }
+    }
+    ioState->SetVertexFlags(inVertexFlags);
+}
 
 void ZeroDummyStream() {
     void* const bytes = Hrdw::LockVertexBuffer(Hrdw::SD_DummyStream, 0, 16, 0);

@@ -1,12 +1,18 @@
 #pragma once
-// How the mesh shaders feed a mesh to the device: its four streams and its strips.
+// What the mesh shaders share: the sub-mesh states, the four streams and the strips.
 
 #include "kernel/TsHrdwStream.h"
+#include "objects/TsDpyState.h"
+#include "resources/TsMeshImage.h"
 #include "resources/TsMeshDraw.h"
 
 #include <cstdint>
 
 namespace ts::geomshader {
+
+// A sub-mesh's display state from its record: flags, mode, alpha reference, blend factor, bitmap.
+void InitSubMeshState(DpyState_PC* ioState, const ts::rsc::MeshSubMesh& inDesc, std::uint32_t inShaderFlags,
+                      std::uint8_t inVertexFlags);
 
 // The missing streams read the dummy stream's first bytes; zero, they keep NaN out of the
 // programs' 0 x (a - b) blends. A new device makes a new dummy stream, so each creation rewrites it.
