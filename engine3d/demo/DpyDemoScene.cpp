@@ -9,6 +9,7 @@
 #include "objects/TsDpyObject.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsGeomShader.h"
+#include "objects/TsLightmapShader.h"
 #include "objects/TsShadowingShader.h"
 #include "resources/TsMesh.h"
 #include "resources/TsRscUID.h"
@@ -25,6 +26,7 @@ constexpr const char* kMeshName = "meshes\\flag.msh";
 constexpr const char* kSkeletonName = "meshes\\flag.skl";
 constexpr const char* kAnimName = "meshes\\flag_wave.ska";
 constexpr const char* kBoxName = "meshes\\shadowbox.msh";
+constexpr const char* kPanelName = "meshes\\bakedpanel.msh";
 constexpr int kLoadSteps = 1000;
 
 // Stands in for the frame clear: colour and depth of the current target.
@@ -41,6 +43,7 @@ bool LoadResources() {
     request.uids.push_back(ts::UIDFromName(kMeshName));
     request.uids.push_back(ts::UIDFromName(kAnimName));
     request.uids.push_back(ts::UIDFromName(kBoxName));
+    request.uids.push_back(ts::UIDFromName(kPanelName));
     if (!RscManager::AddPrefetchQ(&request)) {
         return false;
     }
@@ -122,13 +125,15 @@ bool DpyDemoScene::Create() {
     box = TsMesh::Create(ts::UIDFromName(kBoxName));
     boxShader = TsGeomShader::Create(box);
     boxShadow = TsShadowingShaderBase::Create(box);
+    panel = TsMesh::Create(ts::UIDFromName(kPanelName));
+    panelShader = TsLightmapShader_Mesh::Create(panel);
     floor = MakeFloor();
     floorShader = TsGeomShader::Create(floor);
     quad = MakeQuad();
     quadShader = TsGeomShader::Create(quad);
     clear = ts::NewDpyObject<ClearObject>();
     if (meshShader == nullptr || quadShader == nullptr || clear == nullptr || boxShader == nullptr ||
-        boxShadow == nullptr || floorShader == nullptr) {
+        boxShadow == nullptr || floorShader == nullptr || panelShader == nullptr) {
         std::fprintf(stderr, "dpy_demo: the display objects cannot be made\n");
         return false;
     }
@@ -149,11 +154,13 @@ void DpyDemoScene::Release() {
     ts::SafeRelease(&meshShader);
     ts::SafeRelease(&boxShadow);
     ts::SafeRelease(&boxShader);
+    ts::SafeRelease(&panelShader);
     ts::SafeRelease(&floorShader);
     DpyManager::FlushGarbager();
     ts::SafeRelease(&quad);
     ts::SafeRelease(&floor);
     ts::SafeRelease(&box);
+    ts::SafeRelease(&panel);
     if (mesh != nullptr) {
         mesh->UnmapSkeleton();
         mesh->ReleaseSubMeshBitmaps();
@@ -190,6 +197,14 @@ void DpyDemoScene::DrawShadowScene() {
     DpyManager::SetSession(2);
 }
 
+// Left of the flag, at its height.
+void DpyDemoScene::DrawBakedPanel() {
+    ts::math::Matrix world;
+    ts::math::MatrixTranslation(&world, -1.9f, 0.0f, 0.0f);
+    DpyManager::SetWorldTR(&world);
+    DpyManager::Draw(panelShader);
+}
+
 bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
     if (!DpyManager::BeginFrame()) {
         return false;
@@ -212,6 +227,7 @@ bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
         DpyManager::SetLight(2, &none, &away);
         DpyManager::SetSession(2);
         DrawShadowScene();
+        DrawBakedPanel();
         for (int i = 0; i < inMeshCount; ++i) {
             const ts::math::Matrix world = GridPlace(i, inMeshCount);
             DpyManager::SetWorldTR(&world);

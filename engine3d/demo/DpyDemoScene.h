@@ -2,7 +2,8 @@
 // The display demo's scene: a lit, textured flag skinned over two bones and swinging with its
 // skeletal animation, drawn a number of times in a grid through mesh geometry shaders, and a
 // coloured 2D quad drawn over it in pixels; beside the flag, a box casts its stencil shadow onto a
-// floor. Every frame goes through the display manager.
+// floor; on its other side, a panel lit by the colours baked into it. Every frame goes through the
+// display manager.
 
 #include "core/TsCore_MathTypes.h"
 #include "core/TsCore_STL_I.h"
@@ -43,6 +44,7 @@ public:
 private:
     void Pose(float inSeconds);
     void DrawShadowScene();
+    void DrawBakedPanel();
 
     TsMesh* mesh = nullptr;
     TsSkeleton* skeleton = nullptr;
@@ -51,6 +53,8 @@ private:
     TsMesh* box = nullptr;
     TsShader* boxShader = nullptr;
     TsShadowingShader* boxShadow = nullptr;
+    TsMesh* panel = nullptr;
+    TsShader* panelShader = nullptr;
     TsSurface* floor = nullptr;
     TsShader* floorShader = nullptr;
     TsSurface* quad = nullptr;

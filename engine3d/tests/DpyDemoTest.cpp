@@ -52,6 +52,12 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
         }
     }
     EXPECT_GT(lit, 100) << "of 168 samples";
+    // Left of the flag, the panel lit by its baked colours: bright at its top left, dark at its
+    // bottom right.
+    const auto brightness = [](const std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    EXPECT_NE(pixel(70, 150), kClear);
+    EXPECT_NE(pixel(170, 330), kClear);
+    EXPECT_GT(brightness(pixel(70, 150)), brightness(pixel(170, 330)) + 0x100);
     // The floor right of the flag, and the box's shadow on it: the floor less the default shadow
     // colour (64 per channel).
     EXPECT_EQ(pixel(300, 390) & 0xFFFFFF, 0x8890A0u);
