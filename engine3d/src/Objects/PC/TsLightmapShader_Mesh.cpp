@@ -1,5 +1,6 @@
 #include "objects/TsLightmapShader.h"
 
+#include "GeomShader/TsGeomShader_MeshBase.h"
 #include "GeomShader/TsGeomShader_MeshStreams.h"
 #include "GeomShader/TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
@@ -109,25 +110,12 @@ struct SubMeshRecord {
     bool hidden = false;
 };
 
-class LightmapShaderMesh final : public TsDpyObjectOf<TsShader> {
+class LightmapShaderMesh final : public ts::geomshader::MeshShaderBase<SubMeshRecord> {
 public:
     LightmapShaderMesh(TsMesh* inMesh, SubMeshRecord* inRecords);
     ~LightmapShaderMesh() override;
 
     bool Draw() override;
-
-    TsResource* GetResource() override { return mesh->GetMesh(); }
-    std::uint32_t EnableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags | inBits); }
-    std::uint32_t DisableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags & ~inBits); }
-    std::uint32_t SetFlags(std::uint32_t inBits) override;
-    std::uint32_t GetFlags() const override { return shaderFlags; }
-    bool Hide(const std::uint32_t inIndex) override { return SetHidden(inIndex, true); }
-    bool Show(const std::uint32_t inIndex) override { return SetHidden(inIndex, false); }
-    bool HideAll() override { return SetAllHidden(true); }
-    bool ShowAll() override { return SetAllHidden(false); }
-    DpyState_PC* GetDpyState(const std::uint32_t inIndex) override {
-        return inIndex < subMeshCpt ? &records[inIndex].state : nullptr;
-    }
 
     bool SetMultiply(const std::uint32_t inIndex, const bool inOn) {
         if (inIndex >= subMeshCpt) {
@@ -138,36 +126,18 @@ public:
     }
 
 private:
-    bool SetHidden(const std::uint32_t inIndex, const bool inHidden) {
-        if (inIndex >= subMeshCpt) {
-            return false;
-        }
-        records[inIndex].hidden = inHidden;
-        return true;
-    }
-    bool SetAllHidden(const bool inHidden) {
-        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-            records[i].hidden = inHidden;
-        }
-        return true;
-    }
     std::uint8_t BuildDeclaration(const TsMeshDraw::HrdwData& inData);
     void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
     void PrepareSubMesh(const SubMeshRecord& inRecord);
 
-    std::uint32_t shaderFlags = SHF_DEFAULT;
-    TsMeshDraw* const mesh;
-    SubMeshRecord* const records;
-    std::uint16_t subMeshCpt;
     Hrdw::DeclId decl = 0;
     HLSLVSMapping vs = {};
     HLSLPSMapping ps = {};
 };
 
 LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
-    : mesh(inMesh->GetDrawInterface()), records(inRecords), subMeshCpt(std::uint16_t(mesh->GetNbSubMeshes())) {
+    : MeshShaderBase(inMesh, inRecords) {
     AcquirePrograms();
-    mesh->AddRef();
     const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
     for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
         InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
@@ -179,10 +149,6 @@ LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* cons
 }
 
 LightmapShaderMesh::~LightmapShaderMesh() {
-    for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-        records[i].~SubMeshRecord();
-    }
-    mesh->Release();
     ReleasePrograms();
 }
 
@@ -206,16 +172,6 @@ void LightmapShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::u
     mesh->GetSubMesh(&desc, inIndex);
     ioRecord->index = inIndex;
     ts::geomshader::InitSubMeshState(&ioRecord->state, desc, shaderFlags, inVertexFlags);
-}
-
-std::uint32_t LightmapShaderMesh::SetFlags(const std::uint32_t inBits) {
-    if (inBits != shaderFlags) {
-        shaderFlags = inBits;
-        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-            records[i].state.SetChangeMask(std::uint8_t(shaderFlags));
-        }
-    }
-    return shaderFlags;
 }
 
 void LightmapShaderMesh::PrepareSubMesh(const SubMeshRecord& inRecord) {
@@ -265,20 +221,7 @@ TsShader* Create(TsResource* const inResource) {
     if (inResource == nullptr || inResource->GetClassUID() != TsMesh::kClassUID) {
         return nullptr;
     }
-    TsMesh* const mesh = static_cast<TsMesh*>(inResource);
-    if (mesh->GetDrawInterface() == nullptr) {
-        return nullptr;
-    }
-    ts::geomshader::ZeroDummyStream();
-    const std::uint32_t count = mesh->GetNbSubMeshes();
-    const std::size_t head =
-        (sizeof(LightmapShaderMesh) + alignof(SubMeshRecord) - 1) / alignof(SubMeshRecord) * alignof(SubMeshRecord);
-    void* const block = ts::mem::AllocA(head + count * sizeof(SubMeshRecord), 16, ts::mem::ALLOC_FLAGS_10);
-    if (block == nullptr) {
-        return nullptr;
-    }
-    SubMeshRecord* const records = reinterpret_cast<SubMeshRecord*>(static_cast<std::uint8_t*>(block) + head);
-    return new (block) LightmapShaderMesh(mesh, records);
+    return ts::geomshader::NewMeshShader<LightmapShaderMesh, SubMeshRecord>(static_cast<TsMesh*>(inResource));
 }
 
 bool SetMultiply(TsShader* const inShader, const std::uint32_t inIndex, const bool inOn) {

@@ -1,5 +1,6 @@
 #include "objects/TsGeomShader.h"
 
+#include "TsGeomShader_MeshBase.h"
 #include "TsGeomShader_MeshStreams.h"
 #include "TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
@@ -33,25 +34,12 @@ bool SameColor(const Vec4& inA, const Vec4& inB) {
     return inA.x == inB.x && inA.y == inB.y && inA.z == inB.z && inA.w == inB.w;
 }
 
-class GeomShaderMesh final : public TsDpyObjectOf<TsShader> {
+class GeomShaderMesh final : public MeshShaderBase<SubMeshRecord> {
 public:
     GeomShaderMesh(TsMesh* inMesh, SubMeshRecord* inRecords);
-    ~GeomShaderMesh() override;
 
     bool Draw() override;
 
-    TsResource* GetResource() override { return mesh->GetMesh(); }
-    std::uint32_t EnableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags | inBits); }
-    std::uint32_t DisableFlags(const std::uint32_t inBits) override { return SetFlags(shaderFlags & ~inBits); }
-    std::uint32_t SetFlags(std::uint32_t inBits) override;
-    std::uint32_t GetFlags() const override { return shaderFlags; }
-    bool Hide(const std::uint32_t inIndex) override { return SetHidden(inIndex, true); }
-    bool Show(const std::uint32_t inIndex) override { return SetHidden(inIndex, false); }
-    bool HideAll() override { return SetAllHidden(true); }
-    bool ShowAll() override { return SetAllHidden(false); }
-    DpyState_PC* GetDpyState(const std::uint32_t inIndex) override {
-        return inIndex < subMeshCpt ? &records[inIndex].state : nullptr;
-    }
     bool SetColorB(const std::uint32_t inIndex, const Vec4* const inColor) override {
         return SetColor(inIndex, 1, inColor);
     }
@@ -60,19 +48,6 @@ public:
     }
 
 private:
-    bool SetHidden(const std::uint32_t inIndex, const bool inHidden) {
-        if (inIndex >= subMeshCpt) {
-            return false;
-        }
-        records[inIndex].hidden = inHidden;
-        return true;
-    }
-    bool SetAllHidden(const bool inHidden) {
-        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-            records[i].hidden = inHidden;
-        }
-        return true;
-    }
     bool SetColor(const std::uint32_t inIndex, const int inSlot, const Vec4* const inColor) {
         if (inColor == nullptr || !mesh->IsLit() || inIndex >= subMeshCpt) {
             return false;
@@ -85,19 +60,14 @@ private:
     void Begin();
     bool PrepareSubMesh(const SubMeshRecord& inRecord);
 
-    std::uint32_t shaderFlags = SHF_DEFAULT;
-    TsMeshDraw* const mesh;
-    SubMeshRecord* const records;
-    std::uint16_t subMeshCpt;
     Hrdw::DeclId decl = 0;
     HLSLVSMapping vs = {};
     HLSLPSMapping ps = {};
 };
 
 GeomShaderMesh::GeomShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
-    : mesh(inMesh->GetDrawInterface()), records(inRecords), subMeshCpt(std::uint16_t(mesh->GetNbSubMeshes())) {
+    : MeshShaderBase(inMesh, inRecords) {
     SetUpPrograms(&gMeshPrograms);
-    mesh->AddRef();
     const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
     for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
         InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
@@ -108,13 +78,6 @@ GeomShaderMesh::GeomShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inReco
     ps.haveNormal = vs.haveNormal;
     ps.haveTexCoord = vs.haveTexCoord;
     ps.haveCol = vs.haveCol;
-}
-
-GeomShaderMesh::~GeomShaderMesh() {
-    for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-        records[i].~SubMeshRecord();
-    }
-    mesh->Release();
 }
 
 std::uint8_t GeomShaderMesh::BuildDeclaration(const TsMeshDraw::HrdwData& inData) {
@@ -146,16 +109,6 @@ void GeomShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint3
     for (int c = 0; c < 4; ++c) {
         ioRecord->colors[c] = mesh->IsLit() ? ColorFromBytes(desc.colors[c]) : Vec4(1.0f, 1.0f, 1.0f, 1.0f);
     }
-}
-
-std::uint32_t GeomShaderMesh::SetFlags(const std::uint32_t inBits) {
-    if (inBits != shaderFlags) {
-        shaderFlags = inBits;
-        for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
-            records[i].state.SetChangeMask(std::uint8_t(shaderFlags));
-        }
-    }
-    return shaderFlags;
 }
 
 void GeomShaderMesh::Begin() {
@@ -221,19 +174,7 @@ bool GeomShaderMesh::Draw() {
 namespace TsGeomShader_Mesh {
 
 TsShader* Create(TsMesh* const inMesh) {
-    if (inMesh == nullptr || inMesh->GetDrawInterface() == nullptr) {
-        return nullptr;
-    }
-    ZeroDummyStream();
-    const std::uint32_t count = inMesh->GetNbSubMeshes();
-    const std::size_t head =
-        (sizeof(GeomShaderMesh) + alignof(SubMeshRecord) - 1) / alignof(SubMeshRecord) * alignof(SubMeshRecord);
-    void* const block = ts::mem::AllocA(head + count * sizeof(SubMeshRecord), 16, ts::mem::ALLOC_FLAGS_10);
-    if (block == nullptr) {
-        return nullptr;
-    }
-    SubMeshRecord* const records = reinterpret_cast<SubMeshRecord*>(static_cast<std::uint8_t*>(block) + head);
-    return new (block) GeomShaderMesh(inMesh, records);
+    return NewMeshShader<GeomShaderMesh, SubMeshRecord>(inMesh);
 }
 
 } // namespace TsGeomShader_Mesh
