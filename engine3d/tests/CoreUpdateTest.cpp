@@ -51,9 +51,11 @@ TEST_F(CoreUpdateTest, EachEventIsReportedByOneUpdate) {
         EXPECT_EQ(Update(), c.flags) << "event " << static_cast<int>(c.event);
         EXPECT_EQ(Update(), 0u) << "event " << static_cast<int>(c.event);
     }
+    EXPECT_FALSE(IsQuitRequested());
     ASSERT_TRUE(win32::InjectQuitRequest());
     EXPECT_EQ(Update(), QUIT);
     EXPECT_EQ(Update(), 0u);
+    EXPECT_TRUE(IsQuitRequested()) << "the quit is remembered past the update that saw it";
 }
 
 TEST_F(CoreUpdateTest, CloseIsReportedOnceAndRemembered) {

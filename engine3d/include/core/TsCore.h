@@ -49,6 +49,9 @@ void Shutdown();
 [[noreturn]] void Exit(int exitCode);
 // True from the first close request of the main window on.
 bool IsCloseRequested();
+// True from the first quit of the main window on, so a wait that sees QUIT in one update cannot
+// hide it from the main loop.
+bool IsQuitRequested();
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace ts::core

@@ -30,6 +30,7 @@ struct CoreState {
     bool initialised;
     bool startFailed;
     bool closeRequested;
+    bool quitRequested;
     bool windowExposed;
     bool cursorShown;
     std::uintptr_t stackAddress;
@@ -37,7 +38,7 @@ struct CoreState {
     char currentDirectory[kDirectoryBSize];
 };
 
-CoreState gCore = {false, false, false, false, true, true, 0, 0, {}};
+CoreState gCore = {false, false, false, false, false, true, true, 0, 0, {}};
 
 void ReportMissingPreInit() {
     static bool siteIgnored = false;
@@ -206,11 +207,16 @@ bool IsCloseRequested() {
     return gCore.closeRequested;
 }
 
+bool IsQuitRequested() {
+    return gCore.quitRequested;
+}
+
 LRESULT WindowProc(const HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
     case WM_QUIT:
         gCore.updateFlags |= QUIT;
+        gCore.quitRequested = true;
         return 0;
     case WM_CLOSE:
         gCore.updateFlags |= CLOSE;
