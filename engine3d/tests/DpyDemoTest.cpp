@@ -70,6 +70,9 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
     EXPECT_EQ(pixel(560, 370) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(pixel(450, 312) & 0xFFFFFF, 0x485060u);
     EXPECT_EQ(pixel(455, 320) & 0xFFFFFF, 0x485060u);
+    // A run that went well ends without the abort report.
+    const std::vector<std::uint8_t> log = ReadWholeFile(dumpPath + ".log");
+    EXPECT_EQ(std::string(log.begin(), log.end()).find("SYSTEM ABORTED"), std::string::npos);
     std::remove(dumpPath.c_str());
     std::remove((dumpPath + ".log").c_str());
     rmdir(folder);
