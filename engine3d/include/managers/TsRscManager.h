@@ -60,6 +60,8 @@ protected:
 inline constexpr std::uint32_t kMaxReadTries = 8;
 // ".TOC" / ".DAT" and the terminator are appended to the base name in a 128-byte buffer.
 inline constexpr std::uint32_t kMaxBaseNameLength = 123;
+// A packed image that claims to unpack to more than this is left out before any allocation.
+inline constexpr std::uint32_t kMaxImageBSize = 256u << 20;
 
 // Registers the engine's resource factories and starts the raw-data registry.
 bool Init();

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "ArchiveCheck.h"
+
 #include "core/TsCore_File.h"
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Mem.h"
@@ -157,6 +159,9 @@ int VerifyCommand(const std::string& tocPath) {
             instance->Release();
         }
         RscManager::FreePrefetchQ(&request);
+    }
+    if (!CheckWholeArchive(BaseNameOf(tocPath), *table)) {
+        result = kExitFailed;
     }
     table->Release();
     RscManager::FreePrefetchQ(&tableRequest);
