@@ -77,11 +77,12 @@ int Run(const int iCount, char** const iArguments) {
 } // namespace
 
 int main(const int iCount, char** const iArguments) {
-    if (!kittest::OpenTestArchive("BIGFILE_DX")) {
+    int code = 1;
+    if (kittest::StartArchiveServices() && kittest::OpenTestArchive("BIGFILE_DX")) {
+        code = Run(iCount, iArguments);
+    } else {
         std::fprintf(stderr, "setup_probe: the archive of the working folder cannot be opened\n");
-        return 1;
     }
-    const int code = Run(iCount, iArguments);
-    kittest::CloseTestArchive();
+    kittest::StopArchiveServices();
     return code;
 }

@@ -33,10 +33,13 @@ TsRawData* OpenRaw(const char* const iPath) {
 
 } // namespace
 
-bool OpenTestArchive(const char* const iBaseName) {
+bool StartArchiveServices() {
     tscore_Param_Init();
-    if (!tscore_Mem_Init() || !tscore_Libc_Init() || !tscore_File_Init() || !RscManager::Init() ||
-        !RscManager::OpenBigFile(iBaseName)) {
+    return tscore_Mem_Init() && tscore_Libc_Init() && tscore_File_Init() && RscManager::Init();
+}
+
+bool OpenTestArchive(const char* const iBaseName) {
+    if (!RscManager::OpenBigFile(iBaseName)) {
         return false;
     }
     const RscUID names = RscManager::FindUIDByClass(TsUIDBase::kClassUID, 0);
@@ -52,7 +55,7 @@ bool OpenTestArchive(const char* const iBaseName) {
     return true;
 }
 
-void CloseTestArchive() {
+void StopArchiveServices() {
     SetArchiveFileOpener(nullptr);
     if (sNames != nullptr) {
         sNames->Release();

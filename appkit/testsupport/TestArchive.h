@@ -5,10 +5,13 @@
 
 namespace kittest {
 
-// Starts the engine services the resource manager runs on, opens the archive of that base name
-// (".TOC" and ".DAT"), registers the raw-data classes and installs the stream's archive opener.
+// The engine services the resource manager runs on (the packer's writers need them too), and the
+// resource manager.
+bool StartArchiveServices();
+// Opens the archive of that base name (".TOC" and ".DAT"), registers the raw-data classes and
+// installs the streams' archive opener.
 bool OpenTestArchive(const char* iBaseName);
-// Removes the opener and stops what OpenTestArchive started.
-void CloseTestArchive();
+// Removes the opener and stops the services.
+void StopArchiveServices();
 
 } // namespace kittest

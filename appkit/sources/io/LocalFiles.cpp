@@ -57,5 +57,7 @@ bool ReplaceLocalFile(const char* const iFrom, const char* const iTo) {
 }
 
 bool RemoveLocalFile(const char* const iPath) {
-    return std::remove(LocalPath(iPath).c_str()) == 0;
+    const std::string path = LocalPath(iPath);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::remove(path.c_str()) == 0;
 }

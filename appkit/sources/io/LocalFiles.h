@@ -20,5 +20,5 @@ bool ListLocalFolder(const char* iFolder, std::vector<StringBase<char>>& oFolder
 bool CreateLocalFolders(const char* iFilePath);
 // Moves the file over the target, replacing it in one step.
 bool ReplaceLocalFile(const char* iFrom, const char* iTo);
-// False when there was no such file.
+// Only a file, never a folder; false when there was no such file.
 bool RemoveLocalFile(const char* iPath);
