@@ -24,9 +24,22 @@ protected:
     }
 };
 
-const std::string kSmallTree("\x08\x00" "data\\pak" "\x01\x00"
-                             "\x03\x00" "sub" "\x00\x00" "\x01\x00" "\x07\x00" "ten.bin" "\x00\x00\x00\x00" "\x0A\x00\x00\x00"
-                             "\x01\x00" "\x08\x00" "five.bin" "\x0A\x00\x00\x00" "\x05\x00\x00\x00"
+const std::string kSmallTree("\x08\x00"
+                             "data\\pak"
+                             "\x01\x00"
+                             "\x03\x00"
+                             "sub"
+                             "\x00\x00"
+                             "\x01\x00"
+                             "\x07\x00"
+                             "ten.bin"
+                             "\x00\x00\x00\x00"
+                             "\x0A\x00\x00\x00"
+                             "\x01\x00"
+                             "\x08\x00"
+                             "five.bin"
+                             "\x0A\x00\x00\x00"
+                             "\x05\x00\x00\x00"
                              "0123456789abcde",
                              73);
 
@@ -150,7 +163,10 @@ TEST_F(BigFileTest, HeadersThatLieAreReportedErrors) {
     // A directory nested in itself 300 times: each level a 1-byte name and one subdirectory.
     std::string deep;
     for (int i = 0; i < 300; ++i) {
-        deep += std::string("\x01\x00" "d" "\x01\x00", 5);
+        deep += std::string("\x01\x00"
+                            "d"
+                            "\x01\x00",
+                            5);
     }
     struct Case {
         const char* what;

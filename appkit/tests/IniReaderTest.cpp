@@ -61,13 +61,13 @@ TEST_F(IniReaderTest, BadLinesAreReportedOneByOneAndTheRestIsRead) {
     StringBase<char> b;
     Color c;
     WriteLocal("cfg.ini", "// comment\r\n"
-                        "\r\n"
-                        "A = 1\r\n"
-                        "A = 0\r\n"
-                        " // not a comment\r\n"
-                        "Unknown = 3\r\n"
-                        "C = Color(1,2,3)\r\n"
-                        "B = last\n");
+                          "\r\n"
+                          "A = 1\r\n"
+                          "A = 0\r\n"
+                          " // not a comment\r\n"
+                          "Unknown = 3\r\n"
+                          "C = Color(1,2,3)\r\n"
+                          "B = last\n");
     IniReader reader("cfg.ini");
     reader.add("A", &a);
     reader.add("B", &b);
@@ -97,9 +97,9 @@ TEST_F(IniReaderTest, ValuesOfEachReaderType) {
         const char* text;
         bool value;
     };
-    for (const BoolCase& c : {BoolCase{"true", true}, BoolCase{"false", false}, BoolCase{"1", true},
-                              BoolCase{"01", true}, BoolCase{"1x", true}, BoolCase{"yes", false},
-                              BoolCase{"2", false}, BoolCase{"0", false}}) {
+    for (const BoolCase& c :
+         {BoolCase{"true", true}, BoolCase{"false", false}, BoolCase{"1", true}, BoolCase{"01", true},
+          BoolCase{"1x", true}, BoolCase{"yes", false}, BoolCase{"2", false}, BoolCase{"0", false}}) {
         bool value = !c.value;
         ReaderTypeSimple<bool> bound("k", &value);
         EXPECT_TRUE(bound.read(c.text));
@@ -230,7 +230,8 @@ TEST_F(IniReaderTest, LangValuesBecomeTheirTextAndAreWrittenAsIt) {
     EXPECT_EQ(openValue, "LANG(LANG_TITLE");
     EXPECT_EQ(plain, "LANG(LANG_TITLE) !");
     ASSERT_EQ(reader.write(), ERROR_OK);
-    EXPECT_EQ(ReadLocal("cfg.ini"), "Title = Duel de mages\r\nTypo = \r\nOpen = LANG(LANG_TITLE\r\nPlain = LANG(LANG_TITLE) !\r\n");
+    EXPECT_EQ(ReadLocal("cfg.ini"),
+              "Title = Duel de mages\r\nTypo = \r\nOpen = LANG(LANG_TITLE\r\nPlain = LANG(LANG_TITLE) !\r\n");
 }
 
 TEST_F(IniReaderTest, LangValuesBeforeTheTextsAreLoadedAreLoggedAndKept) {

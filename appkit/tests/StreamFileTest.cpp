@@ -97,7 +97,10 @@ TEST_F(StreamFileTest, AppendingWritesTheMarkOnlyIntoAnEmptyFile) {
         ASSERT_EQ(out.openAsAppend(), ERROR_OK);
         EXPECT_EQ(out.writeLine(StringBase<char>(text)), ERROR_OK);
     }
-    EXPECT_EQ(ReadLocal("log.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0" "b\0\r\0\n\0", 14));
+    EXPECT_EQ(ReadLocal("log.txt"), std::string("\xFF\xFE"
+                                                "a\0\r\0\n\0"
+                                                "b\0\r\0\n\0",
+                                                14));
 }
 
 TEST_F(StreamFileTest, UnwritableAndClosedFilesAreReportedErrors) {

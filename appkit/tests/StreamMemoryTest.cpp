@@ -88,7 +88,10 @@ TEST(StreamMemoryTest, LinesLoseTheirEndsAndNoEmptyLastLineIsInvented) {
         {"a\rb\r\n", {"ab"}},
         {"\n\n", {"", ""}},
         // The same in UTF-16 with its mark; Latin-1 letters survive the narrowing.
-        {std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), {"a", "\xE9"}},
+        {std::string("\xFF\xFE"
+                     "a\0\r\0\n\0\xE9\0",
+                     10),
+         {"a", "\xE9"}},
         {std::string("\xFF\xFE\r\0\n\0", 6), {""}},
     };
     for (const Case& c : cases) {
@@ -109,7 +112,9 @@ TEST(StreamMemoryTest, WideLinesFromBothTextTypes) {
 }
 
 TEST(StreamMemoryTest, TruncatedUtf16EndsWithAReadErrorInsteadOfLoopingForever) {
-    const std::string bytes("\xFF\xFE" "a\0b", 5);
+    const std::string bytes("\xFF\xFE"
+                            "a\0b",
+                            5);
     StreamMemoryR stream = Reader(bytes);
     const auto [lines, err] = AllLines<char>(stream);
     EXPECT_EQ(lines, (std::vector<StringBase<char>>{"a"}));
@@ -120,7 +125,10 @@ TEST(StreamMemoryTest, WritesMarksAndLineEndsByTextType) {
     StreamMemoryW utf16(64, 0, FILE_TYPE_UTF16_LE);
     EXPECT_EQ(utf16.writeLine(StringBase<char>("a\xE9")), ERROR_OK);
     EXPECT_EQ(utf16.writeLine(StringBase<char16_t>(u"b")), ERROR_OK);
-    EXPECT_EQ(Written(utf16), std::string("\xFF\xFE" "a\0\xE9\0\r\0\n\0" "b\0\r\0\n\0", 16));
+    EXPECT_EQ(Written(utf16), std::string("\xFF\xFE"
+                                          "a\0\xE9\0\r\0\n\0"
+                                          "b\0\r\0\n\0",
+                                          16));
 
     StreamMemoryW text(64, 0, FILE_TYPE_TEXT);
     EXPECT_EQ(text.writeLine(StringBase<char16_t>(u"x\u00E9")), ERROR_OK);
@@ -149,7 +157,11 @@ TEST(StreamMemoryTest, StringsCarryTheirLengthAndNoTerminator) {
     ASSERT_EQ(out.serializeString(abc), ERROR_OK);
     ASSERT_EQ(out.serializeStringWordLengthImpl(wide), ERROR_OK);
     const std::string bytes = Written(out);
-    EXPECT_EQ(bytes, std::string("\0\0\0\0" "\0\0" "\3\0\0\0abc" "\2\0\xE9\0z\0", 19));
+    EXPECT_EQ(bytes, std::string("\0\0\0\0"
+                                 "\0\0"
+                                 "\3\0\0\0abc"
+                                 "\2\0\xE9\0z\0",
+                                 19));
 
     StreamMemoryR in = Reader(bytes, false);
     StringBase<char> readEmpty = "was here";
@@ -189,9 +201,15 @@ TEST(StreamMemoryTest, LongStringsKeepEveryCharacterOrAreRefused) {
 }
 
 TEST(StreamMemoryTest, LengthsLargerThanTheDataAreRefusedBeforeAllocating) {
-    const std::string huge("\xFF\xFF\xFF\xFF" "abc", 7);
-    const std::string wideHalf("\x00\x00\x00\x80" "ab", 6);
-    const std::string wordShort("\x05\x00" "ab", 4);
+    const std::string huge("\xFF\xFF\xFF\xFF"
+                           "abc",
+                           7);
+    const std::string wideHalf("\x00\x00\x00\x80"
+                               "ab",
+                               6);
+    const std::string wordShort("\x05\x00"
+                                "ab",
+                                4);
     tstest::ReportCapture capture;
     StringBase<char> narrow = "kept";
     StringBase<char16_t> wide = u"kept";
@@ -222,10 +240,20 @@ TEST(StreamMemoryTest, ValuesInPlainAndSwappedOrder) {
         EXPECT_EQ(ioStream & real, ERROR_OK);
         EXPECT_EQ(ioStream & words, ERROR_OK);
     };
-    const std::string plain("\xAB" "\x34\x12" "\xFE\xFF\xFF\xFF" "\x08\x07\x06\x05\x04\x03\x02\x01"
-                            "\x00\x00\xC0\x3F" "\xA2\xA1\xB2\xB1", 23);
-    const std::string swapped("\xAB" "\x12\x34" "\xFF\xFF\xFF\xFE" "\x01\x02\x03\x04\x05\x06\x07\x08"
-                              "\x3F\xC0\x00\x00" "\xA1\xA2\xB1\xB2", 23);
+    const std::string plain("\xAB"
+                            "\x34\x12"
+                            "\xFE\xFF\xFF\xFF"
+                            "\x08\x07\x06\x05\x04\x03\x02\x01"
+                            "\x00\x00\xC0\x3F"
+                            "\xA2\xA1\xB2\xB1",
+                            23);
+    const std::string swapped("\xAB"
+                              "\x12\x34"
+                              "\xFF\xFF\xFF\xFE"
+                              "\x01\x02\x03\x04\x05\x06\x07\x08"
+                              "\x3F\xC0\x00\x00"
+                              "\xA1\xA2\xB1\xB2",
+                              23);
     for (const bool swap : {false, true}) {
         StreamMemoryW out(64, 0, FILE_TYPE_TEXT);
         out.setByteOrder(swap);

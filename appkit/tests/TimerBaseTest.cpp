@@ -120,7 +120,8 @@ TYPED_TEST(TimerBaseTest, SerializedTimersComeBackWithTheirTimeAndState) {
     StreamMemoryR cut(out.getData(), kStoredSize - 1, 0, false);
     EXPECT_EQ(readPaused.serialize(cut), ERROR_INVALID);
     EXPECT_EQ(this->Elapsed(readPaused), 1200) << "a failed read leaves the timer";
-    EXPECT_NE(capture.Output().find(std::is_same_v<TypeParam, Time> ? "in function TimerBase<class Time>::serialize"
-                                                                     : "in function TimerBase<unsigned __int64>::serialize"),
+    EXPECT_NE(capture.Output().find(std::is_same_v<TypeParam, Time>
+                                        ? "in function TimerBase<class Time>::serialize"
+                                        : "in function TimerBase<unsigned __int64>::serialize"),
               std::string::npos);
 }

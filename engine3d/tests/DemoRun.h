@@ -7,7 +7,7 @@
 #include <vector>
 
 struct DemoRun {
-    std::string program = {};    // below the build folder, unless absolute
+    std::string program = {}; // below the build folder, unless absolute
     std::vector<std::string> arguments = {};
     std::string logPath = {};    // gets the child's output
     std::string workFolder = {}; // below the build folder, unless absolute; empty: this one

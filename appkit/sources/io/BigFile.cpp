@@ -113,7 +113,8 @@ MemoryFile* BigFile::getFile(const char* const iPath) const {
     auto& file = static_cast<StreamFileR&>(*mFile.get());
     const std::uint32_t dataSize = file.getSize() - mHeaderSize;
     if (fi->getOffset() > dataSize || fi->getSize() > dataSize - fi->getOffset()) {
-        KIT_LOG(LOG_KIND_ERROR, "BigFile::getFile", (StringBase<char>("Fichier hors de l'archive : ") << iPath).c_str());
+        KIT_LOG(LOG_KIND_ERROR, "BigFile::getFile",
+                (StringBase<char>("Fichier hors de l'archive : ") << iPath).c_str());
         return nullptr;
     }
     if (file.seek(mHeaderSize + fi->getOffset()) != ERROR_OK) {

@@ -77,7 +77,8 @@ int Directory::fill(const StringBase<char>& iFolder, const std::vector<StringBas
     std::vector<StringBase<char>> folders;
     std::vector<StringBase<char>> files;
     if (!ListSourceFolder(iFolder, folders, files)) {
-        KIT_LOG(LOG_KIND_ERROR, "Directory::fill", (StringBase<char>("Dossier introuvable : ") << iFolder.c_str()).c_str());
+        KIT_LOG(LOG_KIND_ERROR, "Directory::fill",
+                (StringBase<char>("Dossier introuvable : ") << iFolder.c_str()).c_str());
         return ERROR_FILEIO_FILENOTFOUND;
     }
     for (const StringBase<char>& name : folders) {

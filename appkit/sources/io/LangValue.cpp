@@ -18,8 +18,7 @@ void SetLangTextSource(const LangTextSource iSource) {
 }
 
 bool IsLangValue(const StringBase<char>& iValue) {
-    return iValue.size() > kLangStartSize && iValue.compare(0, kLangStartSize, kLangStart) == 0 &&
-           iValue.back() == ')';
+    return iValue.size() > kLangStartSize && iValue.compare(0, kLangStartSize, kLangStart) == 0 && iValue.back() == ')';
 }
 
 void ReplaceLangValue(StringBase<char>& ioValue) {
@@ -29,10 +28,11 @@ void ReplaceLangValue(StringBase<char>& ioValue) {
     const StringBase<char> key = ioValue.substr(kLangStartSize, ioValue.size() - kLangStartSize - 1).c_str();
     const char* const text = sSource != nullptr ? sSource(key.c_str()) : nullptr;
     if (text == nullptr) {
-        KIT_LOG(LOG_KIND_ERROR, "ReplaceLangValue",
-                (StringBase<char>("Désérialisation d'un LANG(LANG_*) dans un XML avant le chargement du Manager Lang : ")
-                 << ioValue.c_str())
-                    .c_str());
+        KIT_LOG(
+            LOG_KIND_ERROR, "ReplaceLangValue",
+            (StringBase<char>("Désérialisation d'un LANG(LANG_*) dans un XML avant le chargement du Manager Lang : ")
+             << ioValue.c_str())
+                .c_str());
         return;
     }
     ioValue = text;

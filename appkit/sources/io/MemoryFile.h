@@ -6,7 +6,8 @@
 
 class MemoryFile {
 public:
-    MemoryFile(std::unique_ptr<std::uint8_t[]> iData, const std::uint32_t iSize) : mData(std::move(iData)), mSize(iSize) {}
+    MemoryFile(std::unique_ptr<std::uint8_t[]> iData, const std::uint32_t iSize)
+        : mData(std::move(iData)), mSize(iSize) {}
 
     const std::uint8_t* getData() const { return mData.get(); }
     std::uint32_t getSize() const { return mSize; }

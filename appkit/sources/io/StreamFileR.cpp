@@ -30,7 +30,8 @@ int StreamFileR::openAsRead() {
         mData = static_cast<const std::uint8_t*>(mRscRawData->GetData());
         mSize = mRscRawData->GetSize();
     } else {
-        KIT_LOG(LOG_KIND_ERROR, "StreamFileR::openAsRead", (StringBase<char>("Fichier introuvable : ") << mPath.c_str()).c_str());
+        KIT_LOG(LOG_KIND_ERROR, "StreamFileR::openAsRead",
+                (StringBase<char>("Fichier introuvable : ") << mPath.c_str()).c_str());
         return ERROR_FILEIO_FILENOTFOUND;
     }
     // An empty file still counts as open.

@@ -20,8 +20,7 @@ void ReverseEach(std::uint8_t* const ioBytes, const std::size_t iValueSize, cons
 
 StreamGeneric::StreamGeneric(const int iOptions) : mOptions(iOptions) {}
 
-int StreamGeneric::serializeWideValues(void* const ioValues, const std::size_t iValueSize,
-                                       const std::uint32_t iCount) {
+int StreamGeneric::serializeWideValues(void* const ioValues, const std::size_t iValueSize, const std::uint32_t iCount) {
     auto* const bytes = static_cast<std::uint8_t*>(ioValues);
     if (!mSwapBytes) {
         return serializePrimitiveBuffer(bytes, static_cast<std::uint32_t>(iValueSize * iCount));

@@ -32,15 +32,11 @@ public:
 
     // One value or one array of values of 1, 2, 4 or 8 bytes.
     template <typename T>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-    int operator&(T& ioValue) {
-        return serializeValues(&ioValue, 1);
-    }
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    int operator&(T& ioValue) { return serializeValues(&ioValue, 1); }
     template <typename T, std::size_t N>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-    int operator&(T (&ioValues)[N]) {
-        return serializeValues(ioValues, static_cast<std::uint32_t>(N));
-    }
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    int operator&(T (&ioValues)[N]) { return serializeValues(ioValues, static_cast<std::uint32_t>(N)); }
     template <typename T> int serializeValues(T* const ioValues, const std::uint32_t iCount) {
         static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
         if constexpr (sizeof(T) == 1) {

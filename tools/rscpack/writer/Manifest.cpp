@@ -83,7 +83,9 @@ const std::vector<Kind>& Kinds() {
         {"morphanim", &ReadMorphAnim},
         {"mesh", &ReadMesh},
         {"bitmap", &ReadBitmap},
-        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
+        {"sound", &ReadLoadedSound},
+        {"sound_loop", &ReadLoopedSound},
+        {"stream", &ReadStreamedSound},
         {"bigfile", &ReadBigFile},
     };
     return kinds;
