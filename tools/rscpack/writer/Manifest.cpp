@@ -1,6 +1,7 @@
 #include "rscpack/Manifest.h"
 
 #include "rscpack/AnimWriter.h"
+#include "rscpack/BigFileKind.h"
 #include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
 #include "rscpack/MorphAnimWriter.h"
@@ -82,7 +83,10 @@ const std::vector<Kind>& Kinds() {
         {"morphanim", &ReadMorphAnim},
         {"mesh", &ReadMesh},
         {"bitmap", &ReadBitmap},
-        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
+        {"sound", &ReadLoadedSound},
+        {"sound_loop", &ReadLoopedSound},
+        {"stream", &ReadStreamedSound},
+        {"bigfile", &ReadBigFile},
     };
     return kinds;
 }
