@@ -3,6 +3,7 @@
 #include "rscpack/AnimWriter.h"
 #include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
+#include "rscpack/ModelWriters.h"
 #include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
@@ -83,6 +84,8 @@ const std::vector<Kind>& Kinds() {
         {"mesh", &ReadMesh},
         {"bitmap", &ReadBitmap},
         {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
+        {"bodymdl", &ReadBodyMdl}, {"geommdl", &ReadGeometryMdl}, {"scenemdl", &ReadSceneMdl},
+        {"cameramdl", &ReadCameraMdl}, {"lightmdl", &ReadLightMdl}, {"fontmdl", &ReadFontMdl},
     };
     return kinds;
 }
