@@ -3,6 +3,7 @@
 #include "core/TsCore.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Clock.h"
+#include "core/TsCore_File.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Mem_I.h"
 #include "core/TsCore_Report.h"
@@ -70,6 +71,7 @@ void Shutdown() {
     DeleteQueue(&g.pending);
     if (g.active != nullptr && g.active->state == RscManager::PQ_QUEUED && !RscManager::AbortPrefetchQ(g.active)) {
         for (int i = 0; i < kShutdownUpdates && g.active->state == RscManager::PQ_QUEUED; ++i) {
+            tscore_File_Update();
             RscManager::Update(g.budgetMs);
         }
     }
