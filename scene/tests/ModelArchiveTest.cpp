@@ -30,7 +30,8 @@ const std::vector<std::pair<std::string, std::string>> kSources = {
     {"hat.geo", "mesh bodies\\hat.msh\n"},
     {"mage.bdy", "skeleton bodies\\mage.skl\nanim bodies\\idle.ska\nanim bodies\\walk.ska\n"
                  "geom bodies\\hat.geo bone head at 0 0.5 0 rot 0 0 0 2 scale 2 2 2 anim bodies\\spin.anm\n"},
-    {"view.cam", "fov 0.9\naspect 1.25\nnear 0.5\nfar 200\ncontroller 0 anims\\fov.anm\ncontroller 1 anims\\spin.anm\n"},
+    {"view.cam",
+     "fov 0.9\naspect 1.25\nnear 0.5\nfar 200\ncontroller 0 anims\\fov.anm\ncontroller 1 anims\\spin.anm\n"},
     {"sun.lgt", "color 1 0.5 0\nintensity 2\nfirst 0.25 0.75\nsecond 4 6\n"},
     {"arena.scn", "node root -\nnode view root model cameras\\view.cam at 0 2 -5\n"
                   "node mage root model bodies\\mage.bdy anim anims\\spin.anm\nnode sun late model lights\\sun.lgt\n"
@@ -54,7 +55,7 @@ constexpr const char* kManifest = "skeleton bodies\\mage.skl mage.skl\n"
                                   "fontmdl fonts\\small.fnt small.fnt\n";
 
 // What loading the body model alone must bring along.
-const char* const kBodyParts[] = {"bodies\\mage.skl", "bodies\\idle.ska", "bodies\\walk.ska", "bodies\\hat.geo",
+const char* const kBodyParts[] = {"bodies\\mage.skl", "bodies\\idle.ska", "bodies\\walk.ska",  "bodies\\hat.geo",
                                   "bodies\\spin.anm", "bodies\\hat.msh",  "textures\\skin.png"};
 
 class ModelArchiveTest : public SceneRscTest {

@@ -59,8 +59,8 @@ void Update() {
             g.active = g.pending;
             g.pending = nullptr;
         } else {
-            ts::core::Report(ts::core::REPORT_MESSAGE, "The resource manager refused the loader's queue\n",
-                             __FILE__, "rh::load::Update", __LINE__);
+            ts::core::Report(ts::core::REPORT_MESSAGE, "The resource manager refused the loader's queue\n", __FILE__,
+                             "rh::load::Update", __LINE__);
             DeleteQueue(&g.pending);
         }
     }

@@ -10,9 +10,8 @@ bool RhCameraMdl::CheckImage(const void* /*inImage*/, const std::uint32_t inBSiz
 }
 
 RscUID RhCameraMdl::GetAnimUID(const std::uint32_t inController) const {
-    return inController < rh::mdl::kCameraControllerCount
-               ? Record().animUIDs[rh::mdl::CameraAnimSlot(inController)]
-               : 0;
+    return inController < rh::mdl::kCameraControllerCount ? Record().animUIDs[rh::mdl::CameraAnimSlot(inController)]
+                                                          : 0;
 }
 
 void RhCameraMdl::PinDependencies() {

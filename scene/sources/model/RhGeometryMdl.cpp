@@ -13,9 +13,10 @@ bool RhGeometryMdl::CheckImage(const void* const inImage, const std::uint32_t in
                                inBSize);
     }
     const auto& header = *static_cast<const GeometryMdlHeader*>(inImage);
-    return rh::mdl::CheckExactSize(
-        inBSize, sizeof(GeometryMdlHeader) + std::uint64_t{4} * header.morphTargetCount + std::uint64_t{4} * header.morphAnimCount,
-        "geometry model", outReason, inReasonBSize);
+    return rh::mdl::CheckExactSize(inBSize,
+                                   sizeof(GeometryMdlHeader) + std::uint64_t{4} * header.morphTargetCount +
+                                       std::uint64_t{4} * header.morphAnimCount,
+                                   "geometry model", outReason, inReasonBSize);
 }
 
 RscUID RhGeometryMdl::GetMeshUID() const {

@@ -20,7 +20,5 @@ public:
     std::uint32_t GetNbEntries() const { return GetSize() / sizeof(rh::mdl::SceneMdlEntry); }
     // The first entry whose name UID is ts::UIDFromName of the name; -1 for a null name or none.
     int FindEntry(const char* inName) const;
-    const rh::mdl::SceneMdlEntry* GetEntries() const {
-        return static_cast<const rh::mdl::SceneMdlEntry*>(GetData());
-    }
+    const rh::mdl::SceneMdlEntry* GetEntries() const { return static_cast<const rh::mdl::SceneMdlEntry*>(GetData()); }
 };

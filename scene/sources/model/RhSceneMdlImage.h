@@ -11,7 +11,7 @@ namespace rh::mdl {
 inline constexpr RscClassUID kSceneMdlClassUID = 0x83986B1B;
 
 struct SceneMdlEntry {
-    RscUID nameUID;     // ts::UIDFromName of the node's name
+    RscUID nameUID;      // ts::UIDFromName of the node's name
     std::int32_t parent; // index of an earlier entry; -1: none
     std::uint8_t unread[8];
     RscUID modelUID; // body, geometry, camera or light model; 0: an empty node

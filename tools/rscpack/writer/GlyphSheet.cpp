@@ -21,10 +21,10 @@ constexpr rh::font::Glyph kSpaceGlyph = {0, 0, 1, 0, 0, 16, 3};
 constexpr rh::font::Glyph kCapitalAGlyph = {109, 42, 7, 8, 0, 4, 7};
 
 // Unicode of the Windows-1252 codes 128 to 159; 0 where the code page has no character.
-constexpr std::uint32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::uint32_t UnicodeOf(const int code) {
     if (code < 32 || code == 127) {
@@ -54,8 +54,13 @@ bool Render(FT_Face face, const int code, Rendered* out) {
     }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    *out = {code, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), slot->bitmap_left, slot->bitmap_top,
-            static_cast<int>((slot->advance.x + 32) >> 6), {}};
+    *out = {code,
+            static_cast<int>(bitmap.width),
+            static_cast<int>(bitmap.rows),
+            slot->bitmap_left,
+            slot->bitmap_top,
+            static_cast<int>((slot->advance.x + 32) >> 6),
+            {}};
     out->bits.resize(static_cast<std::size_t>(out->width) * out->height);
     for (int y = 0; y < out->height; ++y) {
         const unsigned char* const row = bitmap.buffer + y * bitmap.pitch;
@@ -76,7 +81,8 @@ void Blit(const Rendered& glyph, const Rect& cell, std::vector<bool>* pixels) {
 
 // Shelves from the top, tallest glyphs first, around the fixed cells.
 bool Pack(std::vector<Rendered>& glyphs, const std::vector<Rect>& fixed, GlyphSheet* sheet) {
-    std::stable_sort(glyphs.begin(), glyphs.end(), [](const Rendered& a, const Rendered& b) { return a.height > b.height; });
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const Rendered& a, const Rendered& b) { return a.height > b.height; });
     int x = 0;
     int y = 0;
     int shelf = 0;
@@ -91,7 +97,8 @@ bool Pack(std::vector<Rendered>& glyphs, const std::vector<Rect>& fixed, GlyphSh
             if (cell.y + cell.h > kGlyphSheetSize) {
                 return false;
             }
-            const auto blocker = std::find_if(fixed.begin(), fixed.end(), [&](const Rect& r) { return r.Overlaps(cell); });
+            const auto blocker =
+                std::find_if(fixed.begin(), fixed.end(), [&](const Rect& r) { return r.Overlaps(cell); });
             if (blocker == fixed.end()) {
                 break;
             }
@@ -101,9 +108,9 @@ bool Pack(std::vector<Rendered>& glyphs, const std::vector<Rect>& fixed, GlyphSh
         x = cell.x + cell.w;
         Blit(glyph, cell, &sheet->pixels);
         sheet->record.glyphs[glyph.code] = {
-            static_cast<std::int16_t>(cell.x),         static_cast<std::int16_t>(cell.y),
-            static_cast<std::int16_t>(cell.w),         static_cast<std::int16_t>(cell.h),
-            static_cast<std::int16_t>(glyph.left),     static_cast<std::int16_t>(kBaseline - glyph.top),
+            static_cast<std::int16_t>(cell.x),       static_cast<std::int16_t>(cell.y),
+            static_cast<std::int16_t>(cell.w),       static_cast<std::int16_t>(cell.h),
+            static_cast<std::int16_t>(glyph.left),   static_cast<std::int16_t>(kBaseline - glyph.top),
             static_cast<std::int16_t>(glyph.advance)};
     }
     return true;
@@ -167,8 +174,8 @@ bool RenderGlyphSheet(const std::string& fontPath, GlyphSheet* const out, std::s
 
 std::string FontMdlSource(const rh::font::FontRecord& record) {
     std::ostringstream text;
-    text << "font " << record.header << ' ' << record.lineHeight << ' ' << record.baseline << ' '
-         << record.imageWidth << ' ' << record.imageHeight << '\n';
+    text << "font " << record.header << ' ' << record.lineHeight << ' ' << record.baseline << ' ' << record.imageWidth
+         << ' ' << record.imageHeight << '\n';
     for (std::uint32_t code = 0; code < rh::font::kGlyphCount; ++code) {
         const rh::font::Glyph& g = record.glyphs[code];
         if (g.advance != 0) {

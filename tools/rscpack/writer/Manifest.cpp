@@ -83,9 +83,15 @@ const std::vector<Kind>& Kinds() {
         {"morphanim", &ReadMorphAnim},
         {"mesh", &ReadMesh},
         {"bitmap", &ReadBitmap},
-        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
-        {"bodymdl", &ReadBodyMdl}, {"geommdl", &ReadGeometryMdl}, {"scenemdl", &ReadSceneMdl},
-        {"cameramdl", &ReadCameraMdl}, {"lightmdl", &ReadLightMdl}, {"fontmdl", &ReadFontMdl},
+        {"sound", &ReadLoadedSound},
+        {"sound_loop", &ReadLoopedSound},
+        {"stream", &ReadStreamedSound},
+        {"bodymdl", &ReadBodyMdl},
+        {"geommdl", &ReadGeometryMdl},
+        {"scenemdl", &ReadSceneMdl},
+        {"cameramdl", &ReadCameraMdl},
+        {"lightmdl", &ReadLightMdl},
+        {"fontmdl", &ReadFontMdl},
     };
     return kinds;
 }

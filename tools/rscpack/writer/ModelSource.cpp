@@ -1,6 +1,5 @@
 #include "ModelSource.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,8 +13,8 @@ RscUID Reference(const std::string& name, Resource* const model) {
     return ts::UIDFromName(archiveName.c_str());
 }
 
-bool ReadTransformOption(const std::string& option, Fields& fields, ModelTransform* const transform,
-                         bool* const known, std::string* const error) {
+bool ReadTransformOption(const std::string& option, Fields& fields, ModelTransform* const transform, bool* const known,
+                         std::string* const error) {
     *known = true;
     if (option == "at") {
         if (!fields.Floats(transform->location, 3)) {
