@@ -1,6 +1,8 @@
 #include "SceneRscFixture.h"
 
+#include "camera/RhPlayerCamera.h"
 #include "core/TsCore.h"
+#include "light/RhPlayerLight.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
 #include "model/RhBodyMdl.h"
@@ -10,6 +12,7 @@
 #include "model/RhGeometryMdl.h"
 #include "model/RhLightMdl.h"
 #include "model/RhSceneMdl.h"
+#include "resources/TsAnim.h"
 #include "resources/TsMesh.h"
 #include "resources/TsSkeleton.h"
 
@@ -205,4 +208,30 @@ TEST_F(ModelArchiveTest, TheLoaderListsTheUIDsOfAClassInTableOrder) {
         previous = uid;
     }
     uids.free();
+}
+
+TEST_F(ModelArchiveTest, PlayerCamerasAndLightsComeFromTheirModels) {
+    RhPlayerCamera* const camera = RhPlayerCamera::CreateFromUID(UID("cameras\\view.cam"));
+    ASSERT_NE(camera, nullptr) << "loaded on the way";
+    EXPECT_EQ(camera->fov, 0.9f);
+    EXPECT_EQ(camera->aspect, 1.25f);
+    EXPECT_EQ(camera->zNear, 0.5f);
+    EXPECT_EQ(camera->zFar, 200.0f);
+    ASSERT_NE(camera->GetParamAnim(0), nullptr);
+    ASSERT_NE(camera->GetParamAnim(1), nullptr);
+    EXPECT_EQ(camera->GetParamAnim(0)->GetUID(), UID("anims\\fov.anm")) << "offset 36 drives the fov";
+    EXPECT_EQ(camera->GetParamAnim(1)->GetUID(), UID("anims\\spin.anm")) << "offset 32 drives nothing";
+    EXPECT_EQ(camera->GetParamAnim(2), nullptr);
+    camera->Release();
+    EXPECT_FALSE(RscManager::HasRsc(UID("cameras\\view.cam"))) << "the model goes with its last reference";
+
+    RhPlayerLight* const light = RhPlayerLight::CreateFromUID(UID("lights\\sun.lgt"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->color.y, 0.5f);
+    EXPECT_EQ(light->intensity, 2.0f);
+    EXPECT_EQ(light->firstPair.y, 0.75f);
+    EXPECT_EQ(light->secondPair.x, 4.0f);
+    light->Release();
+    EXPECT_EQ(RhPlayerLight::CreateFromUID(0), nullptr);
+    EXPECT_EQ(RhPlayerCamera::LoadFromModel(nullptr), nullptr);
 }
