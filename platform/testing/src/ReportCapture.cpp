@@ -40,7 +40,9 @@ ReportCapture::ReportCapture() : mAnswer(IDRETRY) {
     win32::SetMessageBoxResponder(OnMessageBox, this);
 }
 
-ReportCapture::~ReportCapture() { InstallDefaultReportHooks(); }
+ReportCapture::~ReportCapture() {
+    InstallDefaultReportHooks();
+}
 
 std::vector<std::string> ReportCapture::Errors() const {
     std::vector<std::string> errors;
@@ -66,6 +68,9 @@ int ReportCapture::OnMessageBox(void* const context, const char* const text, con
                                 const unsigned type) {
     ReportCapture& capture = *static_cast<ReportCapture*>(context);
     capture.mBoxes.push_back({text, caption, type});
+    if (capture.mOnBox) {
+        capture.mOnBox(capture.mBoxes.back());
+    }
     if ((type & kButtonMask) == MB_ABORTRETRYIGNORE) {
         ++capture.mQuestions;
         return capture.mAnswer;
