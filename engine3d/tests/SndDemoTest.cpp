@@ -65,10 +65,7 @@ TEST(SndDemoTest, TheDiskFileHoldsBothSoundsAtTheirRate) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string audioPath = std::string(folder) + "/out.raw";
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunDemo({"engine3d/demo/snd_demo",
-                       {},
-                       audioPath + ".log",
-                       "",
+    ASSERT_EQ(RunDemo({"engine3d/demo/snd_demo", {}, audioPath + ".log", "",
                        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audioPath}}}),
               0);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

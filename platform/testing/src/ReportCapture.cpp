@@ -40,9 +40,7 @@ ReportCapture::ReportCapture() : mAnswer(IDRETRY) {
     win32::SetMessageBoxResponder(OnMessageBox, this);
 }
 
-ReportCapture::~ReportCapture() {
-    InstallDefaultReportHooks();
-}
+ReportCapture::~ReportCapture() { InstallDefaultReportHooks(); }
 
 std::vector<std::string> ReportCapture::Errors() const {
     std::vector<std::string> errors;
