@@ -43,3 +43,25 @@ TEST(ApplicationTest, LanguageTextsNeedALoadedTable) {
     EXPECT_STREQ(getLangCText(1), "one");
     EXPECT_EQ(AssertionOf([&] { application.peekLang()->getText(2); }), "iLang < getLangCount()");
 }
+
+TEST(ApplicationTest, CompletePathsKeepTheirFormOthersGetTheBaseFolder) {
+    class BasedApplication : public TestApplication {
+    public:
+        BasedApplication() { mBasePath = "data\\"; }
+    } application;
+    const std::pair<const char*, const char*> cases[] = {
+        {"c:\\x.txt", "c:\\x.txt"},
+        {"\\\\server\\x", "\\\\server\\x"},
+        {"ui\\a.txt", "data\\ui\\a.txt"},
+        {"\\a", "data\\\\a"},
+        {"c", "data\\c"},
+        {"", "data\\"},
+    };
+    for (const auto& [path, complete] : cases) {
+        StringBase<char> out;
+        application.getCompletePath(path, out);
+        EXPECT_EQ(out, complete) << path;
+    }
+    StringBase<char> notEmpty("x");
+    EXPECT_EQ(AssertionOf([&] { application.getCompletePath("a", notEmpty); }), "oCompletePath.size() == 0");
+}

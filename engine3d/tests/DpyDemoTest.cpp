@@ -1,6 +1,6 @@
 // The display demo run headless in the game data folder, its dumped frame read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The graphics demo run headless, its dumped frame read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 
 #include <gtest/gtest.h>
 

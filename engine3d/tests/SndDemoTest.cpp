@@ -1,6 +1,6 @@
 // The sound demo run headless under SDL's disk audio driver, its output file read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 
 #include <gtest/gtest.h>
 

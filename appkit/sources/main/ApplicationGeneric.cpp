@@ -6,6 +6,8 @@
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 
+#include <cstring>
+
 ApplicationGeneric* gApplicationGeneric = nullptr;
 
 ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
@@ -43,6 +45,18 @@ ApplicationGeneric& ApplicationGeneric::setUpdateFlag(const bool iEnabled) {
 
 void ApplicationGeneric::quit() {
     mQuit = true;
+}
+
+void ApplicationGeneric::getCompletePath(const char* const iPath, StringBase<char>& oCompletePath) const {
+    KIT_ASSERT(oCompletePath.size() == 0);
+    if (!isCompletePath(iPath)) {
+        oCompletePath += mBasePath;
+    }
+    oCompletePath << iPath;
+}
+
+bool ApplicationGeneric::isCompletePath(const char* const iPath) {
+    return std::strlen(iPath) > 1 && (iPath[1] == ':' || (iPath[0] == '\\' && iPath[1] == '\\'));
 }
 
 ApplicationGeneric* getApplicationGeneric() {
