@@ -3,6 +3,8 @@
 #include "AssertCatcher.h"
 #include "TestApplication.h"
 #include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
+#include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +44,18 @@ TEST(ApplicationTest, LanguageTextsNeedALoadedTable) {
     EXPECT_TRUE(isLangLoaded());
     EXPECT_STREQ(getLangCText(1), "one");
     EXPECT_EQ(AssertionOf([&] { application.peekLang()->getText(2); }), "iLang < getLangCount()");
+}
+
+TEST(ApplicationTest, BaseLibraryStopsAskingOnceTheApplicationIsGone) {
+    {
+        const TestApplication application;
+        EXPECT_NE(GetApplicationHooks().quit, nullptr);
+    }
+    const ApplicationHooks& hooks = GetApplicationHooks();
+    EXPECT_EQ(hooks.prepareMessageBox, nullptr);
+    EXPECT_EQ(hooks.pauseUpdates, nullptr);
+    EXPECT_EQ(hooks.errorText, nullptr);
+    EXPECT_EQ(hooks.langText, nullptr);
+    EXPECT_EQ(hooks.quit, nullptr);
+    EXPECT_STREQ(GetErrorText(ERROR_FAILED), "ERROR_FAILED");
 }
