@@ -39,8 +39,7 @@ HRESULT CreateDeviceTexture(TextureRecord& record) {
 }
 
 bool CheckTextureFormat(const TextureFormat format, const DWORD usage) {
-    TS_ASSERT(IsFormatIndex(format));
-    if (!IsFormatIndex(format)) {
+    if (!TS_CHECK(IsFormatIndex(format))) {
         return false;
     }
     return SUCCEEDED(gDevice.d3d->CheckDeviceFormat(gDevice.adapter, gDevice.deviceType, gDevice.displayMode.Format,
@@ -213,8 +212,7 @@ void Hrdw_InitTexture() {
 
 void Hrdw_ShutTexture() {
     using namespace Hrdw;
-    TS_ASSERT(gDevice.isTexInit);
-    if (!gDevice.isTexInit) {
+    if (!TS_CHECK(gDevice.isTexInit)) {
         return;
     }
     for (std::uint32_t id = 1; id < textureA.records.size(); ++id) {
