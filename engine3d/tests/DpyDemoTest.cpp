@@ -1,14 +1,12 @@
 // The display demo run headless in the game data folder, its dumped frame read back.
 
 #include "DemoRun.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,9 +17,8 @@ constexpr std::uint32_t kQuad = 0xFF30C060;
 } // namespace
 
 TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
-    char folder[] = "/tmp/dpy_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dumpPath = std::string(folder) + "/out.tga";
+    const tstest::TempFolder folder;
+    const std::string dumpPath = folder.Path("out.tga");
     ASSERT_EQ(
         RunDemo({"engine3d/demo/dpy_demo", {"--frames", "60", "--dump", dumpPath}, dumpPath + ".log", "gamedata"}), 0);
 
@@ -64,7 +61,4 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
     EXPECT_EQ(pixel(450, 380) & 0xFFFFFF, 0x8890A0u);
     EXPECT_EQ(pixel(450, 345) & 0xFFFFFF, 0x485060u);
     EXPECT_EQ(pixel(500, 350) & 0xFFFFFF, 0x485060u);
-    std::remove(dumpPath.c_str());
-    std::remove((dumpPath + ".log").c_str());
-    rmdir(folder);
 }
