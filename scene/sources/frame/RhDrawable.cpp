@@ -1,0 +1,12 @@
+#include "frame/RhDrawable.h"
+
+RhDrawable* RhDrawable::Create() {
+    return Initialised(new RhDrawable());
+}
+
+bool RhDrawable::Draw(RhCamera* const, const float) {
+    return true;
+}
+
+void RhDrawable::DrawShadow(RhCamera* const, RhLight* const, const std::uint8_t, RhDrawable** const,
+                            RhDrawable** const) {}

@@ -1,0 +1,174 @@
+#include "frame/RhFrame.h"
+
+#include "core/TsCore_Assert.h"
+#include "core/TsCore_Math.h"
+#include "resources/TsAnim.h"
+
+#include <cmath>
+
+namespace {
+
+// Whether frame is inFrom or one of its ancestors.
+bool InParentChain(const RhFrame* const inFrom, const RhFrame* const inFrame) {
+    for (const RhFrame* frame = inFrom; frame != nullptr; frame = frame->GetParent()) {
+        if (frame == inFrame) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+RhFrame* RhFrame::Create() {
+    return Initialised(new RhFrame());
+}
+
+bool RhFrame::Init() {
+    if (!RhObject::Init()) {
+        return false;
+    }
+    dirty = true;
+    location = ts::math::Vec3(0.0f, 0.0f, 0.0f);
+    ts::math::QuatIdentity(&rotation);
+    scale = ts::math::Vec3(1.0f, 1.0f, 1.0f);
+    RebuildLocalMatrix();
+    worldMatrix = localMatrix;
+    animTime = 0.0f;
+    animSpeed = 1.0f;
+    loop = true;
+    updatedOnce = false;
+    lastUpdateTime = 0.0f;
+    return true;
+}
+
+void RhFrame::Shut() {
+    ts::SafeRelease(&anim);
+    ts::SafeRelease(&parent);
+    RhObject::Shut();
+}
+
+bool RhFrame::SetParent(RhFrame* const inParent) {
+    const bool closesCycle = InParentChain(inParent, this);
+    TS_ASSERT(!closesCycle);
+    if (closesCycle) {
+        return false;
+    }
+    if (inParent != parent) {
+        // The new parent first: the old one may hold the new one's last reference.
+        if (inParent != nullptr) {
+            inParent->AddRef();
+        }
+        RhFrame* const old = parent;
+        parent = inParent;
+        if (old != nullptr) {
+            old->Release();
+        }
+    }
+    if (parent != nullptr) {
+        ts::math::MatrixMultiply(&worldMatrix, &localMatrix, &parent->worldMatrix);
+    } else {
+        worldMatrix = localMatrix;
+    }
+    SetDirty();
+    return true;
+}
+
+void RhFrame::PlayAnim(const std::uint32_t inEntry, const bool inLoop, const float inSpeed) {
+    animSpeed = inSpeed;
+    loop = inLoop;
+    if (std::int64_t(inEntry) == animEntry) {
+        SetAnimTime(animTime);
+    } else {
+        animEntry = int(inEntry);
+        SetAnimTime(0.0f);
+    }
+}
+
+float RhFrame::GetAnimTime() const {
+    return anim != nullptr ? animTime : -1.0f;
+}
+
+float RhFrame::GetAnimStart() const {
+    return anim != nullptr ? anim->GetStartTime() : 0.0f;
+}
+
+float RhFrame::GetAnimEnd() const {
+    return anim != nullptr ? anim->GetEndTime() : 0.0f;
+}
+
+void RhFrame::Update(const float inT) {
+    if (!dirty && inT == lastUpdateTime) {
+        return;
+    }
+    if (anim != nullptr) {
+        if (updatedOnce && inT != lastUpdateTime) {
+            SetAnimTime((inT - lastUpdateTime) * animSpeed + animTime);
+        }
+        // Channels the animation lacks keep the caller's values.
+        anim->GetLocValue(animTime, &location);
+        anim->GetRotValue(animTime, &rotation);
+        anim->GetSclValue(animTime, &scale);
+    }
+    RebuildLocalMatrix();
+    if (parent != nullptr) {
+        parent->Update(inT);
+        ts::math::MatrixMultiply(&worldMatrix, &localMatrix, &parent->worldMatrix);
+    } else {
+        worldMatrix = localMatrix;
+    }
+    dirty = false;
+    updatedOnce = true;
+    lastUpdateTime = inT;
+}
+
+RhScene* RhFrame::GetScene() const {
+    return parent != nullptr ? parent->GetScene() : nullptr;
+}
+
+void RhFrame::setTsAnim(TsAnim* const inAnim) {
+    if (inAnim == anim) {
+        return;
+    }
+    if (inAnim != nullptr) {
+        inAnim->AddRef();
+    }
+    ts::SafeRelease(&anim);
+    anim = inAnim;
+    animTime = 0.0f;
+}
+
+float RhFrame::GetEntryLength() const {
+    return anim != nullptr ? anim->GetEndTime() : 0.0f;
+}
+
+void RhFrame::SetAnimTime(const float inTime) {
+    const float length = GetEntryLength();
+    if (length == 0.0f) {
+        animTime = 0.0f;
+        return;
+    }
+    if (!loop) {
+        animTime = inTime > length ? length : (inTime < 0.0f ? 0.0f : inTime);
+        return;
+    }
+    // One remainder in double, not repeated steps: a step smaller than the time's precision would
+    // never end. A time above the length lands in (0, length], one below 0 in [0, length).
+    double time = inTime;
+    if (time > length) {
+        time = std::fmod(time, double(length));
+        if (time == 0.0) {
+            time = length;
+        }
+    } else if (time < 0.0) {
+        time = std::fmod(time, double(length));
+        if (time < 0.0) {
+            time += length;
+        }
+    }
+    animTime = float(time);
+}
+
+void RhFrame::RebuildLocalMatrix() {
+    ts::math::MatrixSetTRS(&localMatrix, &location, &rotation, &scale);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The scene node: a local transform (location, rotation, scale and the matrix built from them), a
+// world matrix composed with an optional parent, and an optional animation that drives the local
+// transform over absolute time. Callers write location, rotation and scale and call SetDirty; the
+// matrices follow at the next Update.
+
+#include "core/TsCore_MathTypes.h"
+#include "object/RhObject.h"
+
+#include <cstdint>
+
+class RhScene;
+class TsAnim;
+
+class RhFrame : public RhObject {
+public:
+    static RhFrame* Create();
+
+    // Refuses (reported, false) a parent that is this frame or one of its descendants.
+    virtual bool SetParent(RhFrame* inParent);
+    virtual RhFrame* GetParent() const { return parent; }
+    // With the entry playing already, the position is kept (wrapped again under the new loop
+    // setting); another entry starts at 0.
+    virtual void PlayAnim(std::uint32_t inEntry, bool inLoop, float inSpeed);
+    virtual TsAnim* GetTsAnim() const { return anim; }
+    // -1 without an animation.
+    virtual float GetAnimTime() const;
+    // 0 without an animation.
+    virtual float GetAnimStart() const;
+    virtual float GetAnimEnd() const;
+    float GetAnimLength() const { return GetAnimEnd() - GetAnimStart(); }
+    // Evaluates the frame at absolute time t, its parent first. A clean frame at the time of its
+    // last update does nothing; the first update of a frame does not advance its animation.
+    virtual void Update(float inT);
+    virtual void SetDirty() { dirty = true; }
+    // The scene at the root of the parent chain; null when there is none.
+    virtual RhScene* GetScene() const;
+
+    // The same animation changes nothing; another one starts at time 0.
+    void setTsAnim(TsAnim* inAnim);
+
+    const ts::math::Matrix& GetLocalMatrix() const { return localMatrix; }
+    const ts::math::Matrix& GetWorldMatrix() const { return worldMatrix; }
+
+    std::uint32_t nodeId = 0; // the scene-model entry the frame was built from; 0 otherwise
+    ts::math::Vec3 location;
+    ts::math::Quat rotation;
+    ts::math::Vec3 scale;
+
+protected:
+    RhFrame() = default;
+    ~RhFrame() override = default;
+    bool Init() override;
+    void Shut() override;
+
+    // The length the animation time wraps in; 0 without an animation.
+    float GetEntryLength() const;
+    // The time v wrapped (loop) or clamped into the entry length; 0 for a length of 0.
+    void SetAnimTime(float inTime);
+    void RebuildLocalMatrix();
+
+    bool dirty = false;
+    ts::math::Matrix localMatrix;
+    ts::math::Matrix worldMatrix;
+    float animTime = 0.0f;
+    float animSpeed = 1.0f;
+    bool loop = true;
+    bool updatedOnce = false;
+    float lastUpdateTime = 0.0f;
+    TsAnim* anim = nullptr;
+    RhFrame* parent = nullptr;
+    int animEntry = -1;
+};

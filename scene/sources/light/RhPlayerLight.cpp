@@ -1,0 +1,51 @@
+#include "light/RhPlayerLight.h"
+
+#include "resources/TsAnim.h"
+
+namespace {
+
+// Both values of the pair from the controller's one float.
+void SamplePair(const RhParamAnims<RhPlayerLight::kParamAnimCount>& inAnims, const std::uint32_t inIndex,
+                const float inT, ts::math::Vec2* const ioPair) {
+    if (inAnims.SampleFloat(inIndex, inT, &ioPair->x)) {
+        ioPair->y = ioPair->x;
+    }
+}
+
+} // namespace
+
+RhPlayerLight* RhPlayerLight::Create() {
+    return Initialised(new RhPlayerLight());
+}
+
+void RhPlayerLight::Shut() {
+    paramAnims.ReleaseAll();
+    RhLight::Shut();
+}
+
+void RhPlayerLight::update(const float inT) {
+    RhLight::update(inT);
+    TsAnim* const colorAnim = paramAnims.Get(kColorAnim);
+    if (colorAnim != nullptr && (colorAnim->GetChannels() & TsAnim::kChannelRGB) != 0) {
+        colorAnim->GetRGBValue(inT, &color);
+    }
+    paramAnims.SampleFloat(kIntensityAnim, inT, &intensity);
+    SamplePair(paramAnims, kFirstPairAnim, inT, &firstPair);
+    SamplePair(paramAnims, kSecondPairAnim, inT, &secondPair);
+}
+
+float RhPlayerLight::GetAnimStart() const {
+    return paramAnims.WidenStart(RhLight::GetAnimStart());
+}
+
+float RhPlayerLight::GetAnimEnd() const {
+    return paramAnims.WidenEnd(RhLight::GetAnimEnd());
+}
+
+void RhPlayerLight::SetParamAnim(const std::uint32_t inIndex, TsAnim* const inAnim) {
+    paramAnims.Set(inIndex, inAnim);
+}
+
+TsAnim* RhPlayerLight::GetParamAnim(const std::uint32_t inIndex) const {
+    return paramAnims.Get(inIndex);
+}

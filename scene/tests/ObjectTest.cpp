@@ -1,0 +1,163 @@
+// Reference counting of scene objects and their holder: when Shut and the destructor run, and in
+// which order.
+
+#include "SceneFixture.h"
+
+#include "object/RhObject.h"
+#include "object/RhRef.h"
+#include "testing/ReportCapture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+bool gInitFails = false;
+
+// Logs "shut <id>" and "destroyed <id>".
+class Counted final : public RhObject {
+public:
+    static Counted* Create() { return Initialised(new Counted()); }
+
+    // Stands for an object whose last reference is already gone.
+    void LoseCount() { refCpt = 0; }
+    void RestoreCount() { refCpt = 1; }
+
+    const int id = ++sCreated;
+    static inline int sCreated = 0;
+
+protected:
+    bool Init() override { return RhObject::Init() && !gInitFails; }
+    void Shut() override {
+        gLog.push_back("shut " + std::to_string(id));
+        RhObject::Shut();
+    }
+    ~Counted() override { gLog.push_back("destroyed " + std::to_string(id)); }
+};
+
+class ObjectTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        gLog.clear();
+        gInitFails = false;
+        Counted::sCreated = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectTest, ReferencesDecideWhenShutAndTheDestructorRun) {
+    struct Case {
+        const char* name;
+        // Runs the steps; the log checked at mark is what happened up to there.
+        std::function<void(std::vector<std::string>* atMark)> run;
+        std::vector<std::string> atMark;
+        std::vector<std::string> atEnd;
+    };
+    const Case cases[] = {
+        {"one release of a fresh object",
+         [](std::vector<std::string>* mark) {
+             Counted* const object = Counted::Create();
+             EXPECT_EQ(object->GetRefCount(), 1u);
+             EXPECT_EQ(object->GetInstance(), object);
+             *mark = gLog;
+             EXPECT_EQ(object->Release(), 0u);
+         },
+         {},
+         {"shut 1", "destroyed 1"}},
+        {"AddRef then two releases",
+         [](std::vector<std::string>* mark) {
+             Counted* const object = Counted::Create();
+             EXPECT_EQ(object->AddRef(), 2u);
+             EXPECT_EQ(object->Release(), 1u);
+             *mark = gLog;
+             object->Release();
+         },
+         {},
+         {"shut 1", "destroyed 1"}},
+        {"reset with the pointer held, the only reference",
+         [](std::vector<std::string>* mark) {
+             RhRef<Counted> ref;
+             ref.attach(Counted::Create());
+             ref.reset(ref.get());
+             EXPECT_EQ(ref->GetRefCount(), 1u);
+             *mark = gLog;
+         },
+         {},
+         {"shut 1", "destroyed 1"}},
+        {"attach with the pointer held",
+         [](std::vector<std::string>* mark) {
+             RhRef<Counted> ref;
+             ref.create();
+             ref.attach(ref.get());
+             EXPECT_EQ(ref->GetRefCount(), 1u);
+             *mark = gLog;
+         },
+         {},
+         {"shut 1", "destroyed 1"}},
+        {"reset adds a reference the holder gives back",
+         [](std::vector<std::string>* mark) {
+             Counted* const object = Counted::Create();
+             {
+                 RhRef<Counted> ref;
+                 ref.reset(object);
+                 EXPECT_EQ(object->GetRefCount(), 2u);
+             }
+             *mark = gLog;
+             EXPECT_EQ(object->GetRefCount(), 1u);
+             object->Release();
+         },
+         {},
+         {"shut 1", "destroyed 1"}},
+        {"a holder moving to another object releases the first",
+         [](std::vector<std::string>* mark) {
+             RhRef<Counted> ref;
+             ref.create();
+             ref.attach(Counted::Create());
+             *mark = gLog;
+             ref.reset();
+             EXPECT_EQ(ref.get(), nullptr);
+         },
+         {"shut 1", "destroyed 1"},
+         {"shut 1", "destroyed 1", "shut 2", "destroyed 2"}},
+        {"an Init that fails",
+         [](std::vector<std::string>* mark) {
+             gInitFails = true;
+             EXPECT_EQ(Counted::Create(), nullptr);
+             RhRef<Counted> ref;
+             ref.create();
+             EXPECT_EQ(ref.get(), nullptr);
+             *mark = gLog;
+         },
+         {"destroyed 1", "destroyed 2"},
+         {"destroyed 1", "destroyed 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLog.clear();
+        gInitFails = false;
+        Counted::sCreated = 0;
+        std::vector<std::string> atMark;
+        c.run(&atMark);
+        EXPECT_EQ(atMark, c.atMark);
+        EXPECT_EQ(gLog, c.atEnd);
+    }
+}
+
+TEST_F(ObjectTest, AReleaseWithoutAReferenceIsReportedAndChangesNothing) {
+    Counted* const object = Counted::Create();
+    object->LoseCount();
+    {
+        tstest::ReportCapture capture;
+        EXPECT_EQ(object->Release(), 0u);
+        EXPECT_EQ(capture.Questions(), 1);
+        EXPECT_NE(capture.Output().find("refCpt > 0"), std::string::npos) << capture.Output();
+    }
+    EXPECT_TRUE(gLog.empty()) << "neither shut nor destroyed";
+    object->RestoreCount();
+    object->Release();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"shut 1", "destroyed 1"}));
+}

@@ -1,0 +1,115 @@
+#include "SceneFixture.h"
+
+#include "core/TsCore_File.h"
+#include "core/TsCore_LibC.h"
+#include "core/TsCore_Math.h"
+#include "core/TsCore_Mem.h"
+#include "core/TsCore_Param.h"
+#include "d3d9/TestHooks.h"
+#include "dsound8/TestHooks.h"
+#include "managers/TsDpyManager.h"
+#include "managers/TsRscManager.h"
+#include "managers/TsSndManager.h"
+#include "resources/TsAnim.h"
+#include "resources/TsMesh.h"
+#include "rscpack/AnimWriter.h"
+#include "rscpack/MeshSource.h"
+#include "rscpack/RawResource.h"
+#include "win32/Message.h"
+#include "win32/RegistryTestHooks.h"
+#include "win32/Window.h"
+#include "win32/WindowClass.h"
+
+#include <cstdlib>
+
+namespace {
+
+rscpack::Resource Typed(const std::string& name, const RscClassUID classUID, std::vector<std::uint8_t> image) {
+    rscpack::Resource resource;
+    resource.name = rscpack::ArchiveName(name);
+    resource.classUID = classUID;
+    resource.image = std::move(image);
+    return resource;
+}
+
+} // namespace
+
+void SceneTest::SetUp() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    tscore_Param_Init();
+    ASSERT_TRUE(tscore_Mem_Init());
+    ASSERT_TRUE(tscore_Math_Init());
+    ASSERT_TRUE(tscore_Libc_Init());
+    ASSERT_TRUE(tscore_File_Init());
+    ASSERT_TRUE(RscManager::Init());
+
+    ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 3);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "SCENE";
+    RegisterClassA(&windowClass);
+    const HWND window = CreateWindowExA(0, "SCENE", "scene", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
+                                        nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ts::core::SetPointerParam(ts::core::PR_MAIN_WINDOW, reinterpret_cast<std::uintptr_t>(window));
+    ASSERT_TRUE(DpyManager::Init(0));
+
+    dsound8::SetOutput(dsound8::Output::Virtual);
+    ASSERT_TRUE(SndManager::Init());
+}
+
+void SceneTest::TearDown() {
+    for (TsInterface*& instance : mKept) {
+        ts::SafeRelease(&instance);
+    }
+    SndManager::Shut();
+    dsound8::ResetTestState();
+    DpyManager::Shut();
+    d3d9::ResetTestHooks();
+    win32::ClearRegistry();
+    RscManager::Shut();
+    tscore_File_Shut();
+    tscore_Math_Shut();
+    tscore_Mem_Shut();
+}
+
+rscpack::Resource SceneTest::AnimResource(const std::string& name, const std::string& source) {
+    std::vector<std::uint8_t> image;
+    std::string error;
+    EXPECT_TRUE(rscpack::MakeAnimImageFromSource(rscpack::SplitSourceText(source), &image, &error)) << error;
+    return Typed(name, TsAnim::kClassUID, std::move(image));
+}
+
+rscpack::Resource SceneTest::MeshResource(const std::string& name, const std::string& source) {
+    rscpack::MeshSource mesh;
+    std::vector<std::uint8_t> image;
+    std::string error;
+    EXPECT_TRUE(rscpack::ParseMeshSource(rscpack::SplitSourceText(source), &mesh, &error)) << error;
+    EXPECT_TRUE(rscpack::WriteMeshImage(mesh, &image, &error)) << error;
+    return Typed(name, TsMesh::kClassUID, std::move(image));
+}
+
+void SceneTest::OpenAndLoad(std::vector<rscpack::Resource> resources) {
+    RscManager::PrefetchQ request;
+    for (const rscpack::Resource& resource : resources) {
+        request.uids.push_back(ts::UIDFromName(resource.name.c_str()));
+    }
+    rscpack::Resource root;
+    std::string error;
+    ASSERT_TRUE(rscpack::MakeRawResource("_root.txt", {'r'}, &root, &error)) << error;
+    resources.push_back(std::move(root));
+    rscpack::Archive archive;
+    ASSERT_TRUE(rscpack::BuildArchive(resources, &archive, &error)) << error;
+    const std::string base = mFolder.Path(rscpack::kBaseName);
+    ASSERT_TRUE(rscpack::WriteArchive(archive, base, &error)) << error;
+    ASSERT_TRUE(RscManager::OpenBigFile(base.c_str()));
+    EXPECT_TRUE(RscManager::AtomPrefetch(nullptr, &request));
+    request.uids.free();
+}
+
+void SceneTest::Keep(TsInterface* const inInstance) {
+    EXPECT_NE(inInstance, nullptr);
+    if (inInstance != nullptr) {
+        mKept.push_back(inInstance);
+    }
+}

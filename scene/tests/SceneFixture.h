@@ -1,0 +1,36 @@
+#pragma once
+// The engine services the scene layer runs on, started for one test and stopped after it: the
+// parameter table, memory, math, runtime helpers, files, the resource manager, the display manager
+// over the real device on SDL's offscreen driver (a main window of kWidth x kHeight pixels) and the
+// sound manager on the virtual output. Resources come from archives made by the packer's writers
+// in a temporary folder.
+
+#include "kernel/TsInterface.h"
+#include "rscpack/Archive.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class SceneTest : public testing::Test {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 32;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Resources made by the packer's writers from their text sources.
+    static rscpack::Resource AnimResource(const std::string& name, const std::string& source);
+    static rscpack::Resource MeshResource(const std::string& name, const std::string& source);
+    // Writes the archive of the resources (plus the root marker), opens it and loads everything.
+    void OpenAndLoad(std::vector<rscpack::Resource> resources);
+    // Holds the instance until the services stop: a resource stays loaded while it has one.
+    void Keep(TsInterface* inInstance);
+
+private:
+    tstest::TempFolder mFolder;
+    std::vector<TsInterface*> mKept;
+};
