@@ -8,10 +8,10 @@
 namespace tstest {
 
 namespace component = ts::core::component;
-static_assert(CORE_MEM == component::COMPONENT_MEM && CORE_LIBC == component::COMPONENT_LIBC &&
-              CORE_MATH == component::COMPONENT_MATH && CORE_FILE == component::COMPONENT_FILE &&
-              CORE_NET == component::COMPONENT_NET && CORE_CTRL == component::COMPONENT_CTRL &&
-              CORE_NVR == component::COMPONENT_NVR && CORE_CLOCK == component::COMPONENT_CLOCK);
+static_assert(unsigned(CORE_MEM) == component::COMPONENT_MEM && unsigned(CORE_LIBC) == component::COMPONENT_LIBC &&
+              unsigned(CORE_MATH) == component::COMPONENT_MATH && unsigned(CORE_FILE) == component::COMPONENT_FILE &&
+              unsigned(CORE_NET) == component::COMPONENT_NET && unsigned(CORE_CTRL) == component::COMPONENT_CTRL &&
+              unsigned(CORE_NVR) == component::COMPONENT_NVR && unsigned(CORE_CLOCK) == component::COMPONENT_CLOCK);
 
 CoreModules::CoreModules(const unsigned modules) : mModules(modules) {
     tscore_Param_Init();
