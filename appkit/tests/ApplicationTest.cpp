@@ -3,6 +3,8 @@
 #include "AssertCatcher.h"
 #include "TestApplication.h"
 #include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
+#include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +66,18 @@ TEST(ApplicationTest, CompletePathsKeepTheirFormOthersGetTheBaseFolder) {
     }
     StringBase<char> notEmpty("x");
     EXPECT_EQ(AssertionOf([&] { application.getCompletePath("a", notEmpty); }), "oCompletePath.size() == 0");
+}
+
+TEST(ApplicationTest, BaseLibraryStopsAskingOnceTheApplicationIsGone) {
+    {
+        const TestApplication application;
+        EXPECT_NE(GetApplicationHooks().quit, nullptr);
+    }
+    const ApplicationHooks& hooks = GetApplicationHooks();
+    EXPECT_EQ(hooks.prepareMessageBox, nullptr);
+    EXPECT_EQ(hooks.pauseUpdates, nullptr);
+    EXPECT_EQ(hooks.errorText, nullptr);
+    EXPECT_EQ(hooks.langText, nullptr);
+    EXPECT_EQ(hooks.quit, nullptr);
+    EXPECT_STREQ(GetErrorText(ERROR_FAILED), "ERROR_FAILED");
 }

@@ -2,6 +2,7 @@
 
 #include "engine2d/Engine2D.h"
 #include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
@@ -10,8 +11,36 @@
 
 ApplicationGeneric* gApplicationGeneric = nullptr;
 
+namespace {
+
+void PrepareMessageBox() {
+    Engine2D* const engine2D = gApplicationGeneric->peekEngine2D();
+    if (engine2D != nullptr) {
+        engine2D->prepareMessageBox();
+    }
+}
+
+void PauseUpdates() {
+    gApplicationGeneric->setUpdateFlag(false);
+}
+
+const char* ErrorText(const int iCode) {
+    return gApplicationGeneric->getErrorText(iCode);
+}
+
+const char* LoadedLangText(const int iLang) {
+    return isLangLoaded() ? getLangCText(iLang) : nullptr;
+}
+
+void Quit() {
+    gApplicationGeneric->quit();
+}
+
+} // namespace
+
 ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
     gApplicationGeneric = this;
+    SetApplicationHooks({PrepareMessageBox, PauseUpdates, ErrorText, LoadedLangText, Quit});
 }
 
 ApplicationGeneric::~ApplicationGeneric() {
@@ -23,6 +52,7 @@ ApplicationGeneric::~ApplicationGeneric() {
         delete manager;
         manager = nullptr;
     }
+    SetApplicationHooks({});
     gApplicationGeneric = nullptr;
 }
 
