@@ -1,0 +1,21 @@
+#pragma once
+// What the application side calls of the scene layer: the colour the frame is cleared to, the
+// world shown, and the render of that world into the display's open frame.
+
+#include <cstdint>
+
+class RhWorld;
+
+namespace rh::frame {
+
+// Components 0..255, kept as 0xRRGGBB00.
+void SetClearColor(std::uint32_t inRed, std::uint32_t inGreen, std::uint32_t inBlue);
+// Opens a display frame, clears it and queues the current world seen through its camera at the
+// absolute time t. The caller ends and presents the frame; the frame time is not used.
+void Render(float inT, float inFrameTime);
+// Holds a reference of the world while it is current; null shows nothing but the clear.
+void SetWorld(RhWorld* inWorld);
+// No reference added.
+RhWorld* GetWorld();
+
+} // namespace rh::frame
