@@ -8,7 +8,6 @@ cmake --preset dev
 cmake --build --preset dev
 
 export TS_NONINTERACTIVE=1
-export TS_NO_AFFINITY=1
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -1,6 +1,10 @@
 #include "utils/TimerBase.h"
 
 #include "FakeClock.h"
+#include "io/StreamMemoryR.h"
+#include "io/StreamMemoryW.h"
+#include "testing/ReportCapture.h"
+#include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +89,39 @@ TYPED_TEST(TimerBaseTest, KeepsCountingAcrossTheThirtyTwoBitWrap) {
     TimerBase<TypeParam> timer;
     this->mClock.AtMilliseconds(2147484000);
     EXPECT_EQ(this->Elapsed(timer), 1000);
+}
+
+TYPED_TEST(TimerBaseTest, SerializedTimersComeBackWithTheirTimeAndState) {
+    constexpr std::uint32_t kStoredSize = std::is_same_v<TypeParam, Time> ? 4 : 8;
+    this->mClock.AtMilliseconds(0);
+    TimerBase<TypeParam> running;
+    TimerBase<TypeParam> paused;
+    this->mClock.AtMilliseconds(1200);
+    paused.pause();
+    StreamMemoryW out(64, 0, 0);
+    ASSERT_EQ(running.serialize(out), ERROR_OK);
+    ASSERT_EQ(paused.serialize(out), ERROR_OK);
+    EXPECT_EQ(out.getOffset(), 2 * kStoredSize);
+    EXPECT_EQ(out.getData()[0], 1200 % 256);
+    EXPECT_EQ(out.getData()[1], 1200 / 256);
+
+    this->mClock.AtMilliseconds(50000);
+    TimerBase<TypeParam> readRunning;
+    TimerBase<TypeParam> readPaused;
+    readPaused.pause();
+    StreamMemoryR in(out.getData(), out.getOffset(), 0, false);
+    ASSERT_EQ(readRunning.serialize(in), ERROR_OK);
+    ASSERT_EQ(readPaused.serialize(in), ERROR_OK);
+    this->mClock.AtMilliseconds(50300);
+    EXPECT_EQ(this->Elapsed(readRunning), 1500) << "time while the program did not run is not counted";
+    EXPECT_EQ(this->Elapsed(readPaused), 1200);
+
+    tstest::ReportCapture capture;
+    StreamMemoryR cut(out.getData(), kStoredSize - 1, 0, false);
+    EXPECT_EQ(readPaused.serialize(cut), ERROR_INVALID);
+    EXPECT_EQ(this->Elapsed(readPaused), 1200) << "a failed read leaves the timer";
+    EXPECT_NE(capture.Output().find(std::is_same_v<TypeParam, Time>
+                                        ? "in function TimerBase<class Time>::serialize"
+                                        : "in function TimerBase<unsigned __int64>::serialize"),
+              std::string::npos);
 }

@@ -1,7 +1,8 @@
 # Writes the game's text data set into the folder OUT, the game's working folder: the class
-# files, the spell files of every class and sex, the projectile descriptions, the spell effects,
-# the computer opponents' tuning, the language table and the network set-up. Files are written
-# with LF line ends, names in the exact case the game spells them; texts are Latin-1.
+# files and the player selection's table of them, the spell files of every class and sex, the
+# projectile descriptions, the spell effects, the computer opponents' tuning, the language table
+# and the network set-up. Files are written with LF line ends, names in the exact case the game
+# spells them; texts are Latin-1.
 # Run as: cmake -DOUT=<folder> -P GameText.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT OUT)
@@ -41,7 +42,7 @@ set(ELEMENTALIST_effects ATTACK:BURN)
 
 # Per class: ACCURACY SURVIVAL AURA EMPATHY, then the capabilities ATTACK DEFENSE HEALING CURSE
 # INVOCATION. Life, mana, intelligence and mana regeneration, which the rules use, are the same for
-# every class.
+# every class. The player selection shows the same numbers as the class files.
 set(DRUID_traits 10 14 12 10 2 2 3 2 1)
 set(BLACKMAGE_traits 12 10 10 8 3 2 1 2 2)
 set(WHITEMAGE_traits 10 12 14 12 2 3 3 1 1)
@@ -50,7 +51,13 @@ set(BARD_traits 12 12 10 14 3 2 2 1 2)
 set(NECROMANCER_traits 10 12 10 8 2 2 1 3 2)
 set(MENTALIST_traits 14 10 12 10 3 2 2 2 1)
 set(ELEMENTALIST_traits 12 10 12 10 3 2 2 1 2)
-set(shared_class_lines "HP_MAX=300\nMP_MAX=200\nINTELLIGENCE=50\nMANA_REGEN=5\n")
+set(life_and_mana_lines "HP_MAX=300\nMP_MAX=200\n")
+set(shared_keys INTELLIGENCE MANA_REGEN)
+set(shared_values 50 5)
+set(trait_keys ACCURACY SURVIVAL AURA EMPATHY ATTACK DEFENSE HEALING CURSE INVOCATION)
+foreach(class IN LISTS classes)
+    set(${class}_values ${shared_values} ${${class}_traits})
+endforeach()
 
 # Projectile kinds by the way they move: source speed, target speed, time to live.
 set(kinds_FLY FIREBALL LEAVES BALL TELEMENTAF)
@@ -69,16 +76,28 @@ function(write_text path content)
 endfunction()
 
 function(write_class_files)
-    set(trait_keys ACCURACY SURVIVAL AURA EMPATHY ATTACK DEFENSE HEALING CURSE INVOCATION)
+    set(keys ${shared_keys} ${trait_keys})
     foreach(class IN LISTS classes)
-        set(content "${shared_class_lines}")
-        foreach(key value IN ZIP_LISTS trait_keys ${class}_traits)
+        set(content "${life_and_mana_lines}")
+        foreach(key value IN ZIP_LISTS keys ${class}_values)
             string(APPEND content "${key}=${value}\n")
         endforeach()
         foreach(sex IN LISTS sexes)
             write_text("DefaultClasses/QD_AVATAR_CLASS_${class}_SEX_${sex}.txt" "${content}")
         endforeach()
     endforeach()
+endfunction()
+
+# One line a class: the six characteristics, then the five capabilities, in the order of the notes.
+function(write_player_data)
+    set(content "//Notes:\n//NOM_CLASS CHARACTERISTICS CAPABILITIES\n")
+    string(APPEND content "//Characteristics: INTELLIGENCE, MANA_REGEN, ACCURACY, SURVIVAL, AURA, EMPATHY\n")
+    string(APPEND content "//Capabilities: ATTACK, DEFENSE, HEALING, CURSE, INVOCATION\n")
+    foreach(class IN LISTS classes)
+        list(JOIN ${class}_values " " values)
+        string(APPEND content "${class}=${values}\n")
+    endforeach()
+    write_text("data_player.txt" "${content}")
 endfunction()
 
 function(write_spell_files)
@@ -207,10 +226,25 @@ function(write_languages)
 endfunction()
 
 function(write_network_conf)
-    write_text("network.conf" "// A server on this machine; a client sets mode: client and the server's ip.\nmode: server\nip: 127.0.0.1\nport: 6901\n")
+    set(content "// How this machine takes part in a networked match: lines of \"key: value\".\n")
+    string(APPEND content "// mode: server on the machine that hosts the match, client on each machine that joins it.\n")
+    string(APPEND content "// port: the port the server listens on; a client gives the same number.\n")
+    string(APPEND content "//\n")
+    string(APPEND content "// A server listens on its ip. 127.0.0.1 takes players of this machine only. For players\n")
+    string(APPEND content "// on the local network, give the server's own address there (for instance\n")
+    string(APPEND content "// ip: 192.168.1.10), or leave the ip line out (an empty ip) to listen on every\n")
+    string(APPEND content "// address of the machine.\n")
+    string(APPEND content "//\n")
+    string(APPEND content "// A client names the server by its ip: the server's address on the local network\n")
+    string(APPEND content "// (for instance ip: 192.168.1.10) or its host name; without an ip line it looks for the\n")
+    string(APPEND content "// server on this machine. For instance:\n")
+    string(APPEND content "//   mode: client\n//   ip: 192.168.1.10\n//   port: 6901\n\n")
+    string(APPEND content "mode: server\nip: 127.0.0.1\nport: 6901\n")
+    write_text("network.conf" "${content}")
 endfunction()
 
 write_class_files()
+write_player_data()
 write_spell_files()
 write_projectile_files()
 write_effect_files()

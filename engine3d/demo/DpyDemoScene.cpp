@@ -28,6 +28,8 @@ constexpr const char* kAnimName = "meshes\\flag_wave.ska";
 constexpr const char* kBoxName = "meshes\\shadowbox.msh";
 constexpr const char* kPanelName = "meshes\\bakedpanel.msh";
 constexpr int kLoadSteps = 1000;
+// The way the sunlight goes: right, down and away from the camera.
+const ts::math::Vec3 kSunVector(0.21f, -0.31f, 0.93f);
 
 // Stands in for the frame clear: colour and depth of the current target.
 class ClearObject final : public TsDpyObjectOf<TsDpyObject> {
@@ -79,7 +81,7 @@ TsSurface* MakeFloor() {
         return surface;
     }
     const float y = DpyDemoScene::kFloorHeight;
-    const float corners[4][3] = {{-1.0f, y, 6.0f}, {5.0f, y, 6.0f}, {-1.0f, y, 1.0f}, {5.0f, y, 1.0f}};
+    const float corners[4][3] = {{-1.0f, y, 8.0f}, {7.0f, y, 8.0f}, {-1.0f, y, 1.0f}, {7.0f, y, 1.0f}};
     for (int i = 0; i < 4; ++i) {
         surface->Color(DpyDemoScene::kFloorColour, ts::color::FORMAT_ARGB);
         surface->Vertex(corners[i], i == 0);
@@ -177,21 +179,20 @@ void DpyDemoScene::Pose(const float inSeconds) {
     skeleton->ComputeTarget(&target, &states);
 }
 
-// The box over the floor, lit from above and to its left, casting its shadow onto the floor: the
-// only caster, so it clears the stencil and darkens.
+// The box on the floor, casting its shadow onto the floor away from the sun: the only caster,
+// so it clears the stencil and darkens.
 void DpyDemoScene::DrawShadowScene() {
     ts::math::Matrix world;
     ts::math::MatrixIdentity(&world);
     DpyManager::SetWorldTR(&world);
     DpyManager::Draw(floorShader);
-    ts::math::MatrixTranslation(&world, 2.5f, kFloorHeight + 1.0f, 3.5f);
+    ts::math::MatrixTranslation(&world, 4.0f, kFloorHeight + 0.5f, 2.5f);
     DpyManager::SetWorldTR(&world);
     DpyManager::Draw(boxShader);
-    const ts::math::Vec3 light(0.5f, 3.0f, 3.5f);
     boxShadow->SetFlags(TsShadowingShader::FLAG_SIDES | TsShadowingShader::FLAG_NEAR_CAP |
                         TsShadowingShader::FLAG_FAR_CAP | TsShadowingShader::FLAG_CLEAR |
                         TsShadowingShader::FLAG_DARKEN);
-    boxShadow->SetLight(TsShadowingShader::LIGHT_POINT, &light, 0.001f, 50.0f);
+    boxShadow->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &kSunVector, 0.001f, 50.0f);
     DpyManager::SetSession(7);
     DpyManager::Draw(boxShadow);
     DpyManager::SetSession(2);
@@ -220,10 +221,9 @@ bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
         const ts::math::Vec4 ambient(0.35f, 0.35f, 0.35f, 1.0f);
         const ts::math::Vec4 sun(1.0f, 0.95f, 0.8f, 1.0f);
         const ts::math::Vec4 none(0.0f, 0.0f, 0.0f, 1.0f);
-        const ts::math::Vec3 sunVector(0.4f, -0.3f, 0.87f);
         const ts::math::Vec3 away(0.0f, 0.0f, 1.0f);
         DpyManager::SetLight(0, &ambient, nullptr);
-        DpyManager::SetLight(1, &sun, &sunVector);
+        DpyManager::SetLight(1, &sun, &kSunVector);
         DpyManager::SetLight(2, &none, &away);
         DpyManager::SetSession(2);
         DrawShadowScene();
@@ -233,6 +233,10 @@ bool DpyDemoScene::Frame(const float inSeconds, const int inMeshCount) {
             DpyManager::SetWorldTR(&world);
             DpyManager::Draw(meshShader);
         }
+        // The quad's vertices are pixels already.
+        ts::math::Matrix identity;
+        ts::math::MatrixIdentity(&identity);
+        DpyManager::SetWorldTR(&identity);
         DpyManager::SetSession(11);
         DpyManager::Draw(quadShader);
     }

@@ -1,8 +1,11 @@
 #include "core/TsCore_Clock.h"
 
+#include "win32/Process.h"
 #include "win32/TestHooks.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -63,4 +66,26 @@ TEST_F(ClockTest, LongRunsKeepSubMillisecondResolution) {
     EXPECT_NEAR(first.fraction, 0.0001f, 1e-6);
     EXPECT_LT(second.fraction, 1.0f);
     EXPECT_NEAR((second.whole - first.whole) + (second.fraction - first.fraction), 1.625f, 1e-6);
+}
+
+// Each test runs in its own process, so pinning here holds no other test.
+TEST_F(ClockTest, PinsTheProcessOnlyWhenAsked) {
+    const auto MaskAfterInit = [](const char* const value) {
+        if (value != nullptr) {
+            setenv("TS_PIN_PROCESS", value, 1);
+        } else {
+            unsetenv("TS_PIN_PROCESS");
+        }
+        EXPECT_TRUE(tscore_Clock_Init());
+        DWORD_PTR mask = 0;
+        DWORD_PTR system = 0;
+        EXPECT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
+        return mask;
+    };
+    const DWORD_PTR before = MaskAfterInit(nullptr);
+    for (const char* const value : {"", "0"}) {
+        EXPECT_EQ(MaskAfterInit(value), before) << '"' << value << '"';
+    }
+    EXPECT_EQ(MaskAfterInit("1"), DWORD_PTR{1});
+    unsetenv("TS_PIN_PROCESS");
 }

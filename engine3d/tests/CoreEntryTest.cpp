@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 using namespace ts::core;
@@ -162,6 +163,15 @@ TEST(CoreEntryTest, NormalRunEndsWithSuccess) {
 
 TEST(CoreEntryTest, FailedStartEndsWithTheFaultCode) {
     EXPECT_EQ(ExitCodeOfWinMain(StartWithoutVideo), EXIT_CODE_FAULT);
+}
+
+TEST(CoreEntryTest, AnExceptionOutOfGameMainEndsWithTheFaultCode) {
+    EXPECT_EQ(ExitCodeOfWinMain([] {
+                  StartAt640By480();
+                  throw std::runtime_error("listener failed");
+              }),
+              EXIT_CODE_FAULT);
+    EXPECT_EQ(ExitCodeOfWinMain([] { throw 42; }), EXIT_CODE_FAULT) << "not a standard exception";
 }
 
 TEST(CoreDemoTest, RunsTheFramesItIsGiven) {

@@ -284,6 +284,48 @@ TEST_F(CtrlTest, CallbackIsToldOfOpenFillAndClose) {
     EXPECT_EQ(callback.mCalls, "opened fill0 fill1 release ") << "Close forgets the callback";
 }
 
+// The callback stands in for the devices: the key and mouse queries answer what it filled, not
+// what the devices hold.
+TEST_F(CtrlTest, KeyboardAndMouseQueriesAnswerWhatTheCallbackFilled) {
+    class Filling final : public Callback {
+    public:
+        void Opened() override {}
+        bool Fill(DevInfo& record, const int slot, DeviceKind, Device&) override {
+            if (slot == 0) {
+                record.value[10] = 1.0f; // Escape
+                record.value[4] = 1.0f;  // right arrow
+            } else if (slot == 1) {
+                record.value[0] = 7.0f;
+                record.value[1] = -2.0f;
+                record.value[9] = 1.0f; // button 1
+            }
+            return slot <= 1;
+        }
+        void Release() override {}
+    } callback;
+    SetCallback(&callback);
+    Open();
+    tscore_Ctrl_Update();
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, true));
+    ASSERT_TRUE(dinput8::InjectMouseMotion(5, 5));
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
+    tscore_Ctrl_Update();
+
+    std::uint32_t keys[8];
+    ASSERT_TRUE(GetKeyboard(0, keys));
+    const std::uint32_t expected[8] = {1u << DIK_ESCAPE, 0, 0, 0, 0, 0, 1u << (DIK_RIGHT % 32), 0};
+    for (int word = 0; word < 8; ++word) {
+        EXPECT_EQ(keys[word], expected[word]) << word;
+    }
+    PointAt(150, 130);
+    MouseState state;
+    ASSERT_TRUE(GetMouse(1, &state));
+    EXPECT_EQ(state.dx, 7);
+    EXPECT_EQ(state.dy, -2);
+    EXPECT_EQ(state.buttons, 0x2u);
+    Close();
+}
+
 TEST_F(CtrlTest, DeviceCreationFailureLeavesDevicesOut) {
     Plug(0x1234, 0x0001);
     dinput8::SetFault(dinput8::Fault::CreateDevice, DIERR_OUTOFMEMORY);

@@ -1,6 +1,7 @@
 // The display demo run headless in the game data folder, its dumped frame read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,9 +19,8 @@ constexpr std::uint32_t kQuad = 0xFF30C060;
 } // namespace
 
 TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
-    char folder[] = "/tmp/dpy_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dumpPath = std::string(folder) + "/out.tga";
+    const tstest::TempFolder folder;
+    const std::string dumpPath = folder.Path("out.tga");
     ASSERT_EQ(
         RunDemo({"engine3d/demo/dpy_demo", {"--frames", "60", "--dump", dumpPath}, dumpPath + ".log", "gamedata"}), 0);
 
@@ -30,16 +29,19 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
     const auto pixel = [&](const int x, const int y) { return TgaPixel(tga, 640, x, y); };
     EXPECT_EQ(pixel(0, 0), kClear);
     EXPECT_EQ(pixel(639, 479), kClear);
-    // The quad, top left, from pixel (20, 20) to (140, 80). Its edges fall on pixel centres, where
-    // the rounding of 2 / 480 decides a row; the columns are exact.
-    EXPECT_EQ(pixel(20, 40), kQuad);
-    EXPECT_EQ(pixel(139, 40), kQuad);
-    EXPECT_EQ(pixel(19, 40), kClear);
-    EXPECT_EQ(pixel(140, 40), kClear);
-    EXPECT_EQ(pixel(60, 21), kQuad);
-    EXPECT_EQ(pixel(60, 77), kQuad);
-    EXPECT_EQ(pixel(60, 17), kClear);
-    EXPECT_EQ(pixel(60, 82), kClear);
+    // The quad, top left, covers exactly the pixels from (20, 20) up to (140, 80).
+    for (const int y : {20, 50, 79}) {
+        EXPECT_EQ(pixel(19, y), kClear) << y;
+        EXPECT_EQ(pixel(20, y), kQuad) << y;
+        EXPECT_EQ(pixel(139, y), kQuad) << y;
+        EXPECT_EQ(pixel(140, y), kClear) << y;
+    }
+    for (const int x : {20, 80, 139}) {
+        EXPECT_EQ(pixel(x, 19), kClear) << x;
+        EXPECT_EQ(pixel(x, 20), kQuad) << x;
+        EXPECT_EQ(pixel(x, 79), kQuad) << x;
+        EXPECT_EQ(pixel(x, 80), kClear) << x;
+    }
     // The flag stands in the middle: its lower half, which its root bone holds still, shows the
     // lit brown checker of its texture.
     int lit = 0;
@@ -58,13 +60,16 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
     EXPECT_NE(pixel(70, 150), kClear);
     EXPECT_NE(pixel(170, 330), kClear);
     EXPECT_GT(brightness(pixel(70, 150)), brightness(pixel(170, 330)) + 0x100);
-    // The floor right of the flag, and the box's shadow on it: the floor less the default shadow
-    // colour (64 per channel).
+    // The floor right of the flag; the box at the right, its front face lit full white by the
+    // sun; the box's shadow on the floor, cast away from the sun: the floor less the default
+    // shadow colour (64 per channel).
     EXPECT_EQ(pixel(300, 390) & 0xFFFFFF, 0x8890A0u);
     EXPECT_EQ(pixel(450, 380) & 0xFFFFFF, 0x8890A0u);
-    EXPECT_EQ(pixel(450, 345) & 0xFFFFFF, 0x485060u);
-    EXPECT_EQ(pixel(500, 350) & 0xFFFFFF, 0x485060u);
-    std::remove(dumpPath.c_str());
-    std::remove((dumpPath + ".log").c_str());
-    rmdir(folder);
+    EXPECT_EQ(pixel(580, 345) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixel(560, 370) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixel(450, 312) & 0xFFFFFF, 0x485060u);
+    EXPECT_EQ(pixel(455, 320) & 0xFFFFFF, 0x485060u);
+    // A run that went well ends without the abort report.
+    const std::vector<std::uint8_t> log = ReadWholeFile(dumpPath + ".log");
+    EXPECT_EQ(std::string(log.begin(), log.end()).find("SYSTEM ABORTED"), std::string::npos);
 }

@@ -475,6 +475,23 @@ TEST_F(FileServiceTest, WholeFilesGoToTheResolvedDevice) {
     EXPECT_EQ(mFake.wholeFiles, (std::vector<std::string>{"load a.bin", "save b.bin 3", "append c.bin 2"}));
 }
 
+// The address sanitizer catches any write into the freed requests.
+TEST_F(FileServiceTest, ShutTouchesNoQueuedRequest) {
+    OpenFake();
+    mFake.pollsPerRead = FakeFileDevice::kNeverDone;
+    Buffer buffers[2];
+    auto* const reading = new ReadRequest;
+    auto* const waiting = new ReadRequest;
+    ASSERT_TRUE(Queue(*reading, buffers[0], 0, 5));
+    ASSERT_TRUE(Queue(*waiting, buffers[1], 16, 5));
+    tscore_File_Update();
+    delete reading;
+    delete waiting;
+    tscore_File_Shut();
+    EXPECT_EQ(GetQueuedCount(), 0u);
+    ASSERT_TRUE(tscore_File_Init());
+}
+
 TEST_F(FileServiceTest, ShutClosesTheFileAndShutsEveryDevice) {
     OpenFake();
     mFake.pollsPerRead = FakeFileDevice::kNeverDone;
@@ -484,7 +501,7 @@ TEST_F(FileServiceTest, ShutClosesTheFileAndShutsEveryDevice) {
     tscore_File_Shut();
     EXPECT_EQ(mFake.closes, 1);
     EXPECT_EQ(mFake.shuts, 1);
-    EXPECT_EQ(request.state, RR_FAILED);
+    EXPECT_EQ(request.state, RR_QUEUED) << "a caller's request is not written at shutdown";
     EXPECT_EQ(GetDeviceCount(), 0);
     Device* device = nullptr;
     const char* devicePath = nullptr;

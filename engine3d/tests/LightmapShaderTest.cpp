@@ -1,11 +1,14 @@
 // The lightmap shader: which resources get one, the multiply switch on a sub-mesh's mode word,
-// and its pixels: the vertex colours alone, then modulating the frame.
+// and its pixels: the vertex colours alone or with a texture, then modulating the frame.
 
 #include "DpyMeshFixture.h"
+#include "GeomShaderFixture.h"
 
 #include "managers/TsDpyManager.h"
+#include "managers/TsRscManager.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsFrameClear.h"
+#include "objects/TsGeomShader.h"
 #include "objects/TsLightmapShader.h"
 #include "resources/TsMesh.h"
 #include "resources/TsSurface.h"
@@ -86,6 +89,86 @@ TEST_F(LightmapShaderTest, VertexColoursAloneThenModulatingTheFrame) {
     EXPECT_NEAR(int(p >> 8 & 0xFF), 0x20, 1) << std::hex << p;
     EXPECT_NEAR(int(p & 0xFF), 0x10, 1) << std::hex << p;
     shader->Release();
+    mesh->Release();
+}
+
+// The programs of the shaders belong to one run of the display manager: a second run makes its
+// own, whatever order the shaders come in.
+TEST_F(LightmapShaderTest, EachDisplayManagerRunDrawsWithItsOwnPrograms) {
+    OpenAndLoad({MeshResource("meshes/baked.msh", kBaked)});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        if (run > 0) {
+            ASSERT_TRUE(DpyManager::Shut());
+            ASSERT_TRUE(DpyManager::Init(0));
+            ASSERT_TRUE(RscManager::AtomPrefetch(nullptr, &mRequest));
+        }
+        TsMesh* const mesh = TsMesh::Create(ts::UIDFromName("meshes/baked.msh"));
+        ASSERT_NE(mesh, nullptr);
+        TsShader* const geometry = run == 0 ? TsGeomShader::Create(mesh) : nullptr;
+        TsShader* const lightmap = TsLightmapShader_Mesh::Create(mesh);
+        TsShader* const laterGeometry = run == 0 ? geometry : TsGeomShader::Create(mesh);
+        ASSERT_NE(lightmap, nullptr);
+        ASSERT_NE(laterGeometry, nullptr);
+        for (TsShader* const shader : {lightmap, laterGeometry}) {
+            const std::vector<std::uint32_t> frame = DrawOver(0xFFFFFFFF, shader);
+            EXPECT_EQ(Pixel(frame, mWidth / 2, mHeight / 2) & 0xFFFFFF, 0x804020u)
+                << std::hex << Pixel(frame, mWidth / 2, mHeight / 2);
+        }
+        lightmap->Release();
+        laterGeometry->Release();
+        DpyManager::FlushGarbager();
+        mesh->Release();
+    }
+}
+
+using LightmapTextureTest = GeomShaderFixture;
+
+// A quad facing the viewer over the middle of the raster, grey vertex colours, mapped with a
+// texture of one colour.
+constexpr const char* kTexturedPanel = R"(
+submesh
+bitmap pics/light.png
+state 0x17 0 0.5 0
+v -0.5 0.5 0 c 0xFF808080 t 0 0
+v 0.5 0.5 0 c 0xFF808080 t 1 0
+v -0.5 -0.5 0 c 0xFF808080 t 0 1
+v 0.5 -0.5 0 c 0xFF808080 t 1 1
+tri 0 1 2
+tri 2 1 3
+)";
+
+TEST_F(LightmapTextureTest, TextureModulatesTheVertexColoursThenTheFrame) {
+    OpenAndLoad({BitmapResource("pics/light.png", 0xFFFFC080), MeshResource("meshes/panel.msh", kTexturedPanel)});
+    TsMesh* const mesh = TsMesh::Create(ts::UIDFromName("meshes/panel.msh"));
+    ASSERT_NE(mesh, nullptr);
+    mesh->LoadSubMeshBitmaps();
+    TsShader* const shader = TsLightmapShader_Mesh::Create(mesh);
+    ASSERT_NE(shader, nullptr);
+
+    struct Case {
+        bool multiply;
+        // Vertex colour 0x80 times the texel, over 255; with multiply, times the clear colour too.
+        std::uint32_t expected;
+    };
+    const std::uint32_t lit = 0xFF806040;
+    const auto times = [](const std::uint32_t a, const std::uint32_t b) {
+        std::uint32_t out = 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= ((a >> shift & 0xFF) * (b >> shift & 0xFF) + 127) / 255 << shift;
+        }
+        return out;
+    };
+    const Case cases[] = {{false, lit}, {true, times(lit, kClear)}, {false, lit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiply ? "multiply" : "opaque");
+        ASSERT_TRUE(TsLightmapShader_Mesh::SetMultiply(shader, 0, c.multiply));
+        Frame([&] { DpyManager::Draw(shader); });
+        EXPECT_TRUE(ColorNear(Pixel(kSize / 2, kSize / 2), c.expected, 1));
+        EXPECT_EQ(Pixel(1, 1), kClear) << "outside the quad";
+    }
+    Release(shader);
+    mesh->ReleaseSubMeshBitmaps();
     mesh->Release();
 }
 

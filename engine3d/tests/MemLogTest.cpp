@@ -136,6 +136,27 @@ TEST_F(MemLogTest, OperationLinesCarryFrameAddressSizeFlagsStackAndComment) {
         << lines[6];
 }
 
+TEST_F(MemLogTest, AFreeTheProfileRefusesIsNotLogged) {
+    alignas(16) unsigned char notFromTheHeap[64] = {};
+    ASSERT_TRUE(LogOpen());
+    {
+        tstest::ReportCapture capture;
+        ts::mem::Free(notFromTheHeap);
+    }
+    void* const block = ts::mem::Alloc(16, ts::mem::ALLOC_FLAGS_2);
+    ts::mem::Free(block);
+    LogClose();
+    char refused[17];
+    std::snprintf(refused, sizeof(refused), "%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(notFromTheHeap)));
+    int frees = 0;
+    for (const std::string& line : Lines()) {
+        EXPECT_EQ(line.find(refused), std::string::npos) << line;
+        frees += line.find("[native free]") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(frees, 1) << "the block that was freed";
+}
+
 TEST_F(MemLogTest, WithoutAStackTopTheLineHasNoCallStack) {
     SetPointerParam(PR_STACK_TOP, 0);
     ASSERT_TRUE(LogOpen());

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +72,22 @@ TEST_F(NativeFileTest, EmptyAndMissingFilesDoNotOpen) {
     EXPECT_FALSE(mNative.Open("missing.bin", &size));
     EXPECT_FALSE(mNative.IsReady());
     EXPECT_FALSE(Open("empty.bin"));
+    EXPECT_EQ(size, 7u);
+}
+
+// Nothing writes to the FIFO: a blocking open would never return, so the alarm ends the test.
+TEST_F(NativeFileTest, AFifoIsRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo("pipe.bin", 0666), 0);
+    alarm(20);
+    std::uint32_t size = 7;
+    void* block = nullptr;
+    EXPECT_FALSE(mNative.Open("pipe.bin", &size));
+    EXPECT_FALSE(mNative.IsReady());
+    EXPECT_FALSE(mNative.Load("pipe.bin", &block, &size));
+    EXPECT_FALSE(mNative.Save("pipe.bin", "x", 1));
+    EXPECT_FALSE(mNative.Append("pipe.bin", "x", 1));
+    EXPECT_FALSE(Open("pipe.bin"));
+    alarm(0);
     EXPECT_EQ(size, 7u);
 }
 

@@ -142,7 +142,9 @@ TEST_F(PackerTest, UnpackRestoresPackedBytesExactly) {
     }
 }
 
-TEST_F(PackerTest, CorruptBlocksAreReportedErrors) {
+// Packed blocks come from outside (archives): a bad one is logged and fails, every time, and
+// never stops to ask the user.
+TEST_F(PackerTest, CorruptBlocksFailWithTheirReasonLogged) {
     const Bytes source = Sample(4096);
     const Bytes block = PackOf(source);
     ASSERT_FALSE(block.empty());
@@ -152,7 +154,7 @@ TEST_F(PackerTest, CorruptBlocksAreReportedErrors) {
         return changed;
     };
     const auto withStream = [&](const Bytes& stream) {
-        Bytes changed = Header(kPackedMagic, 4096);
+        Bytes changed = Header(kPackedMagic, 2048); // within what 11 stream bytes can hold
         changed.insert(changed.end(), stream.begin(), stream.end());
         return changed;
     };
@@ -161,7 +163,7 @@ TEST_F(PackerTest, CorruptBlocksAreReportedErrors) {
     struct Case {
         const char* label;
         Bytes block;
-        const char* report;
+        const char* reason;
     };
     const Case cases[] = {
         {"stored size above the stream's", withStoredSize(4097), "libc::Unpack: Incorrect outlen !"},
@@ -169,28 +171,29 @@ TEST_F(PackerTest, CorruptBlocksAreReportedErrors) {
         {"truncated", truncated, "libc::Unpack: Input overrun !"},
         {"match before the start", withStream({0x18, 0xdb, 0x5c, 0x02, 0x1a, 0xfe, 0x43, 0xfb, 0xfa, 0xaa, 0x3a}),
          "libc::Unpack: Lookbehind overrun !"},
+        {"stored size 0xFFFFFFFF", withStoredSize(0xFFFFFFFFu),
+         "libc::Unpack: Unpacked size past what the stream can hold !"},
     };
     for (const Case& c : cases) {
-        tstest::ReportCapture capture;
-        Bytes out(8192);
-        EXPECT_FALSE(UnpackInto(c.block, out)) << c.label;
-        EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.report}) << c.label;
-        EXPECT_EQ(capture.Questions(), 1) << c.label;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            tstest::ReportCapture capture;
+            Bytes out(8192);
+            EXPECT_FALSE(UnpackInto(c.block, out)) << c.label;
+            EXPECT_NE(capture.Output().find(c.reason), std::string::npos) << c.label << "\n" << capture.Output();
+            EXPECT_TRUE(capture.Boxes().empty()) << c.label;
+            EXPECT_EQ(capture.Questions(), 0) << c.label;
+        }
     }
 }
 
-TEST_F(PackerTest, ReportSitesCanBeSilenced) {
-    Bytes block = PackOf(Sample(4096));
-    block.resize(block.size() - 3);
-    Bytes out(4096);
-    {
-        tstest::ReportCapture capture;
-        capture.AnswerQuestionsWith(IDIGNORE);
-        EXPECT_FALSE(UnpackInto(block, out));
-    }
-    tstest::ReportCapture capture;
-    EXPECT_FALSE(UnpackInto(block, out));
-    EXPECT_TRUE(capture.Boxes().empty());
+TEST_F(PackerTest, NoBlockUnpacksToMoreThanTheRatioBound) {
+    const Bytes zeros(1 << 20, 0);
+    const Bytes block = PackOf(zeros);
+    ASSERT_FALSE(block.empty());
+    const auto size = static_cast<std::uint32_t>(block.size());
+    EXPECT_LE(zeros.size(), MaxUnpackedBSize(size)) << "the best ratio LZO1X-1 reaches";
+    EXPECT_EQ(MaxUnpackedBSize(size), std::uint64_t{size - kPackedHeaderBSize} * kMaxUnpackRatio);
+    EXPECT_EQ(MaxUnpackedBSize(kPackedHeaderBSize), 0u);
 }
 
 TEST_F(PackerTest, TrailingBytesAreWarnedOnceAndIgnored) {

@@ -304,6 +304,60 @@ TEST_F(RscLoaderTest, PackedImagesAreUnpackedBeforeTheFactoryTakesThem) {
     EXPECT_EQ(RawBytes("plain.txt"), "plain");
 }
 
+// Archives come from outside: a bad packed image costs that resource only, with its reason on
+// the console, and nobody is asked (a non-interactive run would end at a question).
+TEST_F(RscLoaderTest, ACorruptPackedImageIsLeftOutWithItsReasonAndTheRestLoads) {
+    struct Case {
+        const char* what;
+        std::size_t at; // from the packed image's first byte
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+        const char* packerLine; // or null when the block is refused before unpacking
+    };
+    const Case cases[] = {
+        {"unpacked size 0xFFFFFFFF",
+         4,
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         "its packed block claims more bytes than it can unpack to",
+         nullptr},
+        {"garbled stream", 8, std::vector<std::uint8_t>(16, 0xFF), "Rsc unpack has failed", "libc::Unpack: "},
+    };
+    rscpack::Resource packed = Raw("packed.txt", std::string(3000, 'p'));
+    packed.pack = true;
+    const rscpack::Archive built = Build({packed, Raw("plain.txt", "plain")});
+    for (const Case& c : cases) {
+        RscManager::Shut();
+        ASSERT_TRUE(RscManager::Init());
+        RegisterRawClasses();
+        rscpack::Archive archive = built;
+        ASSERT_TRUE(RscManager::OpenBigFile(ServeFromMemory(archive).c_str()));
+        std::uint32_t info[8] = {};
+        ASSERT_TRUE(RscManager::GetRscInfo(ts::UIDFromName("packed.txt"), info));
+        ASSERT_LT(info[2], 3000u) << "stored packed";
+        RscManager::CloseBigFile();
+        std::copy(c.bytes.begin(), c.bytes.end(), archive.dat.begin() + info[3] + c.at);
+        ASSERT_TRUE(RscManager::OpenBigFile(ServeFromMemory(archive).c_str()));
+
+        RscManager::PrefetchQ request;
+        for (const unsigned int uid : UIDs({"packed.txt", "plain.txt"})) {
+            request.uids.push_back(uid);
+        }
+        tstest::ReportCapture capture;
+        ASSERT_TRUE(LoadAll(request)) << c.what;
+        EXPECT_EQ(request.state, RscManager::PQ_DONE) << c.what;
+        EXPECT_EQ(UIDsOf(request), UIDs({"plain.txt"})) << c.what;
+        EXPECT_EQ(RawBytes("plain.txt"), "plain") << c.what;
+        EXPECT_NE(capture.Output().find(LeftOut("packed.txt", c.reason)), std::string::npos) << c.what << "\n"
+                                                                                             << capture.Output();
+        if (c.packerLine != nullptr) {
+            EXPECT_NE(capture.Output().find(c.packerLine), std::string::npos) << c.what << "\n" << capture.Output();
+        }
+        EXPECT_TRUE(capture.Boxes().empty()) << c.what;
+        EXPECT_EQ(capture.Questions(), 0) << c.what;
+        RscManager::FreePrefetchQ(&request);
+    }
+}
+
 TEST_F(RscLoaderTest, AFailingReadIsRetriedABoundedNumberOfTimes) {
     struct Case {
         const char* what;
@@ -478,4 +532,46 @@ TEST_F(RscLoaderTest, ASecondFactoryForAClassReplacesTheFirst) {
     EXPECT_EQ(RscManager::FindFactory(0), nullptr);
     // The others go before the test's factories do.
     RscManager::Shut();
+}
+
+namespace {
+
+constexpr RscClassUID kLayerClass = 0x7A000001;
+int gLayerFactories = 0;
+
+// A layer's own kind: counts the factories alive.
+class LayerFactory final : public RecordingFactory {
+public:
+    explicit LayerFactory(const RscClassUID classUID) : RecordingFactory(classUID) { ++gLayerFactories; }
+    ~LayerFactory() override { --gLayerFactories; }
+};
+
+RscFactory* MakeLayerFactory() {
+    return ts::NewRscFactory<LayerFactory>(kLayerClass);
+}
+RscFactory* MakeNothing() {
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RscLoaderTest, ALayersListAddsItsKindsAndTheManagerOwnsThem) {
+    const std::uint32_t before = RscManager::GetNbFactories();
+    constexpr RscFactoryMaker kLayerKinds[] = {&MakeLayerFactory};
+    ASSERT_TRUE(RscManager::RegisterFactories(kLayerKinds));
+    EXPECT_EQ(RscManager::GetNbFactories(), before + 1);
+    ASSERT_NE(RscManager::FindFactory(kLayerClass), nullptr);
+    EXPECT_EQ(gLayerFactories, 1);
+
+    tstest::ReportCapture capture;
+    constexpr RscFactoryMaker kFailing[] = {&MakeNothing, &MakeLayerFactory};
+    EXPECT_FALSE(RscManager::RegisterFactories(kFailing)) << "one could not be made";
+    EXPECT_NE(capture.Output().find("A resource factory cannot start !"), std::string::npos);
+    EXPECT_EQ(gLayerFactories, 2) << "the second replaces the first, both are kept until Shut";
+    EXPECT_EQ(RscManager::GetNbFactories(), before + 1);
+
+    RscManager::Shut();
+    EXPECT_EQ(gLayerFactories, 0);
+    ASSERT_TRUE(RscManager::Init());
+    EXPECT_EQ(RscManager::GetNbFactories(), before) << "the engine's kinds only";
 }

@@ -1,9 +1,11 @@
-// Shadow casters over the display manager: the darkening of the floor under a box, the
-// clear and darken flags without a volume, the refusal of a target without stencil, and which
-// resources get a caster.
+// Shadow casters over the display manager: the darkening of the floor under a box, two casters
+// sharing the stencil between the first's clear and the last's darkening, the clear and darken
+// flags without a volume, the refusal of a target without stencil, and which resources get a
+// caster.
 
 #include "DpyMeshFixture.h"
 
+#include "core/TsCore_MathMatrix.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsFrameClear.h"
@@ -123,6 +125,65 @@ TEST_F(ShadowingShaderTest, VolumeEndingAboveTheFloorCastsNothing) {
     EXPECT_EQ(Pixel(frame, mWidth / 2, mHeight / 2) & 0xFFFFFF, kFloor)
         << std::hex << Pixel(frame, mWidth / 2, mHeight / 2);
     caster->Release();
+}
+
+TEST_F(ShadowingShaderTest, TwoCastersCountIntoOneStencilClearedFirstDarkenedLast) {
+    // Sunlight straight down: each box shades its own footprint. Box A's spans x -1.5..0.5, box
+    // B's (higher up) -0.5..1.5; 4 pixels a unit.
+    struct Case {
+        const char* name;
+        std::uint32_t firstFlags;
+        std::uint32_t lastFlags;
+        bool aDark, bothDark, bDark;
+    };
+    const Case cases[] = {
+        {"first clears, last darkens", 0x0F, 0x27, true, true, true},
+        {"the last clearing again loses the first's count", 0x0F, 0x2F, false, true, true},
+        {"darkening before the last count loses it", 0x2F, 0x07, true, true, false},
+    };
+    const Vec3 down(0.0f, -1.0f, 0.0f);
+    TsShadowingShaderBase* const first = LoadCaster();
+    ASSERT_NE(first, nullptr);
+    TsShadowingShader* const last = TsShadowingShaderBase::Create(mesh);
+    ASSERT_NE(last, nullptr);
+    TsFrameClear* const clear = TsFrameClearBase::Create();
+    FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->SetFlags(c.firstFlags);
+        last->SetFlags(c.lastFlags);
+        first->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
+        last->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
+        BeginTopView(16.0f);
+        ASSERT_TRUE(DpyManager::SetSession(0));
+        ASSERT_TRUE(DpyManager::Draw(clear));
+        ASSERT_TRUE(DpyManager::SetSession(2));
+        ASSERT_TRUE(DpyManager::Draw(floor));
+        ASSERT_TRUE(DpyManager::SetSession(7));
+        ts::math::Matrix world;
+        ts::math::MatrixTranslation(&world, -0.5f, 0.0f, 0.0f);
+        ASSERT_TRUE(DpyManager::SetWorldTR(&world));
+        ASSERT_TRUE(DpyManager::Draw(first));
+        ts::math::MatrixTranslation(&world, 0.5f, 2.5f, 0.0f);
+        ASSERT_TRUE(DpyManager::SetWorldTR(&world));
+        ASSERT_TRUE(DpyManager::Draw(last));
+        const std::vector<std::uint32_t> frame = EndAndRead();
+
+        const unsigned cy = mHeight / 2;
+        const auto expect = [&](const unsigned x, const bool dark, const char* where) {
+            EXPECT_EQ(Pixel(frame, x, cy) & 0xFFFFFF, dark ? Darker(kFloor, 0x40) : kFloor)
+                << where << " " << std::hex << Pixel(frame, x, cy);
+        };
+        expect(mWidth / 2 - 5, c.aDark, "A only");
+        expect(mWidth / 2, c.bothDark, "both");
+        expect(mWidth / 2 + 5, c.bDark, "B only");
+        expect(mWidth / 2 - 12, false, "left of both");
+        expect(mWidth / 2 + 12, false, "right of both");
+    }
+    clear->Release();
+    floor->Release();
+    last->Release();
+    first->Release();
 }
 
 TEST_F(ShadowingShaderTest, StaleVolumeIsNotDrawnAgainOnceTheLengthIsZero) {

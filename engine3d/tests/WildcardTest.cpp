@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace ts::libc;
 
@@ -103,4 +105,85 @@ TEST(WildcardTest, StarRecursionStopsAtTwentyLevels) {
 TEST(WildcardTest, NullPatternOrTextNeverMatches) {
     EXPECT_FALSE(WildcardMatch(nullptr, "a", 0));
     EXPECT_FALSE(WildcardMatch("*", nullptr, 0));
+}
+
+namespace {
+
+// '?', '*' and letters by exhaustive search, the reference for the matcher's results.
+bool Reference(const char* pattern, const char* text, const int flags) {
+    const bool pathName = (flags & WM_PATHNAME) != 0;
+    for (;; ++pattern, ++text) {
+        if (*pattern == '\0') {
+            return *text == '\0' || ((flags & WM_LEADING_DIR) != 0 && *text == '/');
+        }
+        if (*pattern == '*') {
+            for (;; ++text) {
+                if (Reference(pattern + 1, text, flags)) {
+                    return true;
+                }
+                if (*text == '\0' || (pathName && *text == '/')) {
+                    return false;
+                }
+            }
+        }
+        if (*text == '\0' || (*pattern == '?' && pathName && *text == '/') || (*pattern != '?' && *pattern != *text)) {
+            return false;
+        }
+    }
+}
+
+// Every string of up to maxLength characters of the alphabet.
+std::vector<std::string> AllStrings(const std::string& alphabet, const std::size_t maxLength) {
+    std::vector<std::string> strings = {""};
+    for (std::size_t i = 0; strings[i].size() < maxLength; ++i) {
+        for (const char c : alphabet) {
+            strings.push_back(strings[i] + c);
+        }
+    }
+    return strings;
+}
+
+} // namespace
+
+TEST(WildcardTest, StarsAgreeWithAnExhaustiveSearch) {
+    const std::vector<std::string> patterns = AllStrings("ab?*/", 4);
+    const std::vector<std::string> texts = AllStrings("ab/", 5);
+    for (const int flags : {0, int{WM_PATHNAME}, WM_PATHNAME | WM_LEADING_DIR, int{WM_LEADING_DIR}}) {
+        int disagreements = 0;
+        for (const std::string& pattern : patterns) {
+            for (const std::string& text : texts) {
+                if (WildcardMatch(pattern.c_str(), text.c_str(), flags) !=
+                        Reference(pattern.c_str(), text.c_str(), flags) &&
+                    ++disagreements <= 5) {
+                    ADD_FAILURE() << '"' << pattern << "\" / \"" << text << "\" flags " << flags;
+                }
+            }
+        }
+        EXPECT_EQ(disagreements, 0) << "flags " << flags;
+    }
+}
+
+// A pattern of n stars each followed by a letter against a run of that letter with one other
+// at the end: a search that tries every star at every place takes about C(40, n) steps.
+TEST(WildcardTest, HostilePatternsTakeAtMostPatternTimesTextSteps) {
+    struct Case {
+        int stars;
+        const char* end;
+        bool expected;
+    };
+    const Case cases[] = {{9, "b", false}, {11, "b", false}, {19, "b", false}, {11, "*", true}, {11, "*c", false}};
+    const std::string text = std::string(40, 'a') + "x";
+    for (const Case& c : cases) {
+        std::string pattern;
+        for (int i = 0; i < c.stars; ++i) {
+            pattern += "*a";
+        }
+        pattern += c.end;
+        for (const int flags : {0, int{WM_PATHNAME}, kNameSearch}) {
+            std::uint64_t steps = 0;
+            const bool matched = WildcardMatchCounted(pattern.c_str(), text.c_str(), flags, &steps);
+            EXPECT_EQ(matched, c.expected) << pattern << " flags " << flags;
+            EXPECT_LE(steps, (pattern.size() + 1) * (text.size() + 1)) << pattern << " flags " << flags;
+        }
+    }
 }

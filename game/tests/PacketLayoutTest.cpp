@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <span>
 
 using Korrin::KR_Session;
 
@@ -135,4 +137,20 @@ TEST(PacketLayoutTest, TicksTravelAsWholeMilliseconds) {
     EXPECT_EQ(get_packet_tick(1e10f), 0xFFFFFFFFu);
     EXPECT_EQ(get_packet_tick(NAN), 0u);
     EXPECT_FLOAT_EQ(get_tick_seconds(2500), 2.5f);
+}
+
+TEST(PacketLayoutTest, DecodingIntoTooSmallARoomThrowsBeforeWritingPastIt) {
+    KR_Session session;
+    Receive(session, {0x20, 0, 2, 0, 5, 0, 3, 1, 2, 0, 6, 0, 3, 1, 2, 1});
+    std::array<QD_AvatarListEntry, 2> avatars{};
+    std::array<std::uint16_t, 1> removed{};
+    QD_Packet packet;
+    EXPECT_THROW(decode_packet(session, packet, std::span(avatars).first(1), removed), Korrin::Exception);
+    EXPECT_EQ(avatars[0].netid, 5) << "the room is filled up to its end";
+    EXPECT_EQ(avatars[1], QD_AvatarListEntry{}) << "and no further";
+
+    KR_Session removal;
+    Receive(removal, {0x25, 0, 2, 1, 0, 2, 0});
+    EXPECT_THROW(decode_packet(removal, packet, avatars, removed), Korrin::Exception);
+    EXPECT_EQ(removed[0], 1);
 }

@@ -2,18 +2,26 @@
 #include "ai/QD_FormulaEvaluator.h"
 #include "avatar/QD_Avatar.h"
 #include "data/QD_GameTables.h"
+#include "data/QD_PlayerData.h"
 
 #include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"
+#include "kr_network/KR_NetworkManager.h"
 
+#include "core/TsCore_Mem.h"
+#include "core/TsCore_Net.h"
+#include "core/TsCore_Param.h"
 #include "testing/ReportCapture.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -157,4 +165,54 @@ TEST_F(ShippedDataTest, EveryProjectileKindHasACleanDescription) {
     EXPECT_EQ(fire.get_ttl(), -1.0f);
     EXPECT_STREQ(fire.get_mesh(), "");
     EXPECT_EQ(fire.get_agent_type(), QD_AGENT_EMITTER_POINT);
+}
+
+TEST_F(ShippedDataTest, ThePlayerSelectionShowsTheClassFiles) {
+    ASSERT_TRUE(std::filesystem::exists("data_player.txt")) << "shipped, not left to the default";
+    tstest::ReportCapture capture;
+    ASSERT_TRUE(QD_PlayerData::getSingleton().load());
+    EXPECT_EQ(capture.Output(), "");
+    for (int classIndex = 0; classIndex < QD_CLASS_COUNT; ++classIndex) {
+        const QD_PlayerData::Entry& entry = QD_PlayerData::getSingleton().get_entry(classIndex);
+        for (int sex = 0; sex < QD_SEX_COUNT; ++sex) {
+            const std::string form = std::string(QD_CLASSES[classIndex]) + " " + QD_SEXES[sex];
+            const QD_Avatar avatar(classIndex, sex);
+            for (int i = 0; i < QD_CHARACTERISTIC_COUNT; ++i) {
+                EXPECT_EQ(entry.characteristics[i], avatar.get_characteristic(i))
+                    << form << " " << QD_CHARACTERISTICS[i];
+            }
+            for (int i = 0; i < QD_CAPABILITY_COUNT; ++i) {
+                EXPECT_EQ(entry.capabilities[i], avatar.get_capability(i)) << form << " " << QD_CAPABILITIES[i];
+            }
+        }
+    }
+}
+
+// Read as a server would, on a port of the system's choosing so that no other program is in the way.
+TEST_F(ShippedDataTest, TheNetworkSetUpReadsWithoutWarnings) {
+    std::ifstream shipped("network.conf", std::ios::binary);
+    ASSERT_TRUE(shipped.is_open());
+    std::stringstream text;
+    text << shipped.rdbuf();
+    std::string conf = text.str();
+    const std::size_t port = conf.find("\nport: 6901\n");
+    ASSERT_NE(port, std::string::npos);
+    conf.replace(port, 12, "\nport: 0\n");
+    const tstest::TempFolder folder;
+    const std::string path = folder.Path("network.conf");
+    std::ofstream(path, std::ios::binary) << conf;
+
+    tscore_Param_Init();
+    ASSERT_TRUE(tscore_Mem_Init());
+    ASSERT_TRUE(tscore_Net_Init());
+    testing::internal::CaptureStderr();
+    Korrin::KR_Session* session = nullptr;
+    Korrin::KR_NetworkManager::getSingleton()->parse_from_file(path.c_str(), session);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_mode(), Korrin::E_MODE_SERVER);
+    EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_address(), "127.0.0.1");
+    Korrin::KR_NetworkManager::destroy_singleton();
+    tscore_Net_Shut();
+    tscore_Mem_Shut();
 }

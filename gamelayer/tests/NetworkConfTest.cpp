@@ -89,6 +89,16 @@ TEST_F(NetworkConfTest, WarningsNameTheFileAndTheLine) {
     EXPECT_NE(out.find("network.conf line 2"), std::string::npos) << out;
 }
 
+TEST_F(NetworkConfTest, BlankLinesAndCommentsAreSkippedSilently) {
+    for (const char* const text :
+         {"\nport: 7\n\n", "\r\nport: 7\r\n\r\n", " \t\nport: 7\n   \r\n", "// a note\nport: 7"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Parse(text)->get_port(), 7);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 TEST_F(NetworkConfTest, FaultsThrow) {
     for (const char* const text : {"mode: Server\n", "mode: none\n", "mode: server \n"}) {
         SCOPED_TRACE(text);

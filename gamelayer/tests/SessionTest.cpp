@@ -83,35 +83,68 @@ TEST(SessionTest, ComposedPacketsAreQueuedWhole) {
     EXPECT_EQ(session.get_wdata()[0], 0x34);
     EXPECT_EQ(session.get_wdata()[1], 0x12);
 
-    // Growing keeps what is queued.
+    // Growing keeps what is queued, and at least doubles the queue.
     ASSERT_TRUE(session.check_wdata_size(3000));
-    EXPECT_EQ(session.get_wdata_max(), 5048u);
+    EXPECT_EQ(session.get_wdata_max(), 4096u);
     EXPECT_EQ(session.get_wdata()[2], 0xAB);
     session.set_wdata_uint32(2996, 0xDEADBEEF);
-    session.set_wdata_uint32(5041, 1);
-    EXPECT_THROW(session.set_wdata_uint32(5042, 1), Korrin::Exception) << "a cell past the room";
+    session.set_wdata_uint32(4089, 1);
+    EXPECT_THROW(session.set_wdata_uint32(4090, 1), Korrin::Exception) << "a cell past the room";
     session.wdata_set(3000);
     EXPECT_EQ(session.get_wdata_size(), 3003u);
+    ASSERT_TRUE(session.check_wdata_size(6000));
+    EXPECT_EQ(session.get_wdata_max(), 9003u) << "what is asked when that is more than double";
+    EXPECT_EQ(session.get_wdata()[2999], 0xEF);
 
     // No room: refused, nothing changed.
-    ASSERT_TRUE(session.check_wdata_size(5048 - 3003));
-    session.wdata_set(5048 - 3003);
-    EXPECT_THROW(session.wdata_set(10), Korrin::Exception);
-    EXPECT_EQ(session.get_wdata_size(), 5048u);
-    EXPECT_EQ(session.get_wdata_pos(), 5048u);
+    session.wdata_set(6000);
+    EXPECT_THROW(session.wdata_set(1), Korrin::Exception);
+    EXPECT_EQ(session.get_wdata_size(), 9003u);
+    EXPECT_EQ(session.get_wdata_pos(), 9003u);
 
     session.drop_sent(3);
-    EXPECT_EQ(session.get_wdata_size(), 5045u);
-    EXPECT_EQ(session.get_wdata_pos(), 5045u);
+    EXPECT_EQ(session.get_wdata_size(), 9000u);
+    EXPECT_EQ(session.get_wdata_pos(), 9000u);
     EXPECT_EQ(session.get_wdata()[2996], 0xEF) << "the unsent tail is at the front";
-    EXPECT_THROW(session.drop_sent(5046), Korrin::Exception);
+    session.drop_sent(0);
+    EXPECT_EQ(session.get_wdata()[2996], 0xEF) << "nothing sent, nothing moved";
+    EXPECT_THROW(session.drop_sent(9001), Korrin::Exception);
+    session.drop_sent(9000);
+    EXPECT_EQ(session.get_wdata_size(), 0u);
+    EXPECT_EQ(session.get_wdata_space(), 9003) << "the queue never shrinks";
 }
 
-TEST(SessionTest, SendQueueStopsGrowingAtItsLimit) {
+// A peer that reads nothing while packets keep coming: the queue fills to its cap in a handful
+// of reallocations (each one a change of capacity), then only that session ends.
+TEST(SessionTest, SendQueueFillsToItsCapInFewReallocations) {
     KR_Session session;
-    EXPECT_TRUE(session.check_wdata_size(KR_Session::WDATA_LIMIT - 2048));
+    int reallocations = 0;
+    std::uint32_t packets = 0;
+    for (std::uint32_t capacity = session.get_wdata_max(); session.check_wdata_size(6); ++packets) {
+        if (session.get_wdata_max() != capacity) {
+            capacity = session.get_wdata_max();
+            ++reallocations;
+        }
+        session.set_wdata_uint16(0, 0x29);
+        session.set_wdata_uint32(2, packets);
+        session.wdata_set(6);
+    }
+    EXPECT_EQ(reallocations, 5) << "2 KiB doubled up to 64 KiB";
     EXPECT_EQ(session.get_wdata_max(), KR_Session::WDATA_LIMIT);
-    EXPECT_FALSE(session.check_wdata_size(KR_Session::WDATA_LIMIT + 1));
+    EXPECT_EQ(packets, KR_Session::WDATA_LIMIT / 6);
+    EXPECT_EQ(session.get_wdata_size(), packets * 6) << "nothing partly queued";
     EXPECT_TRUE(session.is_eof()) << "a peer that never reads ends its session";
-    EXPECT_EQ(session.get_wdata_size(), 0u);
+    // The packets kept their places through the reallocations.
+    for (const std::uint32_t number : {0u, packets / 2, packets - 1}) {
+        const std::uint8_t* const packet = session.get_wdata() + 6 * number;
+        EXPECT_EQ(packet[0], 0x29);
+        EXPECT_EQ(packet[2] | packet[3] << 8 | packet[4] << 16 | packet[5] << 24, static_cast<int>(number));
+    }
+
+    for (const std::uint32_t request : {KR_Session::WDATA_LIMIT + 1, 0xFFFFFFFFu}) {
+        KR_Session other;
+        EXPECT_FALSE(other.check_wdata_size(request)) << request;
+        EXPECT_TRUE(other.is_eof());
+        EXPECT_EQ(other.get_wdata_max(), 2048u);
+    }
 }

@@ -2,14 +2,45 @@
 
 #include "engine2d/Engine2D.h"
 #include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 
+#include <cstring>
+
 ApplicationGeneric* gApplicationGeneric = nullptr;
+
+namespace {
+
+void PrepareMessageBox() {
+    Engine2D* const engine2D = gApplicationGeneric->peekEngine2D();
+    if (engine2D != nullptr) {
+        engine2D->prepareMessageBox();
+    }
+}
+
+void PauseUpdates() {
+    gApplicationGeneric->setUpdateFlag(false);
+}
+
+const char* ErrorText(const int iCode) {
+    return gApplicationGeneric->getErrorText(iCode);
+}
+
+const char* LoadedLangText(const int iLang) {
+    return isLangLoaded() ? getLangCText(iLang) : nullptr;
+}
+
+void Quit() {
+    gApplicationGeneric->quit();
+}
+
+} // namespace
 
 ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
     gApplicationGeneric = this;
+    SetApplicationHooks({PrepareMessageBox, PauseUpdates, ErrorText, LoadedLangText, Quit});
 }
 
 ApplicationGeneric::~ApplicationGeneric() {
@@ -21,6 +52,7 @@ ApplicationGeneric::~ApplicationGeneric() {
         delete manager;
         manager = nullptr;
     }
+    SetApplicationHooks({});
     gApplicationGeneric = nullptr;
 }
 
@@ -43,6 +75,18 @@ ApplicationGeneric& ApplicationGeneric::setUpdateFlag(const bool iEnabled) {
 
 void ApplicationGeneric::quit() {
     mQuit = true;
+}
+
+void ApplicationGeneric::getCompletePath(const char* const iPath, StringBase<char>& oCompletePath) const {
+    KIT_ASSERT(oCompletePath.size() == 0);
+    if (!isCompletePath(iPath)) {
+        oCompletePath += mBasePath;
+    }
+    oCompletePath << iPath;
+}
+
+bool ApplicationGeneric::isCompletePath(const char* const iPath) {
+    return std::strlen(iPath) > 1 && (iPath[1] == ':' || (iPath[0] == '\\' && iPath[1] == '\\'));
 }
 
 ApplicationGeneric* getApplicationGeneric() {

@@ -3,6 +3,7 @@
 // everywhere through its locator. This holds what the base library relies on.
 
 #include "utils/Manager.h"
+#include "utils/StringBase.h"
 
 #include <vector>
 
@@ -32,9 +33,17 @@ public:
     // Ends the main loop at its next test.
     void quit();
 
+    // The path itself when it is complete, else the base folder followed by it. The out string
+    // must be empty.
+    void getCompletePath(const char* iPath, StringBase<char>& oCompletePath) const;
+    // More than one character, and a drive letter's ':' second or two '\\' first.
+    static bool isCompletePath(const char* iPath);
+
 protected:
     // Indexed by ManagerId; owned; null until the manager is created.
     std::vector<Manager*> mManagers;
+    // Put before relative paths: the resource root, once the application runs.
+    StringBase<char> mBasePath;
     bool mUpdateEnabled = true;
     bool mQuit = false;
 };

@@ -1,13 +1,8 @@
 #include "main/Lang.h"
 
 #include "main/ApplicationGeneric.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
-
-namespace {
-
-constexpr const char* kFallbackText = "Text unavailable - ApplicationGeneric object not loaded";
-
-} // namespace
 
 const StringBase<char>& Lang::getText(const int iLang) const {
     KIT_ASSERT(mLoaded == true);
@@ -22,5 +17,5 @@ bool isLangLoaded() {
 }
 
 const char* getLangCText(const int iLang) {
-    return isLangLoaded() ? gApplicationGeneric->peekLang()->getText(iLang).c_str() : kFallbackText;
+    return isLangLoaded() ? gApplicationGeneric->peekLang()->getText(iLang).c_str() : kLangTextUnavailable;
 }

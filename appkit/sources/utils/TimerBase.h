@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class StreamGeneric;
+
 template <typename T> class TimerBase {
 public:
     TimerBase();
@@ -19,6 +21,9 @@ public:
     void resume();
     // Sets the accumulated time from now on; running or paused stays as it was.
     void setTime(T iTime);
+    // Reads the accumulated time and sets it, or writes getTime; a failed read leaves the timer
+    // as it was. A timer stored running comes back running.
+    int serialize(StreamGeneric& ioStream);
 
 private:
     T mReference;

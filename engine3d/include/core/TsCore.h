@@ -56,8 +56,8 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace ts::core
 
-// The process entry: pre-init, GameMain, shutdown, then exit with EXIT_CODE_FAULT when the engine
-// could not start and EXIT_CODE_SUCCESS otherwise. Never returns.
+// The process entry: pre-init, GameMain, shutdown; then, when the engine could not start, Exit
+// with EXIT_CODE_FAULT, and otherwise an ordinary exit with EXIT_CODE_SUCCESS. Never returns.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 
 // The program's entry point, defined by the program; WinMain calls it after pre-init.

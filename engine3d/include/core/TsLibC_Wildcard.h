@@ -2,6 +2,8 @@
 // Shell-style pattern matching with the rules of POSIX fnmatch: '?', '*', bracket sets with ranges
 // and negation ('!' or '^'), backslash escapes.
 
+#include <cstdint>
+
 namespace ts::libc {
 
 enum WildcardFlags : int {
@@ -12,8 +14,11 @@ enum WildcardFlags : int {
     WM_CASEFOLD = 16,   // letters compare without case
 };
 
-// True when text matches pattern. Each '*' that has to try several positions nests one level;
-// a match that needs more than 20 levels fails. A null pattern or text never matches.
+// True when text matches pattern. Each '*' that has to try several positions counts one level;
+// a match that needs more than 20 levels fails. A null pattern or text never matches. The work
+// is bounded by pattern length x text length, whatever the pattern.
 bool WildcardMatch(const char* pattern, const char* text, int flags);
+// The same match, giving the number of pattern elements it compared.
+bool WildcardMatchCounted(const char* pattern, const char* text, int flags, std::uint64_t* outSteps);
 
 } // namespace ts::libc

@@ -6,6 +6,7 @@
 // One module state; every call comes from the main thread.
 
 #include "core/TsCore_STL_I.h"
+#include "resources/TsRscFactoryList.h"
 #include "resources/TsRscUID.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ protected:
 inline constexpr std::uint32_t kMaxReadTries = 8;
 // ".TOC" / ".DAT" and the terminator are appended to the base name in a 128-byte buffer.
 inline constexpr std::uint32_t kMaxBaseNameLength = 123;
+// A packed image that claims to unpack to more than this is left out before any allocation.
+inline constexpr std::uint32_t kMaxImageBSize = 256u << 20;
 
 // Registers the engine's resource factories and starts the raw-data registry.
 bool Init();
@@ -90,6 +93,9 @@ RscUID FindUIDByClass(RscClassUID inClassUID, RscUID inAfterUID);
 // A second factory for a class replaces the first, which is shut. False for a null factory,
 // class 0, or a factory whose Init fails (the table is then unchanged).
 bool RegisterFactory(RscFactory* inFactory);
+// Makes and registers each factory of the list, after Init; the manager owns them and destroys them
+// at Shut. A factory that cannot be made or registered is reported and skipped (false).
+bool RegisterFactories(RscFactoryList inMakers);
 RscFactory* FindFactory(RscClassUID inClassUID);
 std::uint32_t GetNbFactories();
 RscFactory* GetFactory(std::uint32_t inIndex);

@@ -28,12 +28,17 @@ enum QD_Characteristic : int {
     QD_EMPATHY = 5,
 };
 
+// Arena slots, and the controller ids of human players (0 the server's), run from 0 to 3.
+constexpr int QD_PLAYER_COUNT = 4;
 // Controller id of an avatar played by the computer.
 constexpr std::uint32_t QD_CONTROLLER_COMPUTER = 4;
 // Slot and controller id of an avatar not yet placed.
 constexpr std::uint32_t QD_UNASSIGNED = 6;
 // At most this many spells wait in the invoked queue.
 constexpr std::size_t QD_MAX_INVOKED_SPELLS = 5;
+// The states of StateHandler, numbered alike by the avatar's computer-opponent layer (which alone
+// enters 2, think); the action of a computer opponent names one.
+constexpr int QD_AVATAR_STATE_COUNT = 10;
 
 class QD_Avatar : public Korrin::KR_StateMachine, public Korrin::KR_Entity {
 public:

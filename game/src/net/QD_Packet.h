@@ -1,7 +1,8 @@
 #pragma once
 // The game packets between the server and its clients, as values. On the wire each is a 16-bit
 // id and its fields, little-endian and packed, with no other framing; QD_PacketLayout.h holds the
-// byte layout. A packet value carries the fields of its id; the others stay 0.
+// byte layout. A packet value carries the fields of its id; the others stay 0. Controller ids,
+// slots, states and invoked-spell indexes mean what they mean to the avatar (QD_Avatar.h).
 
 #include <cstdint>
 #include <span>
@@ -26,15 +27,6 @@ enum QD_PacketId : std::uint16_t {
     QD_PACKET_REMOVE_SPELL_REQUEST = 0x36,
     QD_PACKET_SPELL_REMOVED = 0x37,
 };
-
-// Controller ids 0-3 are human players (0 the server's), then these two.
-constexpr std::uint8_t QD_CONTROLLER_COMPUTER = 4;
-constexpr std::uint8_t QD_CONTROLLER_UNASSIGNED = 6;
-constexpr int QD_PLAYER_COUNT = 4;
-// The states of the computer-opponent layer that an AI action can name.
-constexpr int QD_AI_ACTION_COUNT = 10;
-// The longest queue of invoked spells an avatar holds.
-constexpr int QD_INVOKED_SPELL_MAX = 5;
 
 struct QD_AvatarListEntry {
     std::uint16_t netid = 0;

@@ -35,6 +35,34 @@ constexpr QD_PacketLayout LAYOUTS[] = {
 };
 
 constexpr std::uint32_t AVATAR_ENTRY_SIZE = 6;
+constexpr std::uint32_t REMOVED_ENTRY_SIZE = 2;
+
+constexpr std::uint32_t HeaderOf(const QD_PacketId id) {
+    for (const QD_PacketLayout& layout : LAYOUTS) {
+        if (layout.id == id) {
+            return layout.header;
+        }
+    }
+    return 0;
+}
+
+// The maxima are the longest lists that fit a receive queue, so that the reader's room for them
+// holds any list it lets through.
+constexpr std::uint32_t QUEUE = KR_Session::RDATA_MAX;
+static_assert(HeaderOf(QD_PACKET_AVATAR_LIST) + AVATAR_ENTRY_SIZE * QD_AVATAR_LIST_MAX <= QUEUE &&
+              HeaderOf(QD_PACKET_AVATAR_LIST) + AVATAR_ENTRY_SIZE * (QD_AVATAR_LIST_MAX + 1) > QUEUE);
+static_assert(HeaderOf(QD_PACKET_AI_ACTION) + QD_AI_ACTION_DATA_MAX == QUEUE);
+// The count of removed avatars is one byte.
+static_assert(QD_AVATARS_REMOVED_MAX == 0xFF &&
+              HeaderOf(QD_PACKET_AVATARS_REMOVED) + REMOVED_ENTRY_SIZE * QD_AVATARS_REMOVED_MAX <= QUEUE);
+
+// The room's entry i, for the decoder to fill; a room shorter than the packet's list throws.
+template <typename Entry> Entry& RoomAt(const std::span<Entry> room, const std::uint32_t i) {
+    if (i >= room.size()) {
+        KR_THROW("error: packet list longer than the room given for it!");
+    }
+    return room[i];
+}
 
 const QD_PacketLayout& LayoutOf(const QD_Packet& packet) {
     const QD_PacketLayout* const layout = find_packet_layout(packet.id);
@@ -72,7 +100,7 @@ std::uint32_t get_packet_size(const QD_PacketLayout& layout, const KR_Session& s
     case QD_PACKET_AVATAR_LIST:
         return layout.header + AVATAR_ENTRY_SIZE * session.get_rdata_uint16(2);
     case QD_PACKET_AVATARS_REMOVED:
-        return layout.header + 2 * session.get_rdata_uint8(2);
+        return layout.header + REMOVED_ENTRY_SIZE * session.get_rdata_uint8(2);
     case QD_PACKET_AI_ACTION:
         return layout.header + session.get_rdata_uint16(9);
     default:
@@ -86,7 +114,7 @@ std::uint32_t get_packet_size(const QD_Packet& packet) {
     case QD_PACKET_AVATAR_LIST:
         return layout.header + AVATAR_ENTRY_SIZE * static_cast<std::uint32_t>(packet.avatars.size());
     case QD_PACKET_AVATARS_REMOVED:
-        return layout.header + 2 * static_cast<std::uint32_t>(packet.removed.size());
+        return layout.header + REMOVED_ENTRY_SIZE * static_cast<std::uint32_t>(packet.removed.size());
     default:
         return layout.header;
     }
@@ -167,9 +195,9 @@ void decode_packet(const KR_Session& session, QD_Packet& packet, const std::span
         const std::uint16_t count = session.get_rdata_uint16(2);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t at = 4 + AVATAR_ENTRY_SIZE * i;
-            avatars[i] = {session.get_rdata_uint16(at), session.get_rdata_uint8(at + 2),
-                          session.get_rdata_uint8(at + 3), session.get_rdata_uint8(at + 4),
-                          session.get_rdata_uint8(at + 5)};
+            RoomAt(avatars, i) = {session.get_rdata_uint16(at), session.get_rdata_uint8(at + 2),
+                                  session.get_rdata_uint8(at + 3), session.get_rdata_uint8(at + 4),
+                                  session.get_rdata_uint8(at + 5)};
         }
         packet.avatars = avatars.first(count);
         break;
@@ -190,7 +218,7 @@ void decode_packet(const KR_Session& session, QD_Packet& packet, const std::span
     case QD_PACKET_AVATARS_REMOVED: {
         const std::uint8_t count = session.get_rdata_uint8(2);
         for (std::uint32_t i = 0; i < count; ++i) {
-            removed[i] = session.get_rdata_uint16(3 + 2 * i);
+            RoomAt(removed, i) = session.get_rdata_uint16(3 + REMOVED_ENTRY_SIZE * i);
         }
         packet.removed = removed.first(count);
         break;

@@ -44,6 +44,6 @@ std::uint32_t get_packet_size(const QD_Packet& packet);
 // The list sizes must be within the maxima above.
 void encode_packet(const QD_Packet& packet, Korrin::KR_NetStream& stream);
 // Reads the whole packet at the front of the session's unread bytes without consuming it. The
-// lists are copied into the given room, which must hold the announced counts.
+// lists are copied into the given room; a room shorter than an announced count throws.
 void decode_packet(const Korrin::KR_Session& session, QD_Packet& packet, std::span<QD_AvatarListEntry> avatars,
                    std::span<std::uint16_t> removed);

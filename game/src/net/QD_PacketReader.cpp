@@ -1,5 +1,6 @@
 #include "net/QD_PacketReader.h"
 
+#include "avatar/QD_Avatar.h"
 #include "data/QD_GameTables.h"
 
 #include "KR_Exception.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::uint32_t LOGGED_BYTES = 16;
 
 bool ValidController(const std::uint8_t controller) {
-    return controller <= QD_CONTROLLER_COMPUTER || controller == QD_CONTROLLER_UNASSIGNED;
+    return controller <= QD_CONTROLLER_COMPUTER || controller == QD_UNASSIGNED;
 }
 
 // Whether a client may speak for the avatar the packet names.
@@ -150,7 +151,7 @@ const char* QD_PacketReader::check(const KR_Session& session, const QD_Packet& p
         }
         break;
     case QD_PACKET_AI_ACTION:
-        if (packet.action >= QD_AI_ACTION_COUNT) {
+        if (packet.action >= QD_AVATAR_STATE_COUNT) {
             return fault("action", packet.action);
         }
         break;
@@ -162,7 +163,7 @@ const char* QD_PacketReader::check(const KR_Session& session, const QD_Packet& p
         break;
     case QD_PACKET_REMOVE_SPELL_REQUEST:
     case QD_PACKET_SPELL_REMOVED:
-        if (packet.spell >= QD_INVOKED_SPELL_MAX) {
+        if (packet.spell >= QD_MAX_INVOKED_SPELLS) {
             return fault("invoked-spell index", packet.spell);
         }
         break;

@@ -15,8 +15,10 @@ namespace Korrin {
 class KR_Session {
 public:
     static constexpr std::uint32_t RDATA_MAX = 2048;
-    // A peer that stops reading cannot make its send queue grow without end.
-    static constexpr std::uint32_t WDATA_LIMIT = 1024 * 1024;
+    // A match queues a few small packets a frame; a peer that stops reading cannot make its send
+    // queue grow without end.
+    static constexpr std::uint32_t WDATA_LIMIT = 64 * 1024;
+    static_assert(WDATA_LIMIT >= RDATA_MAX, "a packet that fits a receive queue can always be queued");
 
     KR_Session();
     // Each session owns its buffers.
@@ -62,8 +64,8 @@ public:
     void set_wdata_uint16(std::uint32_t offset, std::uint16_t value);
     void set_wdata_uint32(std::uint32_t offset, std::uint32_t value);
     void set_wdata_bytes(std::uint32_t offset, const void* data, std::uint32_t n);
-    // Makes room for n more bytes at the composing position. False (the session marked at its end)
-    // when that would take the queue past WDATA_LIMIT.
+    // Makes room for n more bytes at the composing position, at least doubling the queue when it
+    // grows. False (the session marked at its end) when that would take it past WDATA_LIMIT.
     bool check_wdata_size(std::uint32_t n);
     // Commits n composed bytes; throws without room, changing nothing.
     void wdata_set(std::uint32_t n);

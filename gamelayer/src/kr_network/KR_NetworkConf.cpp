@@ -1,5 +1,5 @@
-// Reading "network.conf": lines of "key: value", "//" comments. The file is outside input: a line
-// that cannot be used is skipped with a warning naming the file and the line.
+// Reading "network.conf": lines of "key: value", "//" comments and blank lines. The file is outside
+// input: a line that cannot be used is skipped with a warning naming the file and the line.
 
 #include "kr_network/KR_NetworkManager.h"
 
@@ -42,6 +42,11 @@ bool ReadLine(std::FILE* const file, std::string& line, bool& tooLong) {
     return true;
 }
 
+// Nothing but white space, a CRLF file's line end included: a spacer, not a setting.
+bool IsBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\v\f\r") == std::string::npos;
+}
+
 // The key is everything before the first colon; the value follows the colon and any white space,
 // up to the end of the line.
 bool Split(const std::string& line, std::string& key, std::string& value) {
@@ -76,7 +81,7 @@ void KR_NetworkManager::parse_from_file(const char* const fileName, KR_Session*&
             ++lineNumber;
             if (tooLong) {
                 Warn(fileName, lineNumber, "line too long");
-            } else if (line.compare(0, 2, "//") == 0) {
+            } else if (line.compare(0, 2, "//") == 0 || IsBlank(line)) {
                 continue;
             } else if (!Split(line, key, value)) {
                 Warn(fileName, lineNumber, "no key and value");

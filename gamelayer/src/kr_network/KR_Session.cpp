@@ -4,6 +4,7 @@
 
 #include "core/TsLibC_Printf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Korrin {
@@ -115,16 +116,18 @@ bool KR_Session::check_wdata_size(const std::uint32_t n) {
     if (n <= mWdataMax - mWdataPos) {
         return true;
     }
-    if (n > WDATA_LIMIT - mWdataMax) {
+    if (n > WDATA_LIMIT - mWdataPos) {
         ts::libc::Printf("session %d: send queue over %u bytes, the peer is not reading; closing it\n", mSid,
                          WDATA_LIMIT);
         set_eof();
         return false;
     }
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[mWdataMax + n]);
-    std::memcpy(grown.get(), mWdata.get(), mWdataMax);
+    // Growing by what is asked would copy the whole queue for every packet of a peer that lags.
+    const std::uint32_t grownMax = std::min(WDATA_LIMIT, std::max(mWdataPos + n, 2 * mWdataMax));
+    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[grownMax]);
+    std::memcpy(grown.get(), mWdata.get(), mWdataSize);
     mWdata = std::move(grown);
-    mWdataMax += n;
+    mWdataMax = grownMax;
     return true;
 }
 
@@ -140,7 +143,9 @@ void KR_Session::drop_sent(const std::uint32_t n) {
     if (n > mWdataSize) {
         KR_THROW("warning: buffer overflow (expression: '_size > wdata_size'!");
     }
-    std::memmove(mWdata.get(), &mWdata[n], mWdataSize - n);
+    if (n > 0 && n < mWdataSize) {
+        std::memmove(mWdata.get(), &mWdata[n], mWdataSize - n);
+    }
     mWdataSize -= n;
     mWdataPos -= n;
 }

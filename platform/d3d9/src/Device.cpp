@@ -46,6 +46,9 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     if (!mContext.Create() || !mFixedFunction.Create()) {
         return D3DERR_NOTAVAILABLE;
     }
+    mMirrorOnce = SDL_GL_ExtensionSupported("GL_ARB_texture_mirror_clamp_to_edge") == SDL_TRUE ||
+                  SDL_GL_ExtensionSupported("GL_EXT_texture_mirror_clamp") == SDL_TRUE ||
+                  SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
     mVertexRegisters.Create(kVertexRegisterBinding, kVertexFloatRegisters);
     mPixelRegisters.Create(kPixelRegisterBinding, kPixelFloatRegisters);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -63,6 +63,8 @@ public:
     HRESULT EndScene() override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT* rect) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
@@ -129,6 +131,7 @@ private:
         Surface* renderTargets[kRenderTargets];
         Surface* depthStencil;
         D3DVIEWPORT9 viewport;
+        RECT scissorRect;
         VertexDeclaration* declaration;
         Stream streams[kStreams];
         IndexBuffer* indices;
@@ -147,6 +150,7 @@ private:
     // Draw-time application of the recorded state; false when nothing can be drawn.
     bool ApplyTargets();
     void ApplyRenderStates();
+    void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     bool ApplyVertexInput();
     // False when the bound pair of stages does not link.
@@ -183,6 +187,8 @@ private:
     unsigned mEnabledAttributes = 0;
     GLuint mBoundIndices = 0;
     GLuint mSamplers[kStages] = {};
+    // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
+    bool mMirrorOnce = false;
     unsigned mSamplersDirty = 0;
 };
 

@@ -104,6 +104,7 @@ HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCou
     *mode = layout.mode;
     *count = static_cast<GLsizei>(primitiveCount * layout.perPrimitive + layout.extra);
     ApplyRenderStates();
+    ApplyDepthBias(type);
     ApplySamplers();
     if (!UseProgram()) {
         return D3DERR_INVALIDCALL;

@@ -1,5 +1,9 @@
 #include "Device.h"
+#include "Surface.h"
 #include "Texture.h"
+#include "Unapplied.h"
+
+#include <cstring>
 
 namespace d3d9 {
 
@@ -41,12 +45,16 @@ GLenum BlendEquation(const DWORD op) {
     return op >= D3DBLENDOP_ADD && op <= D3DBLENDOP_MAX ? kEquations[op - D3DBLENDOP_ADD] : GL_FUNC_ADD;
 }
 
-GLint AddressMode(const DWORD address) {
+// GL_MIRROR_CLAMP_TO_EDGE of GL 4.4, the same value in its extensions.
+constexpr GLint kMirrorClampToEdge = 0x8743;
+
+GLint AddressMode(const DWORD address, const bool mirrorOnce) {
     switch (address) {
     case D3DTADDRESS_MIRROR:
         return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP:
     case D3DTADDRESS_MIRRORONCE:
+        return mirrorOnce ? kMirrorClampToEdge : GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_CLAMP:
         return GL_CLAMP_TO_EDGE;
     case D3DTADDRESS_BORDER:
         return GL_CLAMP_TO_BORDER;
@@ -72,6 +80,18 @@ float Channel(const DWORD colour, const int shift) {
     return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
 }
 
+// Depth bias states hold floats.
+float FloatState(const DWORD value) {
+    float f = 0.0f;
+    std::memcpy(&f, &value, sizeof(f));
+    return f;
+}
+
+// Direct3D's bias is in depth units, GL's in steps of the depth buffer's resolution.
+float DepthSteps(const Surface* const depth) {
+    return depth != nullptr && depth->Format().internalFormat == GL_DEPTH_COMPONENT16 ? 65535.0f : 16777215.0f;
+}
+
 } // namespace
 
 HRESULT Device::SetRenderState(const D3DRENDERSTATETYPE state, const DWORD value) {
@@ -79,6 +99,9 @@ HRESULT Device::SetRenderState(const D3DRENDERSTATETYPE state, const DWORD value
         return D3DERR_INVALIDCALL;
     }
     mPipeline.renderStates[state] = value;
+    if (!IsRenderStateApplied(state, value)) {
+        ReportUnappliedRenderState(state, value);
+    }
     return D3D_OK;
 }
 
@@ -93,6 +116,9 @@ HRESULT Device::SetTextureStageState(const DWORD stage, const D3DTEXTURESTAGESTA
 HRESULT Device::SetSamplerState(const DWORD sampler, const D3DSAMPLERSTATETYPE state, const DWORD value) {
     if (sampler >= kStages || state >= D3DSAMP_COUNT) {
         return D3DERR_INVALIDCALL;
+    }
+    if (!IsSamplerStateApplied(state, value, mMirrorOnce)) {
+        ReportUnappliedSamplerState(state, value);
     }
     if (mPipeline.samplerStates[sampler][state] != value) {
         mPipeline.samplerStates[sampler][state] = value;
@@ -137,6 +163,7 @@ HRESULT Device::SetPaletteEntries(const UINT paletteNumber, const PALETTEENTRY* 
     if (entries == nullptr || paletteNumber > kMaxPaletteNumber) {
         return D3DERR_INVALIDCALL;
     }
+    ReportUnappliedPalette();
     return D3D_OK;
 }
 
@@ -144,13 +171,21 @@ HRESULT Device::SetCurrentTexturePalette(const UINT paletteNumber) {
     if (paletteNumber > kMaxPaletteNumber) {
         return D3DERR_INVALIDCALL;
     }
+    ReportUnappliedPalette();
     return D3D_OK;
 }
 
 void Device::ApplyRenderStates() {
     const DWORD* const rs = mPipeline.renderStates;
     const D3DVIEWPORT9& viewport = mPipeline.viewport;
-    mGl.Enable(GL_SCISSOR_TEST, false);
+    const RECT& scissor = mPipeline.scissorRect;
+    const bool scissorTest = rs[D3DRS_SCISSORTESTENABLE] != FALSE;
+    mGl.Enable(GL_SCISSOR_TEST, scissorTest);
+    if (scissorTest) {
+        mGl.SetScissor({static_cast<GLint>(scissor.left), static_cast<GLint>(scissor.top),
+                        static_cast<GLsizei>(scissor.right - scissor.left),
+                        static_cast<GLsizei>(scissor.bottom - scissor.top)});
+    }
     mGl.SetViewport({static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y),
                      static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height)});
     mGl.SetDepthRange(viewport.MinZ, viewport.MaxZ);
@@ -166,9 +201,16 @@ void Device::ApplyRenderStates() {
 
     const DWORD factor = rs[D3DRS_BLENDFACTOR];
     mGl.Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
-    mGl.SetBlend({BlendFactor(rs[D3DRS_SRCBLEND]),
-                  BlendFactor(rs[D3DRS_DESTBLEND]),
-                  BlendEquation(rs[D3DRS_BLENDOP]),
+    const bool separateAlpha = rs[D3DRS_SEPARATEALPHABLENDENABLE] != FALSE;
+    const GLenum source = BlendFactor(rs[D3DRS_SRCBLEND]);
+    const GLenum dest = BlendFactor(rs[D3DRS_DESTBLEND]);
+    const GLenum equation = BlendEquation(rs[D3DRS_BLENDOP]);
+    mGl.SetBlend({source,
+                  dest,
+                  equation,
+                  separateAlpha ? BlendFactor(rs[D3DRS_SRCBLENDALPHA]) : source,
+                  separateAlpha ? BlendFactor(rs[D3DRS_DESTBLENDALPHA]) : dest,
+                  separateAlpha ? BlendEquation(rs[D3DRS_BLENDOPALPHA]) : equation,
                   {Channel(factor, 16), Channel(factor, 8), Channel(factor, 0), Channel(factor, 24)}});
 
     const DWORD writes = rs[D3DRS_COLORWRITEENABLE];
@@ -190,6 +232,22 @@ void Device::ApplyRenderStates() {
     }
 }
 
+void Device::ApplyDepthBias(const D3DPRIMITIVETYPE type) {
+    const DWORD* const rs = mPipeline.renderStates;
+    const float bias = FloatState(rs[D3DRS_DEPTHBIAS]);
+    const float slopeScale = FloatState(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+    const bool offset = bias != 0.0f || slopeScale != 0.0f;
+    if (offset && (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP)) {
+        ReportUnappliedLineBias();
+    }
+    mGl.Enable(GL_POLYGON_OFFSET_FILL, offset);
+    mGl.Enable(GL_POLYGON_OFFSET_LINE, offset);
+    mGl.Enable(GL_POLYGON_OFFSET_POINT, offset);
+    if (offset) {
+        mGl.SetPolygonOffset(slopeScale, bias * DepthSteps(mPipeline.depthStencil));
+    }
+}
+
 void Device::ApplySamplers() {
     for (int stage = 0; stage < kStages && mSamplersDirty != 0; ++stage) {
         if ((mSamplersDirty & (1u << stage)) == 0) {
@@ -197,8 +255,8 @@ void Device::ApplySamplers() {
         }
         const DWORD* const samp = mPipeline.samplerStates[stage];
         const GLuint sampler = mSamplers[stage];
-        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(samp[D3DSAMP_ADDRESSU]));
-        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(samp[D3DSAMP_ADDRESSV]));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(samp[D3DSAMP_ADDRESSU], mMirrorOnce));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(samp[D3DSAMP_ADDRESSV], mMirrorOnce));
         gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                              samp[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,

@@ -38,6 +38,7 @@ HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surf
     }
     if (index == 0) {
         mPipeline.viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+        mPipeline.scissorRect = Whole(target->Desc());
     }
     if (mPipeline.renderTargets[index] != target) {
         mPipeline.renderTargets[index] = target;
@@ -66,6 +67,23 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* const viewport) {
         return D3DERR_INVALIDCALL;
     }
     mPipeline.viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetScissorRect(const RECT* const rect) {
+    const Surface* const target = mPipeline.renderTargets[0];
+    if (rect == nullptr || target == nullptr || !Inside(*rect, target->Desc())) {
+        return D3DERR_INVALIDCALL;
+    }
+    mPipeline.scissorRect = *rect;
+    return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* const rect) {
+    if (rect == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *rect = mPipeline.scissorRect;
     return D3D_OK;
 }
 

@@ -23,11 +23,12 @@
     X(PFNGLSTENCILMASKPROC, StencilMask)                                                                               \
     X(PFNGLSTENCILFUNCPROC, StencilFunc)                                                                               \
     X(PFNGLSTENCILOPPROC, StencilOp)                                                                                   \
-    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                                   \
-    X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                                                           \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                                   \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                                                           \
     X(PFNGLBLENDCOLORPROC, BlendColor)                                                                                 \
     X(PFNGLCULLFACEPROC, CullFace)                                                                                     \
     X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                               \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                                           \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                               \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                                 \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                               \

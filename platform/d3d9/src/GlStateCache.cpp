@@ -4,7 +4,9 @@ namespace d3d9 {
 
 namespace {
 
-constexpr GLenum kCapabilities[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SCISSOR_TEST};
+constexpr GLenum kCapabilities[] = {
+    GL_BLEND,        GL_DEPTH_TEST,          GL_STENCIL_TEST,        GL_CULL_FACE,
+    GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT};
 
 unsigned CapabilityBit(const GLenum capability) {
     for (unsigned i = 0; i < sizeof(kCapabilities) / sizeof(kCapabilities[0]); ++i) {
@@ -110,12 +112,13 @@ void GlStateCache::SetStencilWriteMask(const GLuint writeMask) {
 }
 
 void GlStateCache::SetBlend(const Blend& blend) {
-    if (mBlend.source != blend.source || mBlend.dest != blend.dest) {
-        gl.BlendFunc(blend.source, blend.dest);
+    if (mBlend.source != blend.source || mBlend.dest != blend.dest || mBlend.alphaSource != blend.alphaSource ||
+        mBlend.alphaDest != blend.alphaDest) {
+        gl.BlendFuncSeparate(blend.source, blend.dest, blend.alphaSource, blend.alphaDest);
         CountGlStateChange();
     }
-    if (mBlend.equation != blend.equation) {
-        gl.BlendEquation(blend.equation);
+    if (mBlend.equation != blend.equation || mBlend.alphaEquation != blend.alphaEquation) {
+        gl.BlendEquationSeparate(blend.equation, blend.alphaEquation);
         CountGlStateChange();
     }
     const float* const c = blend.color;
@@ -124,6 +127,16 @@ void GlStateCache::SetBlend(const Blend& blend) {
         CountGlStateChange();
     }
     mBlend = blend;
+}
+
+void GlStateCache::SetPolygonOffset(const float factor, const float units) {
+    if (mPolygonOffset[0] == factor && mPolygonOffset[1] == units) {
+        return;
+    }
+    mPolygonOffset[0] = factor;
+    mPolygonOffset[1] = units;
+    gl.PolygonOffset(factor, units);
+    CountGlStateChange();
 }
 
 void GlStateCache::SetCullFace(const GLenum face) {

@@ -24,8 +24,10 @@ public:
         GLuint writeMask;
         bool operator==(const StencilTest&) const = default;
     };
+    // Colour and alpha factors and equations, apart.
     struct Blend {
         GLenum source, dest, equation;
+        GLenum alphaSource, alphaDest, alphaEquation;
         float color[4];
         bool operator==(const Blend&) const = default;
     };
@@ -40,6 +42,8 @@ public:
     void SetStencil(const StencilTest& stencil);
     void SetStencilWriteMask(GLuint writeMask);
     void SetBlend(const Blend& blend);
+    // Depth offset of polygons, in GL's factor and units.
+    void SetPolygonOffset(float factor, float units);
     void SetCullFace(GLenum face);
     void SetPolygonMode(GLenum mode);
     void BindDrawFramebuffer(GLuint framebuffer);
@@ -61,7 +65,8 @@ private:
     bool mDepthMask = true;
     GLenum mDepthFunc = GL_LESS;
     StencilTest mStencil{GL_ALWAYS, 0, ~0u, GL_KEEP, GL_KEEP, GL_KEEP, ~0u};
-    Blend mBlend{GL_ONE, GL_ZERO, GL_FUNC_ADD, {0.0f, 0.0f, 0.0f, 0.0f}};
+    Blend mBlend{GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_ONE, GL_ZERO, GL_FUNC_ADD, {0.0f, 0.0f, 0.0f, 0.0f}};
+    float mPolygonOffset[2] = {0.0f, 0.0f};
     GLenum mCullFace = GL_BACK;
     GLenum mPolygonMode = GL_FILL;
     GLuint mDrawFramebuffer = 0;

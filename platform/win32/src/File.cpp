@@ -3,6 +3,7 @@
 #include "src/Handle.h"
 #include "src/Path.h"
 #include "src/PosixError.h"
+#include "src/RegularFile.h"
 #include "win32/Error.h"
 
 #include <cerrno>
@@ -33,7 +34,8 @@ int AccessFlags(const DWORD desiredAccess) {
 // found the file already there.
 int OpenDescriptor(const char* const path, const int access, const DWORD disposition, bool& existed) {
     constexpr mode_t kMode = 0666;
-    const int flags = access | O_CLOEXEC;
+    // Non-blocking until the caller has seen what it opened: a FIFO would block the open.
+    const int flags = access | O_CLOEXEC | O_NONBLOCK;
     existed = false;
     switch (disposition) {
     case CREATE_NEW:
@@ -76,9 +78,7 @@ HANDLE CreateFileA(const LPCSTR fileName, const DWORD desiredAccess, DWORD /*sha
         win32::FailFromErrno();
         return INVALID_HANDLE_VALUE;
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        close(descriptor);
+    if (!win32::KeepIfRegularFile(descriptor)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }

@@ -2,7 +2,7 @@
 
 #include <sched.h>
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 
@@ -10,11 +10,6 @@ namespace {
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 constexpr unsigned kMaskBits = sizeof(DWORD_PTR) * 8;
-
-bool AffinityDisabled() {
-    const char* value = std::getenv("TS_NO_AFFINITY");
-    return value != nullptr && value[0] != '\0' && value[0] != '0';
-}
 
 } // namespace
 
@@ -43,9 +38,6 @@ BOOL GetProcessAffinityMask(const HANDLE process, DWORD_PTR* const processMask, 
 BOOL SetProcessAffinityMask(const HANDLE process, const DWORD_PTR processMask) {
     if (process != kCurrentProcess || processMask == 0) {
         return FALSE;
-    }
-    if (AffinityDisabled()) {
-        return TRUE;
     }
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -204,3 +204,33 @@ TEST_F(FileTest, HandlesAreCheckedAndWriteNeedsWriteAccess) {
     EXPECT_EQ(GetFileSize(nullptr, nullptr), INVALID_FILE_SIZE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
+
+// Nothing writes to the FIFO, so a blocking open would never return: the alarm ends the test
+// process instead of letting it hang.
+TEST_F(FileTest, OnlyRegularFilesOpen) {
+    ASSERT_EQ(mkfifo("pipe", 0666), 0);
+    ASSERT_EQ(mkdir("folder", 0777), 0);
+    WriteText("plain.txt", "text");
+    alarm(20);
+    for (const char* const name : {"pipe", "folder", "/dev/null"}) {
+        EXPECT_EQ(Open(name, GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << name;
+        EXPECT_EQ(Open(name, GENERIC_WRITE, OPEN_ALWAYS), INVALID_HANDLE_VALUE) << name;
+        for (const char* const mode : {"rb", "wb", "a+b"}) {
+            EXPECT_EQ(win32::fopen(name, mode), nullptr) << name << " " << mode;
+        }
+    }
+    alarm(0);
+    const HANDLE file = Open("plain.txt", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char bytes[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, bytes, 4, &read, nullptr)) << "blocking again once kept";
+    EXPECT_EQ(read, 4u);
+    CloseHandle(file);
+    for (const char* const mode : {"rb", "a+b", "wb"}) {
+        std::FILE* const stream = win32::fopen("plain.txt", mode);
+        ASSERT_NE(stream, nullptr) << mode;
+        std::fclose(stream);
+    }
+}

@@ -1,13 +1,38 @@
 #include "world/RhFrameInterface.h"
 
+#include "core/RhCore.h"
 #include "world/RhFrameState.h"
 #include "world/RhWorld.h"
+
+#include "objects/TsFrameClear.h"
+#include "utils/Assert.h"
 
 namespace rh::frame {
 
 FrameState& State() {
     static FrameState state;
     return state;
+}
+
+bool Init() {
+    if (!rh::core::Init(false)) {
+        return false;
+    }
+    FrameState& state = State();
+    KIT_ASSERT(state.mWorld == nullptr);
+    KIT_ASSERT(state.mFrameClear == nullptr);
+    state.mFrameClear = TsFrameClearBase::Create();
+    KIT_ASSERT(state.mFrameClear);
+    return true;
+}
+
+void Shutdown() {
+    SetWorld(nullptr);
+    ts::SafeRelease(&State().mFrameClear);
+}
+
+bool Update() {
+    return rh::core::Update();
 }
 
 void SetClearColor(const std::uint32_t inRed, const std::uint32_t inGreen, const std::uint32_t inBlue) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the application side calls of the scene layer: the colour the frame is cleared to, the
-// world shown, and the render of that world into the display's open frame.
+// What the application side calls of the scene layer: its start, its update once per main-loop
+// turn, the colour the frame is cleared to, the world shown, and the render of that world into
+// the display's open frame.
 
 #include <cstdint>
 
@@ -8,6 +9,13 @@ class RhWorld;
 
 namespace rh::frame {
 
+// Starts the scene core (not full screen), then makes the frame-clear object. False, with nothing
+// made, when the scene core could not start (it reported which service failed).
+bool Init();
+// Drops the current world and the frame-clear object.
+void Shutdown();
+// The scene core's update: false once the program must quit.
+bool Update();
 // Components 0..255, kept as 0xRRGGBB00.
 void SetClearColor(std::uint32_t inRed, std::uint32_t inGreen, std::uint32_t inBlue);
 // Opens a display frame, clears it and queues the current world seen through its camera at the

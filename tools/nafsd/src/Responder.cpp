@@ -73,13 +73,14 @@ std::string Responder::Answer(const Request& request, std::string& reason) const
     case Verb::WRITE_FILE:
         return Write(request, file, reason);
     case Verb::REMOVE_FILE:
-        if (!fs::is_regular_file(file, failure) || !fs::remove(file, failure)) {
-            reason = "no such file";
+        return Remove(request, file, reason);
+    case Verb::CREATE_FILE:
+        // Only a regular file or nothing: opening a FIFO to write would wait for a reader.
+        if (fs::exists(file, failure) && !fs::is_regular_file(file, failure)) {
+            reason = "not a regular file";
             return Fail(reason);
         }
-        return Done("");
-    case Verb::CREATE_FILE:
-        if (fs::is_directory(file, failure) || !std::ofstream(file, std::ios::binary | std::ios::trunc)) {
+        if (!std::ofstream(file, std::ios::binary | std::ios::trunc)) {
             reason = "cannot create the file";
             return Fail(reason);
         }
@@ -92,8 +93,12 @@ std::string Responder::Answer(const Request& request, std::string& reason) const
 
 std::string Responder::Read(const Request& request, const fs::path& file, std::string& reason) const {
     std::uint64_t size = 0;
+    if (!RegularFileSize(file, size)) {
+        reason = "no such file";
+        return Fail(reason);
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!RegularFileSize(file, size) || !in) {
+    if (!in) {
         reason = "no such file";
         return Fail(reason);
     }
@@ -118,6 +123,23 @@ std::string Responder::Read(const Request& request, const fs::path& file, std::s
         }
     }
     return Done(payload);
+}
+
+// The entry the path names goes, a link and not what it leads to.
+std::string Responder::Remove(const Request& request, const fs::path& file, std::string& reason) const {
+    fs::path entry;
+    std::error_code failure;
+    if (!mShares.ResolveEntry(request.share, request.path, entry, reason)) {
+        return Fail(reason);
+    }
+    const fs::file_status status = fs::symlink_status(entry, failure);
+    const bool removable =
+        fs::is_symlink(status) || (fs::is_regular_file(status) && fs::is_regular_file(file, failure));
+    if (!removable || !fs::remove(entry, failure)) {
+        reason = "no such file";
+        return Fail(reason);
+    }
+    return Done("");
 }
 
 // Into an existing file, from its start up to its end: a write never leaves a hole.

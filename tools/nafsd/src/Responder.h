@@ -28,6 +28,7 @@ public:
 private:
     std::string Read(const Request& request, const std::filesystem::path& file, std::string& reason) const;
     std::string Write(const Request& request, const std::filesystem::path& file, std::string& reason) const;
+    std::string Remove(const Request& request, const std::filesystem::path& file, std::string& reason) const;
 
     const ShareTable& mShares;
     std::uint32_t mCapacity;

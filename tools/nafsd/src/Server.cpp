@@ -38,7 +38,8 @@ bool WouldBlock() {
 
 } // namespace
 
-Server::Server(const Responder& responder) : mResponder(responder) {}
+Server::Server(const Responder& responder, const std::chrono::milliseconds idleTimeout)
+    : mResponder(responder), mIdleTimeout(idleTimeout) {}
 
 Server::~Server() {
     for (const Session& session : mSessions) {
@@ -90,10 +91,11 @@ void Server::Step(const int timeoutMs) {
         }
     }
     const winsock::timeval timeout = {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    if (winsock::select(0, &readable, &writable, nullptr, &timeout) <= 0) {
-        return;
-    }
+    const bool ready = winsock::select(0, &readable, &writable, nullptr, &timeout) > 0;
     for (Session& session : mSessions) {
+        if (!ready) {
+            break;
+        }
         if (FD_ISSET(session.socket, &writable)) {
             Send(session);
             Serve(session);
@@ -101,12 +103,22 @@ void Server::Step(const int timeoutMs) {
             Receive(session);
         }
     }
+    EndIdleSessions();
     mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
                                    [](const Session& session) { return session.socket == winsock::INVALID_SOCKET; }),
                     mSessions.end());
     for (const winsock::SOCKET listener : mListeners) {
-        if (FD_ISSET(listener, &readable)) {
+        if (ready && FD_ISSET(listener, &readable)) {
             Accept(listener);
+        }
+    }
+}
+
+void Server::EndIdleSessions() {
+    const auto now = std::chrono::steady_clock::now();
+    for (Session& session : mSessions) {
+        if (session.socket != winsock::INVALID_SOCKET && now - session.lastActivity > mIdleTimeout) {
+            EndSession(session, "idle for too long");
         }
     }
 }
@@ -122,7 +134,7 @@ void Server::Accept(const winsock::SOCKET listener) {
         winsock::closesocket(socket);
         return;
     }
-    mSessions.push_back({socket, peer, {}, {}, 0, false});
+    mSessions.push_back({socket, peer, {}, {}, 0, false, std::chrono::steady_clock::now()});
 }
 
 void Server::Receive(Session& session) {
@@ -144,6 +156,7 @@ void Server::Receive(Session& session) {
         return;
     }
     session.input.append(bytes, static_cast<std::size_t>(count));
+    session.lastActivity = std::chrono::steady_clock::now();
     Serve(session);
 }
 
@@ -195,6 +208,9 @@ void Server::Send(Session& session) {
         return;
     }
     session.sent += static_cast<std::size_t>(count);
+    if (count > 0) {
+        session.lastActivity = std::chrono::steady_clock::now();
+    }
     if (session.sent < session.output.size()) {
         return;
     }

@@ -2,10 +2,13 @@
 // nafsd's sockets: listeners on the given addresses, and sessions that each read one command
 // (up to ';') at a time, answer it and read the next. Everything is non-blocking around one
 // select, so a slow or silent client holds up nobody else. A command longer than the capacity or
-// one that does not parse ends its session, with the reason logged.
+// one that does not parse ends its session, with the reason logged, and so does a session that
+// moves no byte for the idle time-out (a silent client, or one that stops halfway through a
+// command or a reply), so idle sessions cannot hold every place.
 
 #include "winsock/Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +19,9 @@ class Responder;
 
 class Server {
 public:
-    explicit Server(const Responder& responder);
+    static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
+
+    explicit Server(const Responder& responder, std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -37,6 +42,7 @@ private:
         std::size_t sent;
         // Ends once its last reply is out.
         bool closing;
+        std::chrono::steady_clock::time_point lastActivity;
     };
 
     void Accept(winsock::SOCKET listener);
@@ -45,11 +51,13 @@ private:
     bool AnswerOne(Session& session);
     void Send(Session& session);
     void EndSession(Session& session, const char* reason);
+    void EndIdleSessions();
 
     const Responder& mResponder;
     std::vector<winsock::SOCKET> mListeners;
     std::vector<Session> mSessions;
     std::uint16_t mPort = 0;
+    const std::chrono::milliseconds mIdleTimeout;
 };
 
 } // namespace nafsd

@@ -16,6 +16,25 @@ bool IsBelow(const fs::path& path, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+// The client's path as a relative path without "..", or false with a reason.
+bool RelativePath(const std::string& path, fs::path& out, std::string& error) {
+    std::string spelled = path;
+    std::replace(spelled.begin(), spelled.end(), '\\', '/');
+    const fs::path relative(spelled);
+    if (spelled.empty() || relative.is_absolute() || relative.has_root_path()) {
+        error = "the path is empty or absolute";
+        return false;
+    }
+    for (const fs::path& part : relative) {
+        if (part == "..") {
+            error = "the path climbs out of its share";
+            return false;
+        }
+    }
+    out = relative;
+    return true;
+}
+
 } // namespace
 
 bool ShareTable::Add(const std::string& name, const std::string& folder, std::string& error) {
@@ -39,18 +58,9 @@ bool ShareTable::Resolve(const std::string& share, const std::string& path, fs::
         error = "no share \"" + share + "\"";
         return false;
     }
-    std::string spelled = path;
-    std::replace(spelled.begin(), spelled.end(), '\\', '/');
-    const fs::path relative(spelled);
-    if (spelled.empty() || relative.is_absolute() || relative.has_root_path()) {
-        error = "the path is empty or absolute";
+    fs::path relative;
+    if (!RelativePath(path, relative, error)) {
         return false;
-    }
-    for (const fs::path& part : relative) {
-        if (part == "..") {
-            error = "the path climbs out of its share";
-            return false;
-        }
     }
     const fs::path& root = found->second;
     std::error_code failure;
@@ -60,6 +70,25 @@ bool ShareTable::Resolve(const std::string& share, const std::string& path, fs::
         return false;
     }
     out = resolved;
+    return true;
+}
+
+bool ShareTable::ResolveEntry(const std::string& share, const std::string& path, fs::path& out,
+                              std::string& error) const {
+    fs::path target;
+    fs::path relative;
+    if (!Resolve(share, path, target, error) || !RelativePath(path, relative, error)) {
+        return false;
+    }
+    const fs::path& root = mShares.find(share)->second;
+    const fs::path lexical = (root / relative).lexically_normal();
+    std::error_code failure;
+    const fs::path folder = fs::weakly_canonical(lexical.parent_path(), failure);
+    if (failure || lexical.filename().empty() || (folder != root && !IsBelow(folder, root))) {
+        error = "the path leads out of its share";
+        return false;
+    }
+    out = folder / lexical.filename();
     return true;
 }
 

@@ -17,6 +17,10 @@ public:
     // The file the path names in the share, or false with a reason.
     bool Resolve(const std::string& share, const std::string& path, std::filesystem::path& out,
                  std::string& error) const;
+    // The entry itself the path names, its folder resolved but its last part not followed: what a
+    // removal takes away (a link, not its target). The path must also Resolve.
+    bool ResolveEntry(const std::string& share, const std::string& path, std::filesystem::path& out,
+                      std::string& error) const;
     const std::map<std::string, std::filesystem::path>& Shares() const { return mShares; }
 
 private:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -140,4 +142,34 @@ TEST_F(ResponderTest, FilesAreCreatedWrittenWithoutHolesAndRemoved) {
     EXPECT_EQ(Answer(On(nafsd::Verb::REMOVE_FILE, "new.bin")).substr(6, 5), " fail");
     EXPECT_EQ(Answer(On(nafsd::Verb::REMOVE_FILE, "sub")).substr(6, 5), " fail");
     EXPECT_TRUE(fs::is_directory(mFolder.Path("sub")));
+}
+
+TEST_F(ResponderTest, RemovingThroughALinkRemovesTheLink) {
+    WriteDisk("target.txt", "kept");
+    WriteDisk("sub/deep.txt", "kept too");
+    fs::create_symlink("target.txt", mFolder.Path("link.txt"));
+    fs::create_directory_symlink("sub", mFolder.Path("sublink"));
+    EXPECT_EQ(Answer(On(nafsd::Verb::REMOVE_FILE, "link.txt")), "0x000b done");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(mFolder.Path("link.txt"))));
+    EXPECT_EQ(ReadDisk("target.txt"), "kept");
+    EXPECT_EQ(Answer(On(nafsd::Verb::REMOVE_FILE, "sublink")), "0x000b done") << "a link to a folder is a link";
+    EXPECT_TRUE(fs::is_directory(mFolder.Path("sub")));
+    EXPECT_EQ(ReadDisk("sub/deep.txt"), "kept too");
+}
+
+// Nothing reads or writes the FIFO, so a blocking open would never return: the alarm ends the
+// test process instead.
+TEST_F(ResponderTest, AFifoIsRefusedWithoutOpeningIt) {
+    ASSERT_EQ(mkfifo(mFolder.Path("pipe").c_str(), 0666), 0);
+    alarm(20);
+    nafsd::Request read = On(nafsd::Verb::READ_FILE, "pipe");
+    read.size = 4;
+    nafsd::Request write = On(nafsd::Verb::WRITE_FILE, "pipe");
+    write.data = "x";
+    for (const nafsd::Request& request : {On(nafsd::Verb::FILE_SIZE, "pipe"), read, write,
+                                          On(nafsd::Verb::CREATE_FILE, "pipe"), On(nafsd::Verb::REMOVE_FILE, "pipe")}) {
+        EXPECT_EQ(Answer(request).substr(6, 5), " fail") << static_cast<int>(request.verb);
+    }
+    alarm(0);
+    EXPECT_EQ(fs::status(mFolder.Path("pipe")).type(), fs::file_type::fifo);
 }

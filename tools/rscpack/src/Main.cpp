@@ -1,7 +1,8 @@
 // rscpack: builds, lists and verifies the engine's resource archive.
 //     rscpack build MANIFEST OUTDIR   writes OUTDIR/BIGFILE_DX.TOC and .DAT
 //     rscpack list TOC                prints the entries with their names
-//     rscpack verify TOC              loads every entry through the engine; fails on the first bad one
+//     rscpack verify TOC              loads every entry through the engine (stops at the first bad one),
+//                                     then checks the archive as a whole
 
 #include "Commands.h"
 

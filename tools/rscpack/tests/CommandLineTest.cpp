@@ -1,10 +1,16 @@
+#include "resources/TsRscArchive.h"
+#include "resources/TsRscUID.h"
+#include "resources/TsUIDImage.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -52,6 +58,41 @@ void Overwrite(const std::string& path, const std::size_t at, const std::string&
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string Word(const std::uint32_t value) {
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+// The .TOC entry of the archive name; the offset of its first byte in the file is optional.
+ts::rsc::TocEntry TocEntryOf(const std::string& toc, const char* const name, std::size_t* const at = nullptr) {
+    const std::string bytes = ReadAll(toc);
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t offset = ts::rsc::kTocCountBSize + i * sizeof(ts::rsc::TocEntry);
+        ts::rsc::TocEntry entry = {};
+        std::memcpy(&entry, bytes.data() + offset, sizeof(entry));
+        if (entry.uid == ts::UIDFromName(name)) {
+            if (at != nullptr) {
+                *at = offset;
+            }
+            return entry;
+        }
+    }
+    ADD_FAILURE() << name << " is not in " << toc;
+    return {};
+}
+
+// The name table is the first image; its entries follow the names' order of the manifest, after
+// its own.
+std::size_t NameTableEntryAt(const std::uint32_t index) {
+    return sizeof(ts::rsc::NameTableHeader) + index * sizeof(ts::rsc::NameTableEntry);
+}
+
 } // namespace
 
 TEST_F(CommandLineTest, BuildsListsAndVerifiesTheSmallManifest) {
@@ -93,6 +134,82 @@ TEST_F(CommandLineTest, VerifyFailsOnADamagedArchive) {
         const ToolRun verify = Rscpack("verify " + Toc());
         EXPECT_EQ(verify.exitCode, 1) << c.what << "\n" << verify.output;
         EXPECT_NE(verify.output.find(c.expected), std::string::npos) << c.what << "\n" << verify.output;
+    }
+}
+
+TEST_F(CommandLineTest, VerifyChecksTheArchiveAsAWhole) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& toc, const std::string& dat);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"name-table UID not its name's CRC",
+         [](const std::string&, const std::string& dat) {
+             Overwrite(dat, NameTableEntryAt(2), Word(ts::UIDFromName("texts\\other.txt")));
+         },
+         "texts\\hello.txt: UID 0x"},
+        {"name-table class differs",
+         [](const std::string&, const std::string& dat) { Overwrite(dat, NameTableEntryAt(2) + 4, Word(0x7E57)); },
+         "texts\\hello.txt: class 0x00007E57 differs from its entry's"},
+        {"dependency missing",
+         [](const std::string& toc, const std::string&) {
+             std::size_t at = 0;
+             const ts::rsc::TocEntry ini = TocEntryOf(toc, "config\\game.ini", &at);
+             const std::size_t dependencies = ts::rsc::kTocCountBSize + 5 * sizeof(ts::rsc::TocEntry);
+             Overwrite(toc, dependencies + ini.depFirst * 4, Word(ts::UIDFromName("texts\\gone.txt")));
+         },
+         "which is not in the archive"},
+        {"images overlap",
+         [](const std::string& toc, const std::string&) {
+             std::size_t at = 0;
+             TocEntryOf(toc, "texts\\hello.txt", &at);
+             Overwrite(toc, at + offsetof(ts::rsc::TocEntry, datOffset),
+                       Word(TocEntryOf(toc, "data\\table.csv").datOffset + 8));
+         },
+         "overlap"},
+        {"no root marker",
+         [](const std::string&, const std::string& dat) {
+             Overwrite(dat, ReadAll(dat).find("_root.txt"), "_roo7.txt");
+         },
+         "the archive has 0 root markers"},
+    };
+    for (const Case& c : cases) {
+        BuildSmall();
+        c.damage(Toc(), Dat());
+        const ToolRun verify = Rscpack("verify " + Toc());
+        EXPECT_EQ(verify.exitCode, 1) << c.what << "\n" << verify.output;
+        EXPECT_NE(verify.output.find(c.expected), std::string::npos) << c.what << "\n" << verify.output;
+    }
+}
+
+// The tool runs without anyone to answer: a corrupt packed image must be left out with its reason
+// and the run end as a failed verify, not through the fault exit.
+TEST_F(CommandLineTest, VerifyLeavesOutACorruptPackedImageWithItsReason) {
+    struct Case {
+        const char* what;
+        std::size_t at; // from the packed image's first byte
+        std::string bytes;
+        const char* expected;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"unpacked size 0xFFFFFFFF", 4, Word(0xFFFFFFFFu), "left out: its packed block claims more bytes",
+         "than it can unpack to"},
+        {"garbled stream", 8, std::string(16, '\xFF'), "left out: Rsc unpack has failed", "libc::Unpack: "},
+    };
+    for (const Case& c : cases) {
+        BuildSmall();
+        const ts::rsc::TocEntry table = TocEntryOf(Toc(), "data\\table.csv");
+        ASSERT_LT(table.datBSsize, table.unpackedBSize) << "stored packed";
+        Overwrite(Dat(), table.datOffset + c.at, c.bytes);
+        const ToolRun verify = Rscpack("verify " + Toc());
+        EXPECT_EQ(verify.exitCode, 1) << c.what << "\n" << verify.output;
+        EXPECT_NE(verify.output.find(c.expected), std::string::npos) << c.what << "\n" << verify.output;
+        EXPECT_NE(verify.output.find(c.reason), std::string::npos) << c.what << "\n" << verify.output;
+        EXPECT_NE(verify.output.find("(data\\table.csv): does not load through the engine"), std::string::npos)
+            << c.what << "\n"
+            << verify.output;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "rscpack/Manifest.h"
 
 #include "rscpack/AnimWriter.h"
+#include "rscpack/BigFileKind.h"
 #include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
+#include "rscpack/ModelWriters.h"
 #include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
@@ -82,7 +84,16 @@ const std::vector<Kind>& Kinds() {
         {"morphanim", &ReadMorphAnim},
         {"mesh", &ReadMesh},
         {"bitmap", &ReadBitmap},
-        {"sound", &ReadLoadedSound}, {"sound_loop", &ReadLoopedSound}, {"stream", &ReadStreamedSound},
+        {"sound", &ReadLoadedSound},
+        {"sound_loop", &ReadLoopedSound},
+        {"stream", &ReadStreamedSound},
+        {"bigfile", &ReadBigFile},
+        {"bodymdl", &ReadBodyMdl},
+        {"geommdl", &ReadGeometryMdl},
+        {"scenemdl", &ReadSceneMdl},
+        {"cameramdl", &ReadCameraMdl},
+        {"lightmdl", &ReadLightMdl},
+        {"fontmdl", &ReadFontMdl},
     };
     return kinds;
 }

@@ -353,6 +353,7 @@ void tscore_File_Shut() {
         gFile.device->Abort();
         gFile.device->Close();
     }
-    ForgetCurrentFile();
+    // Requests still queued belong to owners that may be gone by now: they are left as they are.
+    gFile = {};
     ShutDevices();
 }

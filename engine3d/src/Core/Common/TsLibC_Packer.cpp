@@ -4,6 +4,7 @@
 #include "core/TsCore_Report.h"
 #include "core/TsLibC_ByteOrder.h"
 #include "core/TsLibC_Memory.h"
+#include "core/TsLibC_Printf.h"
 
 #include <lzo/lzo1x.h>
 
@@ -18,24 +19,14 @@ constexpr std::uint64_t WorstPackedBSize(const std::uint64_t srcSize) {
     return srcSize + srcSize / 16 + 64 + 3;
 }
 
-// Reports an error that the user can silence for the rest of the run.
-void ReportError(const char* const text, const char* const function, bool& siteIgnored, const int line) {
-    if (siteIgnored) {
-        return;
-    }
-    core::Report(core::REPORT_ERROR, text, __FILE__, function, line);
-    core::HandleUserAction(siteIgnored);
+// Packed blocks come from archives and other outside sources: a corrupt one is logged and
+// fails, it never stops the program to ask the user.
+void LogUnpackFailure(const char* const reason) {
+    Printf("<Tarsel> libc::Unpack: %s !\n", reason);
 }
 
-#define TS_PACKER_ERROR(text, function)                                                                                \
-    do {                                                                                                               \
-        static bool siteIgnored = false;                                                                               \
-        ReportError(text, function, siteIgnored, __LINE__);                                                            \
-    } while (false)
-
-// Reports the failure behind an LZO result; true when the result still counts as success.
+// Logs the failure behind an LZO result; true when the result still counts as success.
 bool CheckUnpackResult(const int result) {
-    constexpr const char* kFunction = "ts::libc::Unpack";
     switch (result) {
     case LZO_E_OK:
         return true;
@@ -43,30 +34,31 @@ bool CheckUnpackResult(const int result) {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            core::Report(core::REPORT_WARNING, "libc::Unpack: Input not consumed !", __FILE__, kFunction, __LINE__);
+            core::Report(core::REPORT_WARNING, "libc::Unpack: Input not consumed !", __FILE__, "ts::libc::Unpack",
+                         __LINE__);
         }
         return true;
     }
     case LZO_E_EOF_NOT_FOUND:
-        TS_PACKER_ERROR("libc::Unpack: EOF not found !", kFunction);
+        LogUnpackFailure("EOF not found");
         return false;
     case LZO_E_LOOKBEHIND_OVERRUN:
-        TS_PACKER_ERROR("libc::Unpack: Lookbehind overrun !", kFunction);
+        LogUnpackFailure("Lookbehind overrun");
         return false;
     case LZO_E_OUTPUT_OVERRUN:
-        TS_PACKER_ERROR("libc::Unpack: Output overrun !", kFunction);
+        LogUnpackFailure("Output overrun");
         return false;
     case LZO_E_INPUT_OVERRUN:
-        TS_PACKER_ERROR("libc::Unpack: Input overrun !", kFunction);
+        LogUnpackFailure("Input overrun");
         return false;
     case LZO_E_NOT_COMPRESSIBLE:
-        TS_PACKER_ERROR("libc::Unpack: Not compressible !", kFunction);
+        LogUnpackFailure("Not compressible");
         return false;
     case LZO_E_OUT_OF_MEMORY:
-        TS_PACKER_ERROR("libc::Unpack: Out of memory !", kFunction);
+        LogUnpackFailure("Out of memory");
         return false;
     default:
-        TS_PACKER_ERROR("libc::Unpack: Failed !", kFunction);
+        LogUnpackFailure("Failed");
         return false;
     }
 }
@@ -94,7 +86,11 @@ bool Pack(const void* const src, const std::uint32_t srcSize, void* const dst, s
                                         &packedBSize, compressorMemory);
     mem::Free(compressorMemory);
     if (result != LZO_E_OK) {
-        TS_PACKER_ERROR("ts::libc::Pack failed !", "ts::libc::Pack");
+        static bool siteIgnored = false;
+        if (!siteIgnored) {
+            core::Report(core::REPORT_ERROR, "ts::libc::Pack failed !", __FILE__, "ts::libc::Pack", __LINE__);
+            core::HandleUserAction(siteIgnored);
+        }
     }
     const bool saves = result == LZO_E_OK && packedBSize + kPackedHeaderBSize < srcSize;
     if (saves) {
@@ -112,6 +108,10 @@ bool Unpack(const void* const src, const std::uint32_t srcSize, void* const dst)
     if (dst == nullptr || !IsPacked(src, srcSize, &unpackedSize)) {
         return false;
     }
+    if (unpackedSize > MaxUnpackedBSize(srcSize)) {
+        LogUnpackFailure("Unpacked size past what the stream can hold");
+        return false;
+    }
     lzo_uint outBSize = unpackedSize;
     const int result =
         lzo1x_decompress_safe(static_cast<const unsigned char*>(src) + kPackedHeaderBSize, srcSize - kPackedHeaderBSize,
@@ -120,7 +120,7 @@ bool Unpack(const void* const src, const std::uint32_t srcSize, void* const dst)
         return false;
     }
     if (outBSize != unpackedSize) {
-        TS_PACKER_ERROR("libc::Unpack: Incorrect outlen !", "ts::libc::Unpack");
+        LogUnpackFailure("Incorrect outlen");
         return false;
     }
     return true;
@@ -139,6 +139,10 @@ bool IsPacked(const void* const src, const std::uint32_t srcSize, std::uint32_t*
         *unpackedSize = storedSize;
     }
     return true;
+}
+
+std::uint64_t MaxUnpackedBSize(const std::uint32_t srcSize) {
+    return srcSize > kPackedHeaderBSize ? std::uint64_t{srcSize - kPackedHeaderBSize} * kMaxUnpackRatio : 0;
 }
 
 bool CheckPacked(const void* const src, const std::uint32_t srcSize) {

@@ -2,6 +2,7 @@
 
 #include "core/TsLibC_String.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ts::libc {
@@ -69,81 +70,118 @@ struct Matcher {
         return SetResult::Match;
     }
 
-    bool Match(const char* pattern, const char* text, const int flags, const int depth) const {
-        for (;;) {
-            const char pc = *pattern++;
-            switch (pc) {
-            case '\0':
-                return *text == '\0' || ((flags & WM_LEADING_DIR) != 0 && *text == '/');
-            case '?':
-                if (*text == '\0' || (*text == '/' && (flags & WM_PATHNAME) != 0) || IsLeadingPeriod(text, flags)) {
-                    return false;
-                }
-                ++text;
-                break;
-            case '*':
-                return MatchStar(pattern, text, flags, depth);
-            case '[': {
-                if (*text == '\0' || (*text == '/' && (flags & WM_PATHNAME) != 0) || IsLeadingPeriod(text, flags)) {
-                    return false;
-                }
-                const SetResult result = MatchSet(pattern, *text, flags);
-                if (result == SetResult::NoMatch) {
-                    return false;
-                }
-                if (result == SetResult::NotASet && !SameCharacter(pc, *text, flags)) {
-                    return false;
-                }
-                ++text;
-                break;
+    // Where the most recent star that tries several positions resumes: the rest of the pattern
+    // after it, the text position it tries next and the stars passed up to it.
+    struct BacktrackPoint {
+        const char* pattern = nullptr;
+        const char* text = nullptr;
+        int depth = 0;
+    };
+
+    enum class Step { Next, Mismatch, Matched, Failed };
+
+    // Matches one element of the pattern at the text, moving both past it.
+    Step MatchElement(const char*& pattern, const char*& text, int& flags, int& depth, BacktrackPoint& star) const {
+        const char pc = *pattern++;
+        switch (pc) {
+        case '\0':
+            return *text == '\0' || ((flags & WM_LEADING_DIR) != 0 && *text == '/') ? Step::Matched : Step::Mismatch;
+        case '?':
+            if (*text == '\0' || (*text == '/' && (flags & WM_PATHNAME) != 0) || IsLeadingPeriod(text, flags)) {
+                return Step::Mismatch;
             }
-            case '\\':
-                if ((flags & WM_NOESCAPE) == 0 && *pattern != '\0') {
-                    if (!SameCharacter(*pattern++, *text, flags)) {
-                        return false;
-                    }
-                    ++text;
-                    break;
-                }
-                [[fallthrough]];
-            default:
-                if (!SameCharacter(pc, *text, flags)) {
-                    return false;
-                }
-                ++text;
-                break;
+            ++text;
+            return Step::Next;
+        case '*':
+            return MatchStar(pattern, text, flags, depth, star);
+        case '[': {
+            if (*text == '\0' || (*text == '/' && (flags & WM_PATHNAME) != 0) || IsLeadingPeriod(text, flags)) {
+                return Step::Mismatch;
             }
+            const SetResult result = MatchSet(pattern, *text, flags);
+            if (result == SetResult::NoMatch || (result == SetResult::NotASet && !SameCharacter(pc, *text, flags))) {
+                return Step::Mismatch;
+            }
+            ++text;
+            return Step::Next;
+        }
+        case '\\':
+            if ((flags & WM_NOESCAPE) == 0 && *pattern != '\0') {
+                return SameCharacter(*pattern++, *text++, flags) ? Step::Next : Step::Mismatch;
+            }
+            [[fallthrough]];
+        default:
+            return SameCharacter(pc, *text++, flags) ? Step::Next : Step::Mismatch;
         }
     }
 
-    // pattern is just after a '*'.
-    bool MatchStar(const char* pattern, const char* text, const int flags, const int depth) const {
+    // pattern is just after a '*'. A star that ends the pattern or, in path-name mode, precedes a
+    // '/' has one way to match; any other becomes the backtrack point, first trying the empty
+    // sequence.
+    Step MatchStar(const char*& pattern, const char*& text, int& flags, int& depth, BacktrackPoint& star) const {
         while (*pattern == '*') {
             ++pattern;
         }
         if (IsLeadingPeriod(text, flags)) {
-            return false;
+            return Step::Mismatch;
         }
         const bool pathName = (flags & WM_PATHNAME) != 0;
         if (*pattern == '\0') {
-            return !pathName || (flags & WM_LEADING_DIR) != 0 || std::strchr(text, '/') == nullptr;
+            return !pathName || (flags & WM_LEADING_DIR) != 0 || std::strchr(text, '/') == nullptr ? Step::Matched
+                                                                                                   : Step::Mismatch;
         }
         if (*pattern == '/' && pathName) {
-            const char* const slash = std::strchr(text, '/');
-            return slash != nullptr && Match(pattern, slash, flags, depth);
+            text = std::strchr(text, '/');
+            return text != nullptr ? Step::Next : Step::Mismatch;
         }
         if (depth == kMaxDepth) {
+            return Step::Failed;
+        }
+        ++depth;
+        flags &= ~WM_PERIOD;
+        star = {pattern, text, depth};
+        return Step::Next;
+    }
+
+    // Moves the backtrack point's star one character further; false when it cannot: at the end
+    // of the text, or past the '/' it has just tried in path-name mode.
+    static bool Backtrack(BacktrackPoint& star, const char*& pattern, const char*& text, int& depth, const int flags) {
+        if (star.pattern == nullptr || *star.text == '\0' || (*star.text == '/' && (flags & WM_PATHNAME) != 0)) {
             return false;
         }
-        for (; *text != '\0'; ++text) {
-            if (Match(pattern, text, flags & ~WM_PERIOD, depth + 1)) {
+        ++star.text;
+        if (*star.text == '\0') {
+            return false;
+        }
+        pattern = star.pattern;
+        text = star.text;
+        depth = star.depth;
+        return true;
+    }
+
+    // One backtrack point, the latest star: an earlier star sliding further could only place
+    // the pattern between the stars later in the text, which never helps (a star does not
+    // cross a '/' in path-name mode, so a '/' after it pins the part it is in). At most
+    // pattern length x text length steps.
+    bool Match(const char* pattern, const char* text, int flags, std::uint64_t& steps) const {
+        BacktrackPoint star;
+        int depth = 0;
+        for (;;) {
+            ++steps;
+            switch (MatchElement(pattern, text, flags, depth, star)) {
+            case Step::Next:
+                break;
+            case Step::Matched:
                 return true;
-            }
-            if (*text == '/' && pathName) {
+            case Step::Failed:
+                return false;
+            case Step::Mismatch:
+                if (!Backtrack(star, pattern, text, depth, flags)) {
+                    return false;
+                }
                 break;
             }
         }
-        return false;
     }
 
     bool SameCharacter(const char pc, const char tc, const int flags) const {
@@ -154,10 +192,17 @@ struct Matcher {
 } // namespace
 
 bool WildcardMatch(const char* const pattern, const char* const text, const int flags) {
+    std::uint64_t steps = 0;
+    return WildcardMatchCounted(pattern, text, flags, &steps);
+}
+
+bool WildcardMatchCounted(const char* const pattern, const char* const text, const int flags,
+                          std::uint64_t* const outSteps) {
+    *outSteps = 0;
     if (pattern == nullptr || text == nullptr) {
         return false;
     }
-    return Matcher{text}.Match(pattern, text, flags, 0);
+    return Matcher{text}.Match(pattern, text, flags, *outSteps);
 }
 
 } // namespace ts::libc

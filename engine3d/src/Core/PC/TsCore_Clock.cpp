@@ -4,6 +4,7 @@
 #include "win32/Process.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace ts::clock {
 
@@ -38,7 +39,9 @@ double ElapsedSeconds() {
 
 } // namespace
 
-float GetSeconds() { return static_cast<float>(ElapsedSeconds()); }
+float GetSeconds() {
+    return static_cast<float>(ElapsedSeconds());
+}
 
 int GetTime(Time* const out) {
     if (out == nullptr) {
@@ -56,14 +59,29 @@ int GetTime(Time* const out) {
 
 } // namespace ts::clock
 
+namespace {
+
+// Linux's monotonic clock agrees across processors, and a pin would hold every thread started
+// afterwards (the renderer's, the audio callback) on one processor: pinning is asked for.
+bool PinRequested() {
+    const char* const value = std::getenv("TS_PIN_PROCESS");
+    return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+
+} // namespace
+
 bool tscore_Clock_Init() {
-    const HANDLE process = GetCurrentProcess();
-    DWORD_PTR processMask = 0;
-    DWORD_PTR systemMask = 0;
-    GetProcessAffinityMask(process, &processMask, &systemMask);
-    SetProcessAffinityMask(process, 1);
+    if (PinRequested()) {
+        const HANDLE process = GetCurrentProcess();
+        DWORD_PTR processMask = 0;
+        DWORD_PTR systemMask = 0;
+        GetProcessAffinityMask(process, &processMask, &systemMask);
+        SetProcessAffinityMask(process, 1);
+    }
     ts::clock::GetSeconds();
     return true;
 }
 
-void tscore_Clock_Reset() { ts::clock::gClock = {0.0, 1.0, false}; }
+void tscore_Clock_Reset() {
+    ts::clock::gClock = {0.0, 1.0, false};
+}

@@ -162,12 +162,26 @@ void ApplyLayout(DevInfo& record, const DeviceKind kind, const Device& device) {
     }
 }
 
+// The keyboard and mouse queries read the raw state: it follows what the callback filled.
+void StoreFilledState(const DevInfo& record, const DeviceKind kind, Device& device) {
+    if (kind == KIND_KEYBOARD) {
+        std::uint8_t keys[256];
+        layout::KeyboardStateOf(record, keys);
+        std::memcpy(device.state, keys, sizeof(keys));
+    } else if (kind == KIND_MOUSE) {
+        DIMOUSESTATE2 state;
+        layout::MouseStateOf(record, state);
+        std::memcpy(device.state, &state, sizeof(state));
+    }
+}
+
 // False leaves the slot absent for this frame.
 bool FillSlot(const int slot, const DeviceKind kind, Device& device) {
     DevInfo& record = gSlots[slot];
     record = {};
     record.kind = kind;
     if (gCallback != nullptr && gCallback->Fill(record, slot, kind, device)) {
+        StoreFilledState(record, kind, device);
         return true;
     }
     if (FAILED(device.dev->GetDeviceState(StateSize(kind), device.state))) {
@@ -299,13 +313,12 @@ bool GetMouse(const int slot, MouseState* const out) {
         return true;
     }
     *out = {};
-    const HWND window = core::RenderWindow();
-    if (!core::IsCursorOverClient(window)) {
+    if (!IsCursorInClient()) {
         return true;
     }
     POINT at;
     GetCursorPos(&at);
-    ScreenToClient(window, &at);
+    ScreenToClient(core::RenderWindow(), &at);
     DIMOUSESTATE2 state;
     std::memcpy(&state, GetDeviceRecord(slot)->state, sizeof(state));
     out->x = at.x;
@@ -318,6 +331,10 @@ bool GetMouse(const int slot, MouseState* const out) {
         }
     }
     return true;
+}
+
+bool IsCursorInClient() {
+    return core::IsCursorOverClient(core::RenderWindow());
 }
 
 bool GetKeyboard(const int slot, std::uint32_t* const out) {

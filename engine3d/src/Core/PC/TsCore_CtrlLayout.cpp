@@ -3,6 +3,8 @@
 #include "dinput8/KeyCodes.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace ts::ctrl::layout {
 
@@ -156,6 +158,25 @@ void FillMouse(DevInfo& record, const DIMOUSESTATE2& state) {
     record.value[1] = static_cast<float>(state.lY);
     for (int button = 0; button < 3; ++button) {
         record.value[INPUT_FIRST_BUTTON + button] = Pressed(state.rgbButtons[button]);
+    }
+}
+
+void KeyboardStateOf(const DevInfo& record, std::uint8_t (&keys)[256]) {
+    std::fill(std::begin(keys), std::end(keys), std::uint8_t{0});
+    const std::pair<int, BYTE> mapped[] = {{INPUT_RIGHT, DIK_RIGHT}, {INPUT_LEFT, DIK_LEFT}, {INPUT_UP, DIK_UP},
+                                           {INPUT_DOWN, DIK_DOWN},   {8, DIK_RETURN},        {9, DIK_SPACE},
+                                           {10, DIK_ESCAPE}};
+    for (const auto& [input, key] : mapped) {
+        keys[key] = record.value[input] >= 0.5f ? 0x80 : 0;
+    }
+}
+
+void MouseStateOf(const DevInfo& record, DIMOUSESTATE2& state) {
+    state = {};
+    state.lX = static_cast<LONG>(record.value[0]);
+    state.lY = static_cast<LONG>(record.value[1]);
+    for (int button = 0; button < 3; ++button) {
+        state.rgbButtons[button] = record.value[INPUT_FIRST_BUTTON + button] >= 0.5f ? 0x80 : 0;
     }
 }
 

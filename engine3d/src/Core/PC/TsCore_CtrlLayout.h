@@ -23,4 +23,9 @@ void FillKeyboard(DevInfo& record, const std::uint8_t (&keys)[256]);
 void FillMouse(DevInfo& record, const DIMOUSESTATE2& state);
 void FillJoystick(DevInfo& record, const DIJOYSTATE2& state, std::uint32_t productId);
 
+// The raw state a filled record stands for (what it holds of it: the mapped keys, motion and
+// buttons), so the keyboard and mouse queries answer what a callback filled.
+void KeyboardStateOf(const DevInfo& record, std::uint8_t (&keys)[256]);
+void MouseStateOf(const DevInfo& record, DIMOUSESTATE2& state);
+
 } // namespace ts::ctrl::layout

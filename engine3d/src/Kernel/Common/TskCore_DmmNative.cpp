@@ -131,10 +131,11 @@ void DmmNative::Free(void* const block) {
             std::memset(block, static_cast<unsigned char>(fill), bsize);
         }
     }
+    // A free the profile refuses frees nothing, so the memory log does not record it either.
     if (mProfiler.UnregisterAlloc(block) || !profiling) {
         ts::kernel::SysFree(block, mDisabled);
+        HookLogFree(block, "native free");
     }
-    HookLogFree(block, "native free");
 }
 
 } // namespace

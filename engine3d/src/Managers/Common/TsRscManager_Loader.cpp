@@ -326,26 +326,39 @@ bool Read(const float inTime) {
     return true;
 }
 
-// Unpacks the item when its image is a packed block and hands the image to the factory; on
-// failure every buffer goes back to the factory and the reason is returned.
+// Replaces a packed image by its unpacked copy from the same factory; the reason of a failure,
+// or null. The stored size is checked before anything of that size is allocated.
+const char* UnpackImage(const ToLoadRsc& inItem, void*& ioData, std::uint32_t& ioBSize) {
+    std::uint32_t unpackedBSize = 0;
+    if (!ts::libc::IsPacked(ioData, ioBSize, &unpackedBSize)) {
+        return nullptr;
+    }
+    if (unpackedBSize > ts::libc::MaxUnpackedBSize(ioBSize)) {
+        return "its packed block claims more bytes than it can unpack to";
+    }
+    if (unpackedBSize > kMaxImageBSize) {
+        return "its unpacked size is past the largest image";
+    }
+    void* const unpacked = inItem.factory->Alloc(unpackedBSize);
+    if (unpacked == nullptr) {
+        return "Rsc memory allocation for unpack has failed";
+    }
+    if (!ts::libc::Unpack(ioData, ioBSize, unpacked)) {
+        inItem.factory->Free(unpacked, unpackedBSize);
+        return "Rsc unpack has failed";
+    }
+    inItem.factory->Free(ioData, ioBSize);
+    ioData = unpacked;
+    ioBSize = unpackedBSize;
+    return nullptr;
+}
+
+// Hands the (unpacked) image to the factory; on failure the image goes back to the factory and
+// the reason is returned.
 const char* HandOver(const ToLoadRsc& inItem) {
     void* data = inItem.data;
     std::uint32_t bsize = inItem.prefBSize;
-    std::uint32_t unpackedBSize = 0;
-    const char* reason = nullptr;
-    if (ts::libc::IsPacked(data, bsize, &unpackedBSize)) {
-        void* const unpacked = inItem.factory->Alloc(unpackedBSize);
-        if (unpacked == nullptr) {
-            reason = "Rsc memory allocation for unpack has failed";
-        } else if (!ts::libc::Unpack(data, bsize, unpacked)) {
-            inItem.factory->Free(unpacked, unpackedBSize);
-            reason = "Rsc unpack has failed";
-        } else {
-            inItem.factory->Free(data, bsize);
-            data = unpacked;
-            bsize = unpackedBSize;
-        }
-    }
+    const char* reason = UnpackImage(inItem, data, bsize);
     if (reason == nullptr && !inItem.factory->PrefetchRsc(inItem.toc->uid, data, bsize)) {
         reason = "its factory refuses the image";
     }

@@ -7,11 +7,13 @@
 #include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyContext.h"
 #include "kernel/TsHrdw.h"
+#include "kernel/TsHrdwRaster.h"
 #include "kernel/TsHrdwTools.h"
 #include "kernel/TskCore_MemLog.h"
 #include "managers/TsRscManager.h"
 #include "objects/TsDpyObject.h"
 #include "src/Kernel/Common/TsDpy_Fail.h"
+#include "src/Objects/PC/GeomShader/TsGeomShader_Program.h"
 
 namespace DpyManager {
 
@@ -127,6 +129,19 @@ std::int32_t CountDraws() {
     return total;
 }
 
+// Stencil shadows need stencil bits in the in-frame raster's depth buffer.
+void LogShadowSupport() {
+    int stencilBits = 0;
+    if (hwraster[DPYR_IN_FRAME] >= 0) {
+        Hrdw::GetRasterDepthInfo(hwraster[DPYR_IN_FRAME], nullptr, nullptr, &stencilBits);
+    }
+    if (stencilBits > 2) {
+        ts::libc::Printf("<Tarsel> Stencil shadows : available (%d stencil bits)\n", stencilBits);
+    } else {
+        ts::libc::Printf("<Tarsel> Stencil shadows : not available (no stencil in the frame's depth buffer)\n");
+    }
+}
+
 TsDpyObject_PC* RecordOf(TsDpyObject* const inObj) {
     return inObj != nullptr ? inObj->GetDpyObject() : nullptr;
 }
@@ -170,6 +185,7 @@ bool Init(const int inMode) {
     gDpy.depthRemap.m[3][2] = 0.5f;
     ts::mem::SetLogFrameNumberSource(LogFrameNumber);
     InitRasterAndTarget();
+    LogShadowSupport();
     return true;
 }
 
@@ -196,6 +212,7 @@ bool Shut() {
     ts::mem::SetLogFrameNumberSource(nullptr);
     Hrdw::SetFrameRaster(-1);
     gDpy = Module{};
+    ts::geomshader::ReleasePrograms();
     Hrdw::Shut();
     return true;
 }

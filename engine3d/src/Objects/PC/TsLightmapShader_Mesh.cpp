@@ -69,22 +69,7 @@ PS_OUTPUT main(float4 color : COLOR0, float2 texCoord : TEXCOORD0, float depth :
 }
 )";
 
-Hrdw::ShaderId gVertex = Hrdw::SHADER_NULL_VERTEX;
-Hrdw::ShaderId gPixel = Hrdw::SHADER_NULL_PIXEL;
-std::uint32_t gInstances = 0;
-
-// Made with the first shader and released with the last, so that a new device never sees an id
-// of the old one.
-void AcquirePrograms() {
-    if (gInstances++ > 0) {
-        return;
-    }
-    gVertex = Hrdw::CreateShaderProgram(Hrdw::TS_VERTEXSHADER | Hrdw::TS_HLSL, kVertexProgram,
-                                        sizeof(kVertexProgram) - 1, Hrdw::PROFILE_VS_2_0, "main", nullptr);
-    gPixel = Hrdw::CreateShaderProgram(Hrdw::TS_PIXELSHADER | Hrdw::TS_HLSL, kPixelProgram, sizeof(kPixelProgram) - 1,
-                                       Hrdw::PROFILE_PS_2_0, "main", nullptr);
-    const Hrdw::ShaderId HLSLVS = gVertex;
-    const Hrdw::ShaderId HLSLPS = gPixel;
+void CheckMappings(const Hrdw::ShaderId HLSLVS, const Hrdw::ShaderId HLSLPS) {
     // The reports quote these expressions as they stand.
     // clang-format off
     TS_ASSERT(Hrdw_CheckMappingByName(HLSLVS,HLSLVSMapping,vpm,"vpm"));
@@ -95,14 +80,8 @@ void AcquirePrograms() {
     // clang-format on
 }
 
-void ReleasePrograms() {
-    if (--gInstances == 0) {
-        Hrdw::ReleaseShaderProgram(gVertex);
-        Hrdw::ReleaseShaderProgram(gPixel);
-        gVertex = Hrdw::SHADER_NULL_VERTEX;
-        gPixel = Hrdw::SHADER_NULL_PIXEL;
-    }
-}
+const ts::geomshader::ProgramSource kSource = {kVertexProgram, kPixelProgram, CheckMappings};
+ts::geomshader::Programs gPrograms{kSource};
 
 struct SubMeshRecord {
     DpyState_PC state;
@@ -113,7 +92,6 @@ struct SubMeshRecord {
 class LightmapShaderMesh final : public ts::geomshader::MeshShaderBase<SubMeshRecord> {
 public:
     LightmapShaderMesh(TsMesh* inMesh, SubMeshRecord* inRecords);
-    ~LightmapShaderMesh() override;
 
     bool Draw() override;
 
@@ -137,7 +115,7 @@ private:
 
 LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
     : MeshShaderBase(inMesh, inRecords) {
-    AcquirePrograms();
+    ts::geomshader::SetUpPrograms(&gPrograms);
     const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
     for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
         InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
@@ -146,10 +124,6 @@ LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* cons
     vs.haveCol = (vertexFlags & DVF_COLOR) != 0 ? 1.0f : 0.0f;
     ps.haveTexCoord = vs.haveTexCoord;
     ps.haveCol = vs.haveCol;
-}
-
-LightmapShaderMesh::~LightmapShaderMesh() {
-    ReleasePrograms();
 }
 
 std::uint8_t LightmapShaderMesh::BuildDeclaration(const TsMeshDraw::HrdwData& inData) {
@@ -193,8 +167,7 @@ bool LightmapShaderMesh::Draw() {
     for (std::int16_t e = chainHead; e >= 0; e = dpyctxt.GetChain()[std::uint32_t(e)].next) {
         const TsDpyContext::Context& context =
             dpyctxt.GetContexts()[std::uint32_t(dpyctxt.GetChain()[std::uint32_t(e)].context)];
-        Hrdw::SetShaderProgram(gVertex);
-        Hrdw::SetShaderProgram(gPixel);
+        ts::geomshader::BindPrograms(gPrograms);
         Hrdw::InternalUpdatePixelMapping(0, 1, &ps.haveTexCoord);
         // The geometry shaders' context step gives vpm; no light enters here.
         ts::geomshader::HLSLVSMapping contextConstants = {};

@@ -57,6 +57,10 @@ struct IDirect3DDevice9 : IUnknown {
     // Rectangles are not supported: count must be 0.
     virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+    // Clips draws while D3DRS_SCISSORTESTENABLE is on; setting render target 0 resets it to the
+    // whole target. An empty rectangle or one past the target is refused.
+    virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+    virtual HRESULT GetScissorRect(RECT* rect) = 0;
 
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
     virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) = 0;
@@ -66,7 +70,7 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) = 0;
     virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD* value) = 0;
     // Palette numbers run to 0xFFFF. No paletted texture can be created, so palettes are checked
-    // and otherwise have no effect.
+    // and otherwise have no effect (their first use is reported).
     virtual HRESULT SetPaletteEntries(UINT paletteNumber, const PALETTEENTRY* entries) = 0;
     virtual HRESULT SetCurrentTexturePalette(UINT paletteNumber) = 0;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The current process and its processor affinity. TS_NO_AFFINITY in the environment turns
-// SetProcessAffinityMask into a successful no-op, so parallel test processes are not pinned.
+// The current process and its processor affinity (set for the calling thread and the threads it
+// starts afterwards).
 
 #include "win32/Types.h"
 

@@ -20,7 +20,7 @@ namespace {
 using namespace ts::geomshader;
 using ts::math::Vec4;
 
-Programs gMeshPrograms;
+Programs gMeshPrograms{kGeometrySource};
 
 struct SubMeshRecord {
     DpyState_PC state;

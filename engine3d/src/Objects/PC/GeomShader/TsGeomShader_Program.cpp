@@ -63,6 +63,9 @@ PS_OUTPUT main(float4 colour : COLOR0, float2 texCoord : TEXCOORD0, float depth 
 
 namespace {
 
+// The kinds made since the display manager started.
+Programs* gReady = nullptr;
+
 Hrdw::ShaderId Compile(const std::uint8_t inKind, const char* const inText, const int inProfile) {
     return Hrdw::CreateShaderProgram(inKind | Hrdw::TS_HLSL, inText, std::uint32_t(std::strlen(inText)), inProfile,
                                      "main", nullptr);
@@ -84,14 +87,32 @@ void CheckMappings(const Hrdw::ShaderId HLSLVS, const Hrdw::ShaderId HLSLPS) {
 
 } // namespace
 
+const ProgramSource kGeometrySource = {kVertexProgram, kPixelProgram, CheckMappings};
+
 void SetUpPrograms(Programs* const ioPrograms) {
     if (ioPrograms->ready) {
         return;
     }
+    const ProgramSource& source = ioPrograms->source;
     ioPrograms->ready = true;
-    ioPrograms->vertex = Compile(Hrdw::TS_VERTEXSHADER, kVertexProgram, Hrdw::PROFILE_VS_2_0);
-    ioPrograms->pixel = Compile(Hrdw::TS_PIXELSHADER, kPixelProgram, Hrdw::PROFILE_PS_2_0);
-    CheckMappings(ioPrograms->vertex, ioPrograms->pixel);
+    ioPrograms->vertex = Compile(Hrdw::TS_VERTEXSHADER, source.vertexText, Hrdw::PROFILE_VS_2_0);
+    ioPrograms->pixel = Compile(Hrdw::TS_PIXELSHADER, source.pixelText, Hrdw::PROFILE_PS_2_0);
+    source.checkMappings(ioPrograms->vertex, ioPrograms->pixel);
+    ioPrograms->nextReady = gReady;
+    gReady = ioPrograms;
+}
+
+void ReleasePrograms() {
+    while (gReady != nullptr) {
+        Programs* const programs = gReady;
+        gReady = programs->nextReady;
+        Hrdw::ReleaseShaderProgram(programs->vertex);
+        Hrdw::ReleaseShaderProgram(programs->pixel);
+        programs->vertex = Hrdw::SHADER_NULL_VERTEX;
+        programs->pixel = Hrdw::SHADER_NULL_PIXEL;
+        programs->ready = false;
+        programs->nextReady = nullptr;
+    }
 }
 
 void BindPrograms(const Programs& inPrograms) {

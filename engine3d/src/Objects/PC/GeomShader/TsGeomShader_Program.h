@@ -39,16 +39,31 @@ struct HLSLPSMapping {
 extern const char kVertexProgram[];
 extern const char kPixelProgram[];
 
-// One kind's programs, made once per run.
+// The texts of one kind's programs and the check of their constants' registers.
+struct ProgramSource {
+    const char* vertexText;
+    const char* pixelText;
+    void (*checkMappings)(Hrdw::ShaderId inVertex, Hrdw::ShaderId inPixel);
+};
+
+// The surface and mesh geometry shaders' source.
+extern const ProgramSource kGeometrySource;
+
+// One kind's programs, made at its first use after the display manager starts and released when
+// it stops, so that a new device never sees an id of the old one.
 struct Programs {
+    const ProgramSource& source;
     Hrdw::ShaderId vertex = Hrdw::SHADER_NULL_VERTEX;
     Hrdw::ShaderId pixel = Hrdw::SHADER_NULL_PIXEL;
     bool ready = false;
+    Programs* nextReady = nullptr;
 };
 
-// Compiles both programs and checks their constants the first time it is called for that kind.
+// Compiles both programs and checks their constants, unless that kind is ready.
 void SetUpPrograms(Programs* ioPrograms);
 void BindPrograms(const Programs& inPrograms);
+// Releases the programs of every ready kind; DpyManager::Shut calls it before the device goes.
+void ReleasePrograms();
 
 // The matrix that maps viewport pixels to clip space, pixel (0, 0) at the top left.
 ts::math::Matrix PixelOrtho(float inWidth, float inHeight);

@@ -13,7 +13,7 @@ namespace {
 using namespace ts::geomshader;
 using ts::math::Vec4;
 
-Programs gSurfPrograms;
+Programs gSurfPrograms{kGeometrySource};
 
 class GeomShaderSurf final : public TsDpyObjectOf<TsShader> {
 public:

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct DemoRun {
-    std::string program = {};    // below the build folder
+    std::string program = {}; // below the build folder, unless absolute
     std::vector<std::string> arguments = {};
     std::string logPath = {};    // gets the child's output
-    std::string workFolder = {}; // below the build folder; empty: this one
+    std::string workFolder = {}; // below the build folder, unless absolute; empty: this one
     std::vector<std::pair<std::string, std::string>> environment = {}; // set over the headless defaults
 };
 

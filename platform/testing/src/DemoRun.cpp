@@ -1,4 +1,4 @@
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +10,9 @@
 namespace {
 
 std::string BuildPath(const std::string& relative) {
+    if (!relative.empty() && relative[0] == '/') {
+        return relative;
+    }
     const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
     return std::string(binaryDir != nullptr ? binaryDir : ".") + "/" + relative;
 }

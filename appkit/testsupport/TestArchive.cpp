@@ -1,0 +1,69 @@
+#include "TestArchive.h"
+
+#include "io/ArchiveFiles.h"
+
+#include "core/TsCore_File.h"
+#include "core/TsCore_LibC.h"
+#include "core/TsCore_Mem.h"
+#include "core/TsCore_Param.h"
+#include "managers/TsRscManager.h"
+#include "resources/TsRawData.h"
+#include "resources/TsUID.h"
+
+namespace kittest {
+
+namespace {
+
+TsUID* sNames = nullptr;
+
+bool LoadSynchronously(const RscUID iUID) {
+    RscManager::PrefetchQ request;
+    request.uids.push_back(iUID);
+    return RscManager::AtomPrefetch(nullptr, &request);
+}
+
+TsRawData* OpenRaw(const char* const iPath) {
+    ts::vector<unsigned int> found;
+    sNames->FindUIDByName(found, iPath, TsUIDBase::kMatchFlags);
+    if (found.size() != 1 || !LoadSynchronously(found[0])) {
+        return nullptr;
+    }
+    return TsRawData::Create(found[0]);
+}
+
+} // namespace
+
+bool StartArchiveServices() {
+    tscore_Param_Init();
+    return tscore_Mem_Init() && tscore_Libc_Init() && tscore_File_Init() && RscManager::Init();
+}
+
+bool OpenTestArchive(const char* const iBaseName) {
+    if (!RscManager::OpenBigFile(iBaseName)) {
+        return false;
+    }
+    const RscUID names = RscManager::FindUIDByClass(TsUIDBase::kClassUID, 0);
+    if (names == 0 || !LoadSynchronously(names) || (sNames = TsUID::Create(names)) == nullptr) {
+        return false;
+    }
+    for (const char* const extension : {"txt", "ini", "fnt", "dat", "csv", "xml"}) {
+        if (TsRawData::RegisterClassByName(extension) == 0) {
+            return false;
+        }
+    }
+    SetArchiveFileOpener(&OpenRaw);
+    return true;
+}
+
+void StopArchiveServices() {
+    SetArchiveFileOpener(nullptr);
+    if (sNames != nullptr) {
+        sNames->Release();
+        sNames = nullptr;
+    }
+    RscManager::Shut();
+    tscore_File_Shut();
+    tscore_Mem_Shut();
+}
+
+} // namespace kittest

@@ -1,0 +1,104 @@
+#include "Server.h"
+#include "Responder.h"
+#include "ShareTable.h"
+
+#include "testing/TempFolder.h"
+#include "winsock/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::chrono::milliseconds kIdle{1000};
+// The server's own limit on sessions.
+constexpr int kMaxSessions = 48;
+
+class ServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        winsock::WSADATA data{};
+        ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
+        std::string error;
+        ASSERT_TRUE(mShares.Add("public", mFolder.Path(), error)) << error;
+        ASSERT_TRUE(mServer.Listen({"127.0.0.1"}, 0, error)) << error;
+    }
+    void TearDown() override {
+        for (const int client : mClients) {
+            close(client);
+        }
+        winsock::WSACleanup();
+    }
+
+    int Connect() {
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(mServer.Port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        mClients.push_back(client);
+        // Accepted now: a full listen backlog would make the next connect wait.
+        mServer.Step(10);
+        return client;
+    }
+
+    // Steps the server until the client has something to read or sees the end, for at most
+    // limit; the bytes read, or "EOF".
+    std::string Await(const int client, const std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            mServer.Step(20);
+            pollfd wanted = {client, POLLIN, 0};
+            if (poll(&wanted, 1, 0) == 1) {
+                char bytes[256];
+                const ssize_t got = recv(client, bytes, sizeof(bytes), 0);
+                return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : "EOF";
+            }
+        }
+        return "";
+    }
+
+    tstest::TempFolder mFolder;
+    nafsd::ShareTable mShares;
+    nafsd::Responder mResponder{mShares, 1024};
+    nafsd::Server mServer{mResponder, kIdle};
+    std::vector<int> mClients;
+};
+
+} // namespace
+
+TEST_F(ServerTest, IdleAndHalfSentSessionsTimeOut) {
+    const int silent = Connect();
+    const int halfSent = Connect();
+    ASSERT_EQ(send(halfSent, "capac", 5, 0), 5);
+    const int talking = Connect();
+    ASSERT_EQ(send(talking, "capacity;", 9, 0), 9);
+    EXPECT_EQ(Await(talking, kIdle / 2), "0x0010 done0x400") << "an active session is served";
+    EXPECT_EQ(Await(silent, kIdle * 10), "EOF");
+    EXPECT_EQ(Await(halfSent, kIdle * 10), "EOF");
+}
+
+TEST_F(ServerTest, IdleSessionsCannotLockOthersOut) {
+    for (int i = 0; i < kMaxSessions; ++i) {
+        Connect();
+    }
+    Await(mClients.back(), kIdle / 3);
+    const int late = Connect();
+    EXPECT_EQ(Await(late, kIdle / 3), "EOF") << "refused while every place is taken";
+    for (int i = 0; i < kMaxSessions; ++i) {
+        EXPECT_EQ(Await(mClients[i], kIdle * 10), "EOF") << i;
+    }
+    const int next = Connect();
+    ASSERT_EQ(send(next, "capacity;", 9, 0), 9);
+    EXPECT_EQ(Await(next, kIdle * 10), "0x0010 done0x400");
+}
