@@ -4,10 +4,17 @@
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "light/RhLight.h"
+#include "load/RhLoad.h"
 #include "managers/TsDpyManager.h"
+#include "model/RhFactory.h"
+#include "model/RhGeometryMdl.h"
+#include "objects/TsDpyState.h"
+#include "objects/TsGeomShader.h"
+#include "objects/TsLightmapShader.h"
 #include "objects/TsShader.h"
 #include "objects/TsShadowingShader.h"
 #include "resources/TsMesh.h"
+#include "resources/TsMeshDraw.h"
 #include "resources/TsMorphAnim.h"
 #include "resources/TsMorphTarget.h"
 
@@ -20,10 +27,74 @@ constexpr std::uint32_t kCameraGeometryFlag = 0x80;
 // Morph animations give their weights in percent.
 constexpr float kWeightScale = 0.01f;
 
+// The blend mode that multiplies the frame by the sub-mesh's colour.
+constexpr std::uint32_t kMultiplyBlend = 0x1A000;
+
+bool HasMultiplySubMesh(TsMesh* const inMesh) {
+    TsMeshDraw* const draw = inMesh->GetDrawInterface();
+    ts::rsc::MeshSubMesh subMesh{};
+    for (std::uint32_t i = 0; i < inMesh->GetNbSubMeshes(); ++i) {
+        if (draw->GetSubMesh(&subMesh, i) && (subMesh.stateMode & DSM_BLEND_MASK) == kMultiplyBlend) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 RhGeometry* RhGeometry::Create() {
     return Initialised(new RhGeometry());
+}
+
+RhGeometry* RhGeometry::CreateFromUID(const RscUID inUID) {
+    if (inUID == 0) {
+        return nullptr;
+    }
+    RhGeometryMdl* model = RhFactory<RhGeometryMdl>::getInstance(inUID);
+    if (model == nullptr && RhLoad::LoadNow(inUID)) {
+        model = RhFactory<RhGeometryMdl>::getInstance(inUID);
+    }
+    RhGeometry* const geometry = LoadFromModel(model);
+    ts::SafeRelease(&model);
+    return geometry;
+}
+
+RhGeometry* RhGeometry::LoadFromModel(const RhGeometryMdl* const inModel) {
+    if (inModel == nullptr) {
+        return nullptr;
+    }
+    TsMesh* mesh = TsMesh::Create(inModel->GetMeshUID());
+    if (mesh == nullptr) {
+        return nullptr;
+    }
+    TsShader* shader = HasMultiplySubMesh(mesh) ? TsLightmapShader_Mesh::Create(mesh) : TsGeomShader::Create(mesh);
+    if (shader == nullptr) {
+        mesh->Release();
+        return nullptr;
+    }
+    if (mesh->IsMorphable()) {
+        const std::uint32_t targetCpt = inModel->GetNbMorphTargets();
+        mesh->SetNbMorphSlots(targetCpt);
+        for (std::uint32_t i = 0; i < targetCpt; ++i) {
+            TsMorphTarget* target = TsMorphTarget::Create(inModel->GetMorphTargetUID(i));
+            mesh->SetMorphTarget(i, target);
+            ts::SafeRelease(&target);
+        }
+    }
+    RhGeometry* const geometry = Create();
+    if (geometry != nullptr) {
+        geometry->SetShader(shader, mesh);
+        geometry->drawSession = mesh->IsCullInverted() ? 2 : 3;
+        for (std::uint32_t i = 0; i < inModel->GetNbMorphAnims(); ++i) {
+            TsMorphAnim* anim = TsMorphAnim::Create(inModel->GetMorphAnimUID(i));
+            geometry->AddAnim(anim);
+            ts::SafeRelease(&anim);
+        }
+    }
+    shader->Release();
+    mesh->Release();
+    return geometry;
 }
 
 bool RhGeometry::Init() {

@@ -5,9 +5,11 @@
 
 #include "core/TsCore_STL_I.h"
 #include "frame/RhDrawable.h"
+#include "resources/TsRscUID.h"
 
 #include <cstdint>
 
+class RhGeometryMdl;
 class TsMesh;
 class TsMorphAnim;
 class TsShader;
@@ -16,6 +18,11 @@ class TsShadowingShader;
 class RhGeometry : public RhDrawable {
 public:
     static RhGeometry* Create();
+    // Null for 0; a model not loaded yet is loaded synchronously.
+    static RhGeometry* CreateFromUID(RscUID inUID);
+    // Null without a model, its mesh or a shader for it. A mesh with a sub-mesh in the multiply
+    // blend mode is shown through the lightmap shader, any other through the geometry shader.
+    static RhGeometry* LoadFromModel(const RhGeometryMdl* inModel);
 
     float GetAnimStart() const override;
     float GetAnimEnd() const override;

@@ -1,7 +1,22 @@
 #include "scene/RhScene.h"
 
-#include "camera/RhCamera.h"
-#include "light/RhLight.h"
+#include "camera/RhPlayerCamera.h"
+#include "core/TsCore_Assert.h"
+#include "core/TsCore_LibC.h"
+#include "core/TsCore_Math.h"
+#include "geometry/RhGeometry.h"
+#include "light/RhPlayerLight.h"
+#include "load/RhLoad.h"
+#include "load/RhLoader.h"
+#include "managers/TsRscManager.h"
+#include "model/RhCameraMdlImage.h"
+#include "model/RhFactory.h"
+#include "model/RhGeometryMdlImage.h"
+#include "model/RhLightMdlImage.h"
+#include "model/RhSceneMdl.h"
+#include "resources/TsAnim.h"
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -25,10 +40,124 @@ float Fold(float value, const ts::vector<T*>& inList, float (RhFrame::*const inG
     return value;
 }
 
+// The class of the UID in the archive's table; 0 for 0 or a UID not in it.
+RscClassUID ClassOf(const RscUID inUID) {
+    std::uint32_t info[8] = {};
+    return inUID != 0 && RscManager::GetRscInfo(inUID, info) ? info[1] : 0;
+}
+
+// Loads every model and animation the entries name, synchronously.
+void LoadEntries(const RhSceneMdl& inModel) {
+    RhLoad* const load = RhLoad::Create();
+    if (load == nullptr) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < inModel.GetNbEntries(); ++i) {
+        load->Load(inModel.GetEntries()[i].modelUID);
+        load->Load(inModel.GetEntries()[i].animUID);
+    }
+    rh::load::WaitUntilIdle();
+    load->Release();
+}
+
+void CopyTransform(const rh::mdl::SceneMdlEntry& inEntry, RhFrame* const ioFrame) {
+    ioFrame->location = ts::math::Vec3(inEntry.location[0], inEntry.location[1], inEntry.location[2]);
+    ioFrame->rotation =
+        ts::math::Quat(inEntry.rotation[0], inEntry.rotation[1], inEntry.rotation[2], inEntry.rotation[3]);
+    ioFrame->scale = ts::math::Vec3(inEntry.scale[0], inEntry.scale[1], inEntry.scale[2]);
+    ts::math::Matrix local;
+    std::memcpy(local.m, inEntry.matrix, sizeof(local.m));
+    ioFrame->SetLocalMatrix(local);
+    ioFrame->SetDirty();
+}
+
 } // namespace
 
 RhScene* RhScene::Create() {
     return Initialised(new RhScene());
+}
+
+RhScene* RhScene::CreateFromUID(const RscUID inUID) {
+    if (inUID == 0) {
+        return nullptr;
+    }
+    RhSceneMdl* model = RhFactory<RhSceneMdl>::getInstance(inUID);
+    if (model == nullptr && RhLoad::LoadNow(inUID)) {
+        model = RhFactory<RhSceneMdl>::getInstance(inUID);
+    }
+    RhScene* const scene = LoadFromModel(model);
+    ts::SafeRelease(&model);
+    return scene;
+}
+
+RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
+    if (inModel == nullptr) {
+        return nullptr;
+    }
+    const std::uint32_t entryCpt = inModel->GetNbEntries();
+    if (entryCpt != 0) {
+        LoadEntries(*inModel);
+    }
+    RhScene* const scene = Create();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    // The frames made so far, in entry order, for the parent look-ups; the scene's lists hold them.
+    ts::vector<RhFrame*> frames;
+    for (std::uint32_t i = 0; i < entryCpt; ++i) {
+        const rh::mdl::SceneMdlEntry& entry = inModel->GetEntries()[i];
+        RhFrame* frame = nullptr;
+        switch (ClassOf(entry.modelUID)) {
+        case rh::mdl::kGeometryMdlClassUID:
+            if (RhGeometry* const geometry = RhGeometry::CreateFromUID(entry.modelUID)) {
+                scene->drawables.push_back(geometry);
+                frame = geometry;
+            }
+            break;
+        case rh::mdl::kCameraMdlClassUID:
+            if (RhPlayerCamera* const camera = RhPlayerCamera::CreateFromUID(entry.modelUID)) {
+                scene->cameras.push_back(camera);
+                frame = camera;
+            }
+            break;
+        case rh::mdl::kLightMdlClassUID:
+            if (RhPlayerLight* const light = RhPlayerLight::CreateFromUID(entry.modelUID)) {
+                scene->lights.push_back(light);
+                frame = light;
+            }
+            break;
+        default:
+            // Body models among them, until bodies can be built.
+            break;
+        }
+        if (frame == nullptr) {
+            if (entry.modelUID != 0) {
+                ts::libc::Printf("<Tarsel> RhScene: entry %u, model 0x%08X not made, an empty node instead\n", i,
+                                 entry.modelUID);
+            }
+            RhDrawable* const empty = RhDrawable::Create();
+            TS_ASSERT(empty);
+            if (empty == nullptr) {
+                frames.push_back(nullptr);
+                continue;
+            }
+            scene->drawables.push_back(empty);
+            frame = empty;
+        }
+        frame->nodeId = entry.nameUID;
+        frames.push_back(frame);
+        if (entry.parent >= 0 && std::uint32_t(entry.parent) < i && frames[std::uint32_t(entry.parent)] != nullptr) {
+            frame->SetParent(frames[std::uint32_t(entry.parent)]);
+        }
+        CopyTransform(entry, frame);
+        if (entry.animUID != 0) {
+            TsAnim* anim = TsAnim::Create(entry.animUID);
+            frame->setTsAnim(anim);
+            ts::SafeRelease(&anim);
+        }
+    }
+    frames.free();
+    return scene;
 }
 
 bool RhScene::Init() {

@@ -5,13 +5,21 @@
 
 #include "core/TsCore_STL_I.h"
 #include "frame/RhDrawable.h"
+#include "resources/TsRscUID.h"
 
 class RhCamera;
 class RhLight;
+class RhSceneMdl;
 
 class RhScene : public RhDrawable {
 public:
     static RhScene* Create();
+    // Null for 0; a model not loaded yet is loaded synchronously.
+    static RhScene* CreateFromUID(RscUID inUID);
+    // Every entry becomes a node, in entry order: geometry, a player camera or light from its
+    // model, or an empty drawable for no model, another class, or a model that fails (reported).
+    // Only an earlier entry is taken as parent; the scene itself parents nothing.
+    static RhScene* LoadFromModel(const RhSceneMdl* inModel);
 
     // The minimum (maximum) over the scene's own frame and every node it holds.
     float GetAnimStart() const override;
