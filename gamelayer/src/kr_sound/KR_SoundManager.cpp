@@ -41,21 +41,32 @@ private:
     const std::chrono::steady_clock::time_point mEnd = std::chrono::steady_clock::now() + kMaxWait;
 };
 
-// Queues the request and pumps the loader until it is done; false when it cannot be queued, the
-// application quits or the wait runs out (the request is then aborted when it still can be).
-bool Prefetch(RscManager::PrefetchQ& request, const float budgetMs) {
-    if (!RscManager::AddPrefetchQ(&request)) {
+// Queues the request and pumps the loader until it is done; false when it cannot be queued, fails,
+// or the application quits or the wait runs out first. Such a request is aborted; one the loader
+// is reading is given a second bounded wait, and when even that runs out it is left to the loader
+// (never freed under it).
+bool Prefetch(std::unique_ptr<RscManager::PrefetchQ>& request, const float budgetMs) {
+    if (!RscManager::AddPrefetchQ(request.get())) {
         return false;
     }
     const Deadline deadline;
-    while (!request.IsDone()) {
-        if (!CoreStep() || deadline.Passed()) {
-            RscManager::AbortPrefetchQ(&request);
-            return request.IsDone() && request.state == RscManager::PQ_DONE;
-        }
+    bool stopped = false;
+    while (!request->IsDone() && !stopped) {
+        stopped = !CoreStep() || deadline.Passed();
         RscManager::Update(budgetMs);
     }
-    return request.state == RscManager::PQ_DONE;
+    if (stopped && !request->IsDone() && !RscManager::AbortPrefetchQ(request.get())) {
+        const Deadline drain;
+        while (!request->IsDone() && !drain.Passed()) {
+            ts::core::Update();
+            RscManager::Update(budgetMs);
+        }
+        if (!request->IsDone()) {
+            request.release();
+            return false;
+        }
+    }
+    return !stopped && request->state == RscManager::PQ_DONE;
 }
 
 // The pan angle of a sound seen from the listener: 0 ahead, +pi/2 to the right (y up), pi behind.
@@ -116,8 +127,8 @@ RscUID KR_SoundManager::FindUIDByName(const char* const name) {
 }
 
 bool KR_SoundManager::SyncPrefetch(const ts::vector<unsigned int>& uids) {
-    RscManager::PrefetchQ request;
-    request.uids = uids;
+    auto request = std::make_unique<RscManager::PrefetchQ>();
+    request->uids = uids;
     return Prefetch(request, 1000.0f);
 }
 
@@ -151,16 +162,16 @@ bool KR_SoundManager::load_sound(const std::string& key, std::unique_ptr<Sound> 
     }
     sound->name = name != nullptr ? name : "";
     const RscUID uid = FindUIDByName(name);
-    RscManager::PrefetchQ request;
-    request.uids.push_back(uid);
+    auto request = std::make_unique<RscManager::PrefetchQ>();
+    request->uids.push_back(uid);
     if (uid == 0 || !Prefetch(request, 10.0f)) {
-        RscManager::FreePrefetchQ(&request);
+        RscManager::FreePrefetchQ(request.get());
         Warn("Sound loading failed");
         return false;
     }
     sound->resource = TsSound::Create(uid);
     if (sound->resource == nullptr) {
-        RscManager::FreePrefetchQ(&request);
+        RscManager::FreePrefetchQ(request.get());
         Warn("Cannot create Sound");
         return false;
     }
@@ -179,8 +190,8 @@ bool KR_SoundManager::lock(Sound& sound) {
     }
     const int slot = SndManager::SdLock(sound.slot >= 0 ? sound.slot : SndManager::SD_ANY, sound.resource, 0.0f, 0.0f);
     if (slot < 0) {
-        // The slot went with the failed lock; the resource is released once, here.
-        if (sound.slot >= 0) {
+        // The slot may have gone with the failed lock; the resource is released once, here.
+        if (sound.slot >= 0 && SndManager::SdGetState(sound.slot) != SndManager::SD_UNUSED) {
             SndManager::SdFree(sound.slot);
         }
         sound.slot = -1;
@@ -271,7 +282,7 @@ void KR_SoundManager::replay_if_looping(Sound& sound, const float volume, const 
     if (!sound.loop || sound.resource == nullptr || SndManager::ChIsActive(sound.channel)) {
         return;
     }
-    if (SndManager::SdGetState(sound.slot) != SndManager::SD_READY && !lock(sound)) {
+    if ((sound.slot < 0 || SndManager::SdGetState(sound.slot) != SndManager::SD_READY) && !lock(sound)) {
         return;
     }
     play(sound, volume, pan);
