@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 namespace rscpack {
 
@@ -90,9 +91,21 @@ TsUID* LoadNameTable(RscManager::PrefetchQ* request) {
     return table;
 }
 
+// The resources of every manifest, in order.
+bool ReadManifests(const std::vector<std::string>& paths, std::vector<Resource>* out, std::string* error) {
+    for (const std::string& path : paths) {
+        std::vector<Resource> resources;
+        if (!ReadManifest(path, &resources, error)) {
+            return false;
+        }
+        out->insert(out->end(), std::make_move_iterator(resources.begin()), std::make_move_iterator(resources.end()));
+    }
+    return true;
+}
+
 } // namespace
 
-int BuildCommand(const std::string& manifestPath, const std::string& outFolder) {
+int BuildCommand(const std::vector<std::string>& manifestPaths, const std::string& outFolder) {
     EngineSession session;
     std::vector<Resource> resources;
     Archive archive;
@@ -103,7 +116,7 @@ int BuildCommand(const std::string& manifestPath, const std::string& outFolder) 
         error = "the engine services do not start";
     } else if (folderError) {
         error = "cannot create " + outFolder;
-    } else if (ReadManifest(manifestPath, &resources, &error) && BuildArchive(resources, &archive, &error) &&
+    } else if (ReadManifests(manifestPaths, &resources, &error) && BuildArchive(resources, &archive, &error) &&
                WriteArchive(archive, (std::filesystem::path(outFolder) / kBaseName).string(), &error)) {
         return kExitOk;
     }

@@ -224,6 +224,27 @@ TEST_F(CommandLineTest, VerifyFailsOnAClassTheEngineDoesNotRead) {
     EXPECT_NE(verify.output.find("no factory for its class"), std::string::npos) << verify.output;
 }
 
+TEST_F(CommandLineTest, BuildTakesSeveralManifestsEachFromItsOwnFolder) {
+    std::filesystem::create_directories(mFolder.Path("extra"));
+    std::ofstream(mFolder.Path("extra/note.txt")) << "n";
+    std::ofstream(mFolder.Path("extra/b.manifest")) << "raw extra\\note.txt note.txt\n";
+    const ToolRun build =
+        Rscpack("build " + kSmallManifest + " " + mFolder.Path("extra/b.manifest") + " " + mFolder.Path());
+    ASSERT_EQ(build.exitCode, 0) << build.output;
+    const ToolRun list = Rscpack("list " + Toc());
+    for (const char* const name : {"texts\\hello.txt", "extra\\note.txt"}) {
+        EXPECT_NE(list.output.find(name), std::string::npos) << name << " in\n" << list.output;
+    }
+    EXPECT_EQ(Rscpack("verify " + Toc()).exitCode, 0);
+
+    // One bad manifest fails the whole build.
+    std::ofstream(mFolder.Path("extra/c.manifest")) << "raw missing.txt missing.txt\n";
+    const ToolRun bad =
+        Rscpack("build " + kSmallManifest + " " + mFolder.Path("extra/c.manifest") + " " + mFolder.Path("out"));
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_NE(bad.output.find("c.manifest:1"), std::string::npos) << bad.output;
+}
+
 TEST_F(CommandLineTest, BuildRefusesABadManifestWithItsLine) {
     struct Case {
         const char* manifest;
