@@ -10,20 +10,29 @@ RhParticleEmitterPoint* RhParticleEmitterPoint::Create() {
     return Initialised(new RhParticleEmitterPoint());
 }
 
-void RhParticleEmitterPoint::Emit(RhParticleSystem* const inSystem, const std::uint32_t inGroup, const float inDt) {
+RhParticleRecord* RhParticleEmitterPoint::BeginTick(RhParticleSystem* const inSystem, const std::uint32_t inGroup,
+                                                    const float inDt, std::uint32_t (&outIndices)[kPerTick]) {
     if (inSystem == nullptr) {
-        return;
+        return nullptr;
     }
     const float t = inSystem->GetTime();
     if (std::floor(kTicksPerSecond * t) == std::floor(kTicksPerSecond * (t + inDt))) {
-        return;
+        return nullptr;
     }
-    std::uint32_t indices[kPerTick];
     RhParticleRecord* const pool = inSystem->GetParticles();
-    if (!inSystem->AllocParticles(kPerTick, inGroup, indices) || pool == nullptr) {
-        return;
+    if (!inSystem->AllocParticles(kPerTick, inGroup, outIndices) || pool == nullptr) {
+        return nullptr;
     }
     Update(t);
+    return pool;
+}
+
+void RhParticleEmitterPoint::Emit(RhParticleSystem* const inSystem, const std::uint32_t inGroup, const float inDt) {
+    std::uint32_t indices[kPerTick];
+    RhParticleRecord* const pool = BeginTick(inSystem, inGroup, inDt, indices);
+    if (pool == nullptr) {
+        return;
+    }
     for (const std::uint32_t index : indices) {
         RhParticleRecord& particle = pool[index];
         const float x = ts::libc::RandSigned();

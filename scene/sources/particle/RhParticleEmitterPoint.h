@@ -4,6 +4,8 @@
 
 #include "particle/RhParticleAgent.h"
 
+struct RhParticleRecord;
+
 class RhParticleEmitterPoint : public RhParticleEmitter {
 public:
     static RhParticleEmitterPoint* Create();
@@ -16,4 +18,10 @@ public:
 protected:
     RhParticleEmitterPoint() = default;
     ~RhParticleEmitterPoint() override = default;
+
+    // When the step from the system's time crosses a tick: kPerTick particles allocated in the
+    // group (their indices in the list), the frame updated to that time, and the pool returned.
+    // Null when the step crosses no tick or the pool cannot give them all.
+    RhParticleRecord* BeginTick(RhParticleSystem* inSystem, std::uint32_t inGroup, float inDt,
+                                std::uint32_t (&outIndices)[kPerTick]);
 };
