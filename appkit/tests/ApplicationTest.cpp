@@ -3,6 +3,8 @@
 #include "AssertCatcher.h"
 #include "TestApplication.h"
 #include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
+#include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +86,40 @@ TEST(ApplicationTest, StateGatesNameAndStartTests) {
     application.setState(APPSTATE_INITIALISING);
     EXPECT_EQ(AssertionOf([&] { application.setName("late"); }), "isBeforeInit()");
     EXPECT_EQ(application.getName(), "arena");
+}
+
+TEST(ApplicationTest, CompletePathsKeepTheirFormOthersGetTheBaseFolder) {
+    class BasedApplication : public TestApplication {
+    public:
+        BasedApplication() { mBasePath = "data\\"; }
+    } application;
+    const std::pair<const char*, const char*> cases[] = {
+        {"c:\\x.txt", "c:\\x.txt"},
+        {"\\\\server\\x", "\\\\server\\x"},
+        {"ui\\a.txt", "data\\ui\\a.txt"},
+        {"\\a", "data\\\\a"},
+        {"c", "data\\c"},
+        {"", "data\\"},
+    };
+    for (const auto& [path, complete] : cases) {
+        StringBase<char> out;
+        application.getCompletePath(path, out);
+        EXPECT_EQ(out, complete) << path;
+    }
+    StringBase<char> notEmpty("x");
+    EXPECT_EQ(AssertionOf([&] { application.getCompletePath("a", notEmpty); }), "oCompletePath.size() == 0");
+}
+
+TEST(ApplicationTest, BaseLibraryStopsAskingOnceTheApplicationIsGone) {
+    {
+        const TestApplication application;
+        EXPECT_NE(GetApplicationHooks().quit, nullptr);
+    }
+    const ApplicationHooks& hooks = GetApplicationHooks();
+    EXPECT_EQ(hooks.prepareMessageBox, nullptr);
+    EXPECT_EQ(hooks.pauseUpdates, nullptr);
+    EXPECT_EQ(hooks.errorText, nullptr);
+    EXPECT_EQ(hooks.langText, nullptr);
+    EXPECT_EQ(hooks.quit, nullptr);
+    EXPECT_STREQ(GetErrorText(ERROR_FAILED), "ERROR_FAILED");
 }

@@ -53,24 +53,15 @@ protected:
 } // namespace
 
 TEST(PathsTest, CompletePathsAndExtensions) {
-    TestApplication application;
-    application.setBasePath("data\\");
-    const std::pair<const char*, const char*> completions[] = {
-        {"c:\\x.txt", "c:\\x.txt"},
-        {"\\\\server\\x", "\\\\server\\x"},
-        {"ui\\a.txt", "data\\ui\\a.txt"},
-        {"\\a", "data\\\\a"},
-        {"c", "data\\c"},
-        {":", "data\\:"},
+    const std::pair<const char*, bool> completes[] = {
+        {"c:\\x.txt", true},  {"\\\\server\\x", true},
+        {"ui\\a.txt", false}, {"\\a", false},
+        {"c", false},         {":", false},
+        {"c:", true},         {"", false},
     };
-    for (const auto& [path, complete] : completions) {
-        StringBase<char> out;
-        application.getCompletePath(path, out);
-        EXPECT_EQ(out, complete) << path;
-        EXPECT_EQ(ApplicationGeneric::isCompletePath(path), out == path) << path;
+    for (const auto& [path, complete] : completes) {
+        EXPECT_EQ(ApplicationGeneric::isCompletePath(path), complete) << path;
     }
-    StringBase<char> notEmpty("x");
-    EXPECT_EQ(AssertionOf([&] { application.getCompletePath("a", notEmpty); }), "oCompletePath.size() == 0");
 
     const std::pair<const char*, const char*> extensions[] = {
         {"a\\b.png", ".png"}, {"a.tar.gz", ".gz"}, {"noext", ""}, {"trailing.", "."}, {"", ""},

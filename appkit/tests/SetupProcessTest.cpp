@@ -1,7 +1,7 @@
 // A setting written through the kit's file streams survives the process: each step runs in a
 // child process whose working folder is a copy of the game data.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

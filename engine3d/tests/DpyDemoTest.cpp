@@ -1,6 +1,7 @@
 // The display demo run headless in the game data folder, its dumped frame read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,9 +19,8 @@ constexpr std::uint32_t kQuad = 0xFF30C060;
 } // namespace
 
 TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
-    char folder[] = "/tmp/dpy_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dumpPath = std::string(folder) + "/out.tga";
+    const tstest::TempFolder folder;
+    const std::string dumpPath = folder.Path("out.tga");
     ASSERT_EQ(
         RunDemo({"engine3d/demo/dpy_demo", {"--frames", "60", "--dump", dumpPath}, dumpPath + ".log", "gamedata"}), 0);
 
@@ -73,7 +72,4 @@ TEST(DpyDemoTest, TheDumpShowsTheLitMeshAndTheQuad) {
     // A run that went well ends without the abort report.
     const std::vector<std::uint8_t> log = ReadWholeFile(dumpPath + ".log");
     EXPECT_EQ(std::string(log.begin(), log.end()).find("SYSTEM ABORTED"), std::string::npos);
-    std::remove(dumpPath.c_str());
-    std::remove((dumpPath + ".log").c_str());
-    rmdir(folder);
 }

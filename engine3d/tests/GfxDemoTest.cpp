@@ -1,6 +1,7 @@
 // The graphics demo run headless, its dumped frame read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 TEST(GfxDemoTest, TheDumpShowsTheTriangleOnTheClearColour) {
-    char folder[] = "/tmp/gfx_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dumpPath = std::string(folder) + "/out.tga";
+    const tstest::TempFolder folder;
+    const std::string dumpPath = folder.Path("out.tga");
     ASSERT_EQ(RunDemo({"engine3d/demo/gfx_demo", {"--frames", "30", "--dump", dumpPath}, dumpPath + ".log"}), 0);
 
     const std::vector<std::uint8_t> tga = ReadWholeFile(dumpPath);
@@ -32,7 +31,4 @@ TEST(GfxDemoTest, TheDumpShowsTheTriangleOnTheClearColour) {
     EXPECT_GT((apex >> 16) & 0xFF, 0xE0u) << std::hex << apex;
     EXPECT_GT(left & 0xFF, 0xE0u) << std::hex << left;
     EXPECT_GT((right >> 8) & 0xFF, 0xE0u) << std::hex << right;
-    std::remove(dumpPath.c_str());
-    std::remove((dumpPath + ".log").c_str());
-    rmdir(folder);
 }

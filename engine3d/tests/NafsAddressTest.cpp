@@ -1,6 +1,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TskNafs_Address.h"
 #include "kernel/TskNafs_Protocol.h"
 
@@ -15,16 +16,11 @@ namespace {
 class NafsAddressTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
+        ASSERT_TRUE(mCore.Started());
         ASSERT_TRUE(ts::net::GetHostAddr("localhost", 0, mThisMachine));
     }
-    void TearDown() override {
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
-    }
 
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_NET};
     char mThisMachine[ts::net::ADDR_TEXT_SIZE] = {};
 };
 

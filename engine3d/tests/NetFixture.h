@@ -5,6 +5,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,9 @@ constexpr auto kWait = std::chrono::seconds(3);
 
 class NetTest : public testing::Test {
 protected:
-    void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
-    }
-    void TearDown() override {
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
-    }
+    void SetUp() override { ASSERT_TRUE(mCore.Started()); }
+
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_NET};
 };
 
 // Polls the condition with short sleeps until it holds or the wait is over.

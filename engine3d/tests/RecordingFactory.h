@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-class RecordingFactory final : public RscFactory {
+class RecordingFactory : public RscFactory {
 public:
     explicit RecordingFactory(const RscClassUID classUID) : mClassUID(classUID) {}
 

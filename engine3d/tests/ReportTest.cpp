@@ -32,6 +32,7 @@ namespace probe {
 void FailingSite(const bool holds) { TS_ASSERT(holds); }
 void OtherSite(const bool holds) { TS_ASSERT(holds); }
 void ThirdSite(const bool holds) { TS_ASSERT(holds); }
+bool GuardedSite(const bool holds) { return TS_CHECK(holds); }
 
 } // namespace probe
 
@@ -114,6 +115,21 @@ TEST_F(ReportTest, UserActionsOnAnAssertionSite) {
     capture.AnswerQuestionsWith(IDABORT);
     probe::ThirdSite(false);
     EXPECT_EQ(capture.Questions(), 5) << "abort without a debugger continues";
+}
+
+TEST_F(ReportTest, CheckGivesTheConditionAndReportsLikeAnAssertion) {
+    tstest::ReportCapture capture;
+    EXPECT_TRUE(probe::GuardedSite(true));
+    EXPECT_EQ(capture.Questions(), 0);
+    EXPECT_FALSE(probe::GuardedSite(false));
+    EXPECT_NE(capture.Output().find("Assert has failed on holds [engine3d/tests/ReportTest.cpp, probe::GuardedSite(), L"),
+              std::string::npos)
+        << "the enclosing function, not the expression's own: " << capture.Output();
+    capture.AnswerQuestionsWith(IDIGNORE);
+    EXPECT_FALSE(probe::GuardedSite(false));
+    EXPECT_EQ(capture.Questions(), 2);
+    EXPECT_FALSE(probe::GuardedSite(false)) << "an ignored site still gives the value";
+    EXPECT_EQ(capture.Questions(), 2) << "ignore silences the site";
 }
 
 TEST_F(ReportTest, AskUserActionMapsTheButtons) {

@@ -533,3 +533,45 @@ TEST_F(RscLoaderTest, ASecondFactoryForAClassReplacesTheFirst) {
     // The others go before the test's factories do.
     RscManager::Shut();
 }
+
+namespace {
+
+constexpr RscClassUID kLayerClass = 0x7A000001;
+int gLayerFactories = 0;
+
+// A layer's own kind: counts the factories alive.
+class LayerFactory final : public RecordingFactory {
+public:
+    explicit LayerFactory(const RscClassUID classUID) : RecordingFactory(classUID) { ++gLayerFactories; }
+    ~LayerFactory() override { --gLayerFactories; }
+};
+
+RscFactory* MakeLayerFactory() {
+    return ts::NewRscFactory<LayerFactory>(kLayerClass);
+}
+RscFactory* MakeNothing() {
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RscLoaderTest, ALayersListAddsItsKindsAndTheManagerOwnsThem) {
+    const std::uint32_t before = RscManager::GetNbFactories();
+    constexpr RscFactoryMaker kLayerKinds[] = {&MakeLayerFactory};
+    ASSERT_TRUE(RscManager::RegisterFactories(kLayerKinds));
+    EXPECT_EQ(RscManager::GetNbFactories(), before + 1);
+    ASSERT_NE(RscManager::FindFactory(kLayerClass), nullptr);
+    EXPECT_EQ(gLayerFactories, 1);
+
+    tstest::ReportCapture capture;
+    constexpr RscFactoryMaker kFailing[] = {&MakeNothing, &MakeLayerFactory};
+    EXPECT_FALSE(RscManager::RegisterFactories(kFailing)) << "one could not be made";
+    EXPECT_NE(capture.Output().find("A resource factory cannot start !"), std::string::npos);
+    EXPECT_EQ(gLayerFactories, 2) << "the second replaces the first, both are kept until Shut";
+    EXPECT_EQ(RscManager::GetNbFactories(), before + 1);
+
+    RscManager::Shut();
+    EXPECT_EQ(gLayerFactories, 0);
+    ASSERT_TRUE(RscManager::Init());
+    EXPECT_EQ(RscManager::GetNbFactories(), before) << "the engine's kinds only";
+}

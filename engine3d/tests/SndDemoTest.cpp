@@ -1,6 +1,7 @@
 // The sound demo run headless under SDL's disk audio driver, its output file read back.
 
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,9 +61,8 @@ Tone FindTone(const std::vector<std::int16_t>& samples, const int channel) {
 }
 
 TEST(SndDemoTest, TheDiskFileHoldsBothSoundsAtTheirRate) {
-    char folder[] = "/tmp/snd_demo_test_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string audioPath = std::string(folder) + "/out.raw";
+    const tstest::TempFolder folder;
+    const std::string audioPath = folder.Path("out.raw");
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunDemo({"engine3d/demo/snd_demo", {}, audioPath + ".log", "",
                        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audioPath}}}),
@@ -90,9 +89,6 @@ TEST(SndDemoTest, TheDiskFileHoldsBothSoundsAtTheirRate) {
     EXPECT_LT(left.start, 1.0);
     EXPECT_LT(right.start, 1.0);
 
-    std::remove(audioPath.c_str());
-    std::remove((audioPath + ".log").c_str());
-    rmdir(folder);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "KR_LanguageTable.h"
 
 #include "testing/ReportCapture.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,18 @@ protected:
     void SetUp() override {
         KR_LanguageTable::destroy_singleton();
         mPrevious = std::filesystem::current_path();
-        char pattern[] = "/tmp/languagetable-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = pattern;
-        std::filesystem::current_path(mFolder);
+        std::filesystem::current_path(mFolder.Path());
     }
     void TearDown() override {
         KR_LanguageTable::destroy_singleton();
         std::filesystem::current_path(mPrevious);
-        std::filesystem::remove_all(mFolder);
     }
 
     static void WriteFile(const std::string& content) { std::ofstream("languages.lang", std::ios::binary) << content; }
     static std::string Get(const char* const key) { return KR_LanguageTable::getSingleton()->get(key); }
 
     std::filesystem::path mPrevious;
-    std::filesystem::path mFolder;
+    const tstest::TempFolder mFolder;
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "io/StreamMemoryRBF.h"
 #include "main/Lang.h"
 #include "resources/TsRawData.h"
+#include "system/SystemTarsel.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
@@ -24,8 +26,9 @@ namespace {
 
 constexpr int kLangFileNotFound = 44;
 
-// A file of the working folder (one the program wrote) or a resource of the archive.
-bool LocalOrArchiveFileExists(const char* const iPath) {
+// A file of the working folder (one the program wrote), a file the streams read from the resource
+// archive, or a picture of the archive under its used-size name.
+bool LocalOrResourceFileExists(const char* const iPath) {
     std::error_code error;
     if (std::filesystem::is_regular_file(LocalPath(iPath), error)) {
         return true;
@@ -33,7 +36,31 @@ bool LocalOrArchiveFileExists(const char* const iPath) {
     TsRawData* file = OpenArchiveFile(iPath);
     const bool found = file != nullptr;
     releaseAndNull(file);
-    return found;
+    // The name table is there once the system manager has started the engine.
+    return found || (SystemTarsel::getRscUID() != nullptr && SystemTarsel::textureExists(iPath));
+}
+
+void PrepareMessageBox() {
+    Engine2D* const engine2D = gApplicationGeneric->peekEngine2D();
+    if (engine2D != nullptr) {
+        engine2D->prepareMessageBox();
+    }
+}
+
+void PauseUpdates() {
+    gApplicationGeneric->setUpdateFlag(false);
+}
+
+const char* ErrorText(const int iCode) {
+    return gApplicationGeneric->getErrorText(iCode);
+}
+
+const char* LoadedLangText(const int iLang) {
+    return isLangLoaded() ? getLangCText(iLang) : nullptr;
+}
+
+void Quit() {
+    gApplicationGeneric->quit();
 }
 
 } // namespace
@@ -41,6 +68,7 @@ bool LocalOrArchiveFileExists(const char* const iPath) {
 ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
     gApplicationGeneric = this;
     mState = APPSTATE_CONSTRUCTED;
+    SetApplicationHooks({PrepareMessageBox, PauseUpdates, ErrorText, LoadedLangText, Quit});
 }
 
 ApplicationGeneric::~ApplicationGeneric() {
@@ -52,6 +80,7 @@ ApplicationGeneric::~ApplicationGeneric() {
         delete manager;
         manager = nullptr;
     }
+    SetApplicationHooks({});
     gApplicationGeneric = nullptr;
 }
 
@@ -139,7 +168,7 @@ bool ApplicationGeneric::fileExists(const char* const iPath) const {
             return false;
         }
     }
-    return LocalOrArchiveFileExists(iPath);
+    return LocalOrResourceFileExists(iPath);
 }
 
 int ApplicationGeneric::findInBigFiles(const char* const iPath, std::unique_ptr<MemoryFile>& oFile) const {

@@ -4,6 +4,7 @@
 #include "io/LangValue.h"
 #include "main/ApplicationGeneric.h"
 #include "main/LangBuiltIn.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/FormatConversions.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kLangFileName = "data\\Ressources\\lang.ini";
 
-const StringBase<char> kFallbackText("Text unavailable - ApplicationGeneric object not loaded");
+const StringBase<char> kFallbackText(kLangTextUnavailable);
 const StringBase<char> kNoText;
 
 const Lang* LoadedLang() {

@@ -1,7 +1,7 @@
 #include "utils/Assert.h"
 
 #include "core/TsCore.h"
-#include "main/ApplicationGeneric.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Format.h"
 #include "utils/MsgBox.h"
 #include "win32/MessageBox.h"
@@ -26,8 +26,8 @@ void Report(const char* const iCondition) {
     char text[kReportBSize];
     Asnprintf(text, kReportBSize, "assertion attrapée %s", iCondition);
     MsgBox("%s", text);
-    if (gApplicationGeneric != nullptr) {
-        gApplicationGeneric->setUpdateFlag(false);
+    if (GetApplicationHooks().pauseUpdates != nullptr) {
+        GetApplicationHooks().pauseUpdates();
     }
     MessageBoxA(nullptr, text, "Erreur", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }

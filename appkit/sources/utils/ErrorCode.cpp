@@ -1,7 +1,6 @@
 #include "utils/ErrorCode.h"
 
-#include "main/ApplicationGeneric.h"
-#include "main/Lang.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/MsgBox.h"
 
 #include <cstring>
@@ -87,23 +86,33 @@ void FillFatalText(char (&oText)[kFatalBSize], const char* const iTemplate, cons
     oText[length] = '\0';
 }
 
+// Null while no language table is loaded.
+const char* LoadedLangText(const int iLang) {
+    const ApplicationHooks& hooks = GetApplicationHooks();
+    return hooks.langText != nullptr ? hooks.langText(iLang) : nullptr;
+}
+
 } // namespace
 
 const char* ErrorCodeToText(const int iCode) {
     if (iCode < 0 || iCode >= ERROR_COUNT) {
-        return getLangCText(kLangErrorCodeUnknown);
+        const char* const unknown = LoadedLangText(kLangErrorCodeUnknown);
+        return unknown != nullptr ? unknown : kLangTextUnavailable;
     }
     const ErrorEntry& entry = kErrors[iCode];
-    return isLangLoaded() ? getLangCText(entry.langEntry) : entry.name;
+    const char* const text = LoadedLangText(entry.langEntry);
+    return text != nullptr ? text : entry.name;
 }
 
 const char* GetErrorText(const int iCode) {
-    return gApplicationGeneric != nullptr ? gApplicationGeneric->getErrorText(iCode) : ErrorCodeToText(iCode);
+    const ApplicationHooks& hooks = GetApplicationHooks();
+    return hooks.errorText != nullptr ? hooks.errorText(iCode) : ErrorCodeToText(iCode);
 }
 
 void ShowFatalError(const int iCode, const char* const iText, const char* const iDetail) {
     char text[kFatalBSize];
-    const char* const fatalTemplate = isLangLoaded() ? getLangCText(kLangFatalError) : kBuiltInFatalError;
+    const char* const loadedTemplate = LoadedLangText(kLangFatalError);
+    const char* const fatalTemplate = loadedTemplate != nullptr ? loadedTemplate : kBuiltInFatalError;
     FillFatalText(text, fatalTemplate, GetErrorText(iCode), iText != nullptr ? iText : "");
     if (iDetail != nullptr && iDetail[0] != '\0') {
         MsgBox("%s (%s)", text, iDetail);
@@ -111,7 +120,7 @@ void ShowFatalError(const int iCode, const char* const iText, const char* const 
         MsgBox("%s", text);
     }
     // Without an application there is no main loop to end; the caller goes on with its error.
-    if (gApplicationGeneric != nullptr) {
-        QuitApplication(0);
+    if (GetApplicationHooks().quit != nullptr) {
+        GetApplicationHooks().quit();
     }
 }

@@ -1,7 +1,6 @@
 #include "utils/MsgBox.h"
 
-#include "engine2d/Engine2D.h"
-#include "main/ApplicationGeneric.h"
+#include "utils/ApplicationHooks.h"
 #include "utils/Format.h"
 #include "utils/Log.h"
 
@@ -14,9 +13,8 @@ constexpr int kMessageBSize = 256;
 } // namespace
 
 void MsgBox(const char* const iFormat, ...) {
-    Engine2D* const engine2D = gApplicationGeneric != nullptr ? gApplicationGeneric->peekEngine2D() : nullptr;
-    if (engine2D != nullptr) {
-        engine2D->prepareMessageBox();
+    if (GetApplicationHooks().prepareMessageBox != nullptr) {
+        GetApplicationHooks().prepareMessageBox();
     }
     char text[kMessageBSize];
     va_list arguments;

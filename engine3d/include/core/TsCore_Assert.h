@@ -14,3 +14,16 @@
                                      tsAssertSiteIgnored);                                                     \
         }                                                                                                      \
     } while (false)
+
+// The assertion as an expression giving the condition's value, for a guard that reports and falls
+// back in one: `if (!TS_CHECK(inId < count)) { return false; }`. Reported like TS_ASSERT, per site.
+#define TS_CHECK(condition)                                                                                    \
+    [&, tsAssertFunction = __PRETTY_FUNCTION__]() -> bool {                                                    \
+        static bool tsAssertSiteIgnored = false;                                                               \
+        const bool tsAssertHolds = static_cast<bool>(condition);                                               \
+        if (!tsAssertHolds && !tsAssertSiteIgnored) {                                                          \
+            ::ts::core::AssertFailed("Assert has failed on " #condition, __FILE__, tsAssertFunction, __LINE__,  \
+                                     tsAssertSiteIgnored);                                                     \
+        }                                                                                                      \
+        return tsAssertHolds;                                                                                  \
+    }()

@@ -93,6 +93,8 @@ Device* GetDeviceRecord(int slot);
 // false unless input is open and the slot is a mouse read in the last update; out may be null.
 // With the cursor outside the render window's client area the state is all zero.
 bool GetMouse(int slot, MouseState* out);
+// True when the pointer is over the render window's client area, where GetMouse reports it.
+bool IsCursorInClient();
 // Bit k of the 8 words is set when DirectInput key k is down; false unless the slot is a
 // keyboard read in the last update. out may be null.
 bool GetKeyboard(int slot, std::uint32_t* out);

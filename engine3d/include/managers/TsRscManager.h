@@ -6,6 +6,7 @@
 // One module state; every call comes from the main thread.
 
 #include "core/TsCore_STL_I.h"
+#include "resources/TsRscFactoryList.h"
 #include "resources/TsRscUID.h"
 
 #include <cstdint>
@@ -92,6 +93,9 @@ RscUID FindUIDByClass(RscClassUID inClassUID, RscUID inAfterUID);
 // A second factory for a class replaces the first, which is shut. False for a null factory,
 // class 0, or a factory whose Init fails (the table is then unchanged).
 bool RegisterFactory(RscFactory* inFactory);
+// Makes and registers each factory of the list, after Init; the manager owns them and destroys them
+// at Shut. A factory that cannot be made or registered is reported and skipped (false).
+bool RegisterFactories(RscFactoryList inMakers);
 RscFactory* FindFactory(RscClassUID inClassUID);
 std::uint32_t GetNbFactories();
 RscFactory* GetFactory(std::uint32_t inIndex);

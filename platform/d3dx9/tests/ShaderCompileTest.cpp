@@ -4,6 +4,8 @@
 #include "d3d9/Direct3D9.h"
 #include "d3dx9/Shader.h"
 
+#include "testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -141,9 +143,8 @@ TEST(ShaderCompileTest, MacrosReachThePreprocessor) {
 }
 
 TEST(ShaderCompileTest, FilesAreReadByTheirEnginePath) {
-    char folder[] = "/tmp/shadercompileXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/copy.hlsl";
+    const tstest::TempFolder folder;
+    const std::string path = folder.Path("copy.hlsl");
     std::FILE* const file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs(kPixel, file);
@@ -157,8 +158,6 @@ TEST(ShaderCompileTest, FilesAreReadByTheirEnginePath) {
                                             &missing.code, &missing.errors, &missing.table);
     EXPECT_EQ(missing.hr, E_FAIL);
     EXPECT_NE(missing.Errors().find("copy.hlsl.none"), std::string::npos);
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 TEST(ShaderCompileTest, TheDeviceMakesShadersOfTheirOwnKindOnly) {

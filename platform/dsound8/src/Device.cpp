@@ -110,6 +110,9 @@ HRESULT DirectSoundCreate8(const LPCGUID device, LPDIRECTSOUND8* const out, cons
         return DSERR_ALLOCATED;
     }
     const dsound8::TestState& state = dsound8::GetTestState();
+    if (FAILED(state.createDeviceFailure)) {
+        return state.createDeviceFailure;
+    }
     const std::uint32_t rate = state.output == dsound8::Output::Virtual ? state.virtualRate : dsound8::kDeviceRate;
     *out = new dsound8::Device(rate, state.output);
     return DS_OK;

@@ -57,6 +57,10 @@ void InjectCreateBufferFailure(const HRESULT result) {
     GetTestState().createBufferFailure = result;
 }
 
+void InjectCreateDeviceFailure(const HRESULT result) {
+    GetTestState().createDeviceFailure = result;
+}
+
 void ResetTestState() {
     GetTestState() = TestState{};
 }

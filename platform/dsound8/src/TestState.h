@@ -9,6 +9,7 @@ struct TestState {
     Output output = Output::Automatic;
     std::uint32_t virtualRate = 44100;
     HRESULT createBufferFailure = S_OK;
+    HRESULT createDeviceFailure = S_OK;
 };
 
 TestState& GetTestState();

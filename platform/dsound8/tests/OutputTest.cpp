@@ -75,3 +75,16 @@ TEST(SoundOutputTest, AudioThreadPlaysBuffersToTheirEnd) {
 }
 
 } // namespace
+
+TEST(SoundOutputTest, InjectedCreationFailureRefusesTheDeviceUntilCleared) {
+    dsound8::InjectCreateDeviceFailure(DSERR_NODRIVER);
+    IDirectSound8* device = nullptr;
+    EXPECT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DSERR_NODRIVER);
+    dsound8::InjectCreateDeviceFailure(DS_OK);
+    dsound8::SetOutput(dsound8::Output::Silent);
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
+    EXPECT_EQ(dsound8::GetActiveOutput(), dsound8::Output::Silent);
+    device->Release();
+}

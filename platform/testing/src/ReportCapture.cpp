@@ -66,6 +66,9 @@ int ReportCapture::OnMessageBox(void* const context, const char* const text, con
                                 const unsigned type) {
     ReportCapture& capture = *static_cast<ReportCapture*>(context);
     capture.mBoxes.push_back({text, caption, type});
+    if (capture.mOnBox) {
+        capture.mOnBox(capture.mBoxes.back());
+    }
     if ((type & kButtonMask) == MB_ABORTRETRYIGNORE) {
         ++capture.mQuestions;
         return capture.mAnswer;

@@ -1,7 +1,42 @@
 #include "camera/RhPlayerCamera.h"
 
+#include "load/RhLoad.h"
+#include "model/RhCameraMdl.h"
+#include "model/RhFactory.h"
+#include "resources/TsAnim.h"
+
 RhPlayerCamera* RhPlayerCamera::Create() {
     return Initialised(new RhPlayerCamera());
+}
+
+RhPlayerCamera* RhPlayerCamera::CreateFromUID(const RscUID inUID) {
+    if (inUID == 0) {
+        return nullptr;
+    }
+    RhCameraMdl* model = RhFactory<RhCameraMdl>::getInstance(inUID);
+    if (model == nullptr && RhLoad::LoadNow(inUID)) {
+        model = RhFactory<RhCameraMdl>::getInstance(inUID);
+    }
+    RhPlayerCamera* const camera = LoadFromModel(model);
+    ts::SafeRelease(&model);
+    return camera;
+}
+
+RhPlayerCamera* RhPlayerCamera::LoadFromModel(const RhCameraMdl* const inModel) {
+    RhPlayerCamera* const camera = inModel != nullptr ? Create() : nullptr;
+    if (camera == nullptr) {
+        return nullptr;
+    }
+    camera->fov = inModel->GetFov();
+    camera->aspect = inModel->GetAspect();
+    camera->zNear = inModel->GetNear();
+    camera->zFar = inModel->GetFar();
+    for (std::uint32_t k = 0; k < kParamAnimCount; ++k) {
+        TsAnim* anim = inModel->GetAnimUID(k) != 0 ? TsAnim::Create(inModel->GetAnimUID(k)) : nullptr;
+        camera->SetParamAnim(k, anim);
+        ts::SafeRelease(&anim);
+    }
+    return camera;
 }
 
 void RhPlayerCamera::Shut() {

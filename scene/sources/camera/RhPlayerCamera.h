@@ -6,8 +6,11 @@
 #include "camera/RhCamera.h"
 #include "frame/RhParamAnims.h"
 
+#include "resources/TsRscUID.h"
+
 #include <cstdint>
 
+class RhCameraMdl;
 class TsAnim;
 
 class RhPlayerCamera : public RhCamera {
@@ -19,6 +22,11 @@ public:
     static constexpr std::uint32_t kAspectAnim = 7;
 
     static RhPlayerCamera* Create();
+    // From the model of that UID, loaded synchronously when it is not loaded yet; null for 0 or
+    // when the model cannot be had.
+    static RhPlayerCamera* CreateFromUID(RscUID inUID);
+    // Null for a null model.
+    static RhPlayerCamera* LoadFromModel(const RhCameraMdl* inModel);
 
     void UpdateMatrices(float inT) override;
     float GetAnimStart() const override;

@@ -1,5 +1,9 @@
 #include "light/RhPlayerLight.h"
 
+#include "load/RhLoad.h"
+#include "model/RhFactory.h"
+#include "model/RhLightMdl.h"
+
 #include "resources/TsAnim.h"
 
 namespace {
@@ -16,6 +20,32 @@ void SamplePair(const RhParamAnims<RhPlayerLight::kParamAnimCount>& inAnims, con
 
 RhPlayerLight* RhPlayerLight::Create() {
     return Initialised(new RhPlayerLight());
+}
+
+RhPlayerLight* RhPlayerLight::CreateFromUID(const RscUID inUID) {
+    if (inUID == 0) {
+        return nullptr;
+    }
+    RhLightMdl* model = RhFactory<RhLightMdl>::getInstance(inUID);
+    if (model == nullptr && RhLoad::LoadNow(inUID)) {
+        model = RhFactory<RhLightMdl>::getInstance(inUID);
+    }
+    RhPlayerLight* const light = LoadFromModel(model);
+    ts::SafeRelease(&model);
+    return light;
+}
+
+RhPlayerLight* RhPlayerLight::LoadFromModel(const RhLightMdl* const inModel) {
+    RhPlayerLight* const light = inModel != nullptr ? Create() : nullptr;
+    if (light == nullptr) {
+        return nullptr;
+    }
+    const float* const color = inModel->GetColor();
+    light->color = ts::math::Vec3(color[0], color[1], color[2]);
+    light->intensity = inModel->GetIntensity();
+    light->firstPair = ts::math::Vec2(inModel->GetFirstPair()[0], inModel->GetFirstPair()[1]);
+    light->secondPair = ts::math::Vec2(inModel->GetSecondPair()[0], inModel->GetSecondPair()[1]);
+    return light;
 }
 
 void RhPlayerLight::Shut() {

@@ -6,8 +6,11 @@
 #include "frame/RhParamAnims.h"
 #include "light/RhLight.h"
 
+#include "resources/TsRscUID.h"
+
 #include <cstdint>
 
+class RhLightMdl;
 class TsAnim;
 
 class RhPlayerLight : public RhLight {
@@ -19,6 +22,11 @@ public:
     static constexpr std::uint32_t kSecondPairAnim = 3;
 
     static RhPlayerLight* Create();
+    // From the model of that UID, loaded synchronously when it is not loaded yet; null for 0 or
+    // when the model cannot be had.
+    static RhPlayerLight* CreateFromUID(RscUID inUID);
+    // Null for a null model.
+    static RhPlayerLight* LoadFromModel(const RhLightMdl* inModel);
 
     void update(float inT) override;
     float GetAnimStart() const override;

@@ -7,6 +7,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
 #include "managers/TsRscManager.h"
+#include "model/RhModelFactories.h"
 #include "resources/TsRawData.h"
 #include "resources/TsResource.h"
 #include "resources/TsRscArchive.h"
@@ -24,15 +25,18 @@ namespace {
 // The raw-data classes the engine binding registers when it opens the archive.
 constexpr const char* kEngineRawExtensions[] = {"txt", "ini", "fnt", "dat", "csv", "xml"};
 
-// The engine services the commands run on, from start to shutdown.
+// The engine services the commands run on, with the scene layer's model factories, from start to
+// shutdown.
 class EngineSession {
 public:
     EngineSession() {
         tscore_Param_Init();
-        mStarted = tscore_Mem_Init() && tscore_Libc_Init() && tscore_File_Init() && RscManager::Init();
+        mStarted = tscore_Mem_Init() && tscore_Libc_Init() && tscore_File_Init() && RscManager::Init() &&
+                   rh::model::RegisterFactories();
     }
     ~EngineSession() {
         RscManager::Shut();
+        rh::model::DeleteFactories();
         tscore_File_Shut();
         tscore_Mem_Shut();
     }

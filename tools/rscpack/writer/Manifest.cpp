@@ -4,6 +4,7 @@
 #include "rscpack/BigFileKind.h"
 #include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
+#include "rscpack/ModelWriters.h"
 #include "rscpack/MorphAnimWriter.h"
 #include "rscpack/MorphTargetWriter.h"
 #include "rscpack/RawResource.h"
@@ -87,6 +88,12 @@ const std::vector<Kind>& Kinds() {
         {"sound_loop", &ReadLoopedSound},
         {"stream", &ReadStreamedSound},
         {"bigfile", &ReadBigFile},
+        {"bodymdl", &ReadBodyMdl},
+        {"geommdl", &ReadGeometryMdl},
+        {"scenemdl", &ReadSceneMdl},
+        {"cameramdl", &ReadCameraMdl},
+        {"lightmdl", &ReadLightMdl},
+        {"fontmdl", &ReadFontMdl},
     };
     return kinds;
 }

@@ -1,52 +1,16 @@
 #include "rscpack/MeshSource.h"
 
+#include "SourceFields.h"
+
 #include "resources/TsRscImage.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace rscpack {
 
 namespace {
 
 using ts::math::Vec3;
-
-// Takes the fields of one source line in turn.
-class Fields {
-public:
-    explicit Fields(const SourceLine& line) : mLine(line) {}
-
-    bool Word(std::string* out) {
-        if (mNext >= mLine.fields.size()) {
-            return false;
-        }
-        *out = mLine.fields[mNext++];
-        return true;
-    }
-    bool Float(float* out) {
-        std::string word;
-        return Word(&word) && ParseFloat(word, out);
-    }
-    bool Vec(Vec3* out) { return Float(&out->x) && Float(&out->y) && Float(&out->z); }
-    // Decimal, or hex with 0x.
-    bool UInt(std::uint32_t* out) {
-        std::string word;
-        if (!Word(&word)) {
-            return false;
-        }
-        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-            const char* const end = word.data() + word.size();
-            const auto [stop, status] = std::from_chars(word.data() + 2, end, *out, 16);
-            return status == std::errc() && stop == end;
-        }
-        return ParseUInt32(word, out);
-    }
-    bool AtEnd() const { return mNext == mLine.fields.size(); }
-
-private:
-    const SourceLine& mLine;
-    std::size_t mNext = 0;
-};
 
 bool ReadVertex(Fields& fields, MeshSource* mesh, std::string* error) {
     MeshVertex vertex;

@@ -19,48 +19,49 @@ namespace {
 template <typename Result> struct Step {
     const char* name;
     Result (*run)();
+    unsigned component = 0;
 };
 
 // One entry per step, in the order of its phase. A step without a function has no work and keeps
 // its place in the order.
 constexpr Step<bool> kInitOrder[] = {
-    {"core", nullptr},            // the core itself
-    {"mem", tscore_Mem_Init},     // memory service
-    {"libc", tscore_Libc_Init},   // runtime library helpers
-    {"math", tscore_Math_Init},   // math
-    {"file", tscore_File_Init},   // file service
-    {"net", tscore_Net_Init},     // sockets
-    {"ctrl", tscore_Ctrl_Init},   // input devices
-    {"nvr", tscore_NVR_Init},     // save data
-    {"clock", tscore_Clock_Init}, // engine clock
-    {"platform", nullptr},        // platform layer
+    {"core", nullptr},                             // the core itself
+    {"mem", tscore_Mem_Init, COMPONENT_MEM},       // memory service
+    {"libc", tscore_Libc_Init, COMPONENT_LIBC},    // runtime library helpers
+    {"math", tscore_Math_Init, COMPONENT_MATH},    // math
+    {"file", tscore_File_Init, COMPONENT_FILE},    // file service
+    {"net", tscore_Net_Init, COMPONENT_NET},       // sockets
+    {"ctrl", tscore_Ctrl_Init, COMPONENT_CTRL},    // input devices
+    {"nvr", tscore_NVR_Init, COMPONENT_NVR},       // save data
+    {"clock", tscore_Clock_Init, COMPONENT_CLOCK}, // engine clock
+    {"platform", nullptr},                         // platform layer
 };
 
 constexpr Step<void> kUpdateOrder[] = {
-    {"param", nullptr},           // parameter table
-    {"core", nullptr},            // the core itself
-    {"mem", tscore_Mem_Update},   // memory service
-    {"libc", nullptr},            // runtime library helpers
-    {"math", nullptr},            // math
-    {"clock", nullptr},           // engine clock
-    {"file", tscore_File_Update}, // file service
-    {"net", nullptr},             // sockets
-    {"ctrl", tscore_Ctrl_Update}, // input devices
-    {"nvr", tscore_NVR_Update},   // save data
+    {"param", nullptr},                           // parameter table
+    {"core", nullptr},                            // the core itself
+    {"mem", tscore_Mem_Update, COMPONENT_MEM},    // memory service
+    {"libc", nullptr, COMPONENT_LIBC},            // runtime library helpers
+    {"math", nullptr, COMPONENT_MATH},            // math
+    {"clock", nullptr, COMPONENT_CLOCK},          // engine clock
+    {"file", tscore_File_Update, COMPONENT_FILE}, // file service
+    {"net", nullptr, COMPONENT_NET},              // sockets
+    {"ctrl", tscore_Ctrl_Update, COMPONENT_CTRL}, // input devices
+    {"nvr", tscore_NVR_Update, COMPONENT_NVR},    // save data
 };
 
 constexpr Step<void> kShutOrder[] = {
-    {"ctrl", tscore_Ctrl_Shut}, // input devices
-    {"net", tscore_Net_Shut},   // sockets
-    {"nvr", tscore_NVR_Shut},   // save data
-    {"file", tscore_File_Shut}, // file service
-    {"clock", nullptr},         // engine clock
-    {"math", nullptr},          // math
-    {"libc", nullptr},          // runtime library helpers
-    {"mem", tscore_Mem_Shut},   // memory service
-    {"core", nullptr},          // the core itself
-    {"param", nullptr},         // parameter table
-    {"platform", nullptr},      // platform layer
+    {"ctrl", tscore_Ctrl_Shut, COMPONENT_CTRL}, // input devices
+    {"net", tscore_Net_Shut, COMPONENT_NET},    // sockets
+    {"nvr", tscore_NVR_Shut, COMPONENT_NVR},    // save data
+    {"file", tscore_File_Shut, COMPONENT_FILE}, // file service
+    {"clock", nullptr, COMPONENT_CLOCK},        // engine clock
+    {"math", nullptr, COMPONENT_MATH},          // math
+    {"libc", nullptr, COMPONENT_LIBC},          // runtime library helpers
+    {"mem", tscore_Mem_Shut, COMPONENT_MEM},    // memory service
+    {"core", nullptr},                          // the core itself
+    {"param", nullptr},                         // parameter table
+    {"platform", nullptr},                      // platform layer
 };
 
 constexpr Step<bool> kMemoryLogOpen = {"memlog", ts::mem::LogOpen};
@@ -101,6 +102,25 @@ void InitAll() {
     for (const Step<bool>& step : kInitOrder) {
         if (!Run(PHASE_INIT, step)) {
             ts::libc::Printf("<Tarsel> Component \"%s\" failed to initialize !\n", step.name);
+        }
+    }
+}
+
+bool InitSome(const unsigned components) {
+    bool allStarted = true;
+    for (const Step<bool>& step : kInitOrder) {
+        if ((step.component & components) != 0 && !Run(PHASE_INIT, step)) {
+            ts::libc::Printf("<Tarsel> Component \"%s\" failed to initialize !\n", step.name);
+            allStarted = false;
+        }
+    }
+    return allStarted;
+}
+
+void ShutSome(const unsigned components) {
+    for (const Step<void>& step : kShutOrder) {
+        if ((step.component & components) != 0) {
+            Run(PHASE_SHUT, step);
         }
     }
 }

@@ -313,13 +313,12 @@ bool GetMouse(const int slot, MouseState* const out) {
         return true;
     }
     *out = {};
-    const HWND window = core::RenderWindow();
-    if (!core::IsCursorOverClient(window)) {
+    if (!IsCursorInClient()) {
         return true;
     }
     POINT at;
     GetCursorPos(&at);
-    ScreenToClient(window, &at);
+    ScreenToClient(core::RenderWindow(), &at);
     DIMOUSESTATE2 state;
     std::memcpy(&state, GetDeviceRecord(slot)->state, sizeof(state));
     out->x = at.x;
@@ -332,6 +331,10 @@ bool GetMouse(const int slot, MouseState* const out) {
         }
     }
     return true;
+}
+
+bool IsCursorInClient() {
+    return core::IsCursorOverClient(core::RenderWindow());
 }
 
 bool GetKeyboard(const int slot, std::uint32_t* const out) {

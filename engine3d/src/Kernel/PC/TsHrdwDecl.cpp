@@ -101,8 +101,7 @@ Hrdw::DeclId _InsertDeclarationEntry(const D3DVERTEXELEMENT9* const elements, co
         }
     }
 
-    TS_ASSERT(*ptrNbDecl < MAX_VERTEX_DECLARATION - 1);
-    if (*ptrNbDecl >= MAX_VERTEX_DECLARATION - 1) {
+    if (!TS_CHECK(*ptrNbDecl < MAX_VERTEX_DECLARATION - 1)) {
         return 0;
     }
     IDirect3DVertexDeclaration9* declaration = nullptr;
@@ -134,8 +133,7 @@ const DeclarationEntry* _GetDeclarationEntry(const Hrdw::DeclId handle) {
     const int nbElem = (handle >> 9) & 0x7;
     const int nbStream = (handle >> 13) & 0x7;
     const int index = handle & 0xFF;
-    TS_ASSERT(nbElem < 6);
-    if (nbElem >= 6) {
+    if (!TS_CHECK(nbElem < 6)) {
         return nullptr;
     }
     const Bucket& bucket = gBuckets[nbStream][nbElem];
@@ -153,8 +151,7 @@ void BeginVertexDeclaration() {
 
 void AddToVertexDeclaration(const std::uint8_t stream, const std::uint8_t offset, const int type, const int usage,
                             const std::uint8_t usageIndex) {
-    TS_ASSERT(CurElement < MAX_VERTEX_ELEMENT - 1);
-    if (CurElement >= MAX_VERTEX_ELEMENT - 1) {
+    if (!TS_CHECK(CurElement < MAX_VERTEX_ELEMENT - 1)) {
         return;
     }
     gBuilder[CurElement++] = {

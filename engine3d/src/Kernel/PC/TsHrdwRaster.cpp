@@ -97,13 +97,11 @@ RasterId CreateRaster(const int width, const int height, const int colorBits, co
     }
     const D3DFORMAT colorFmt = GetRasterColorFormat(colorBits);
     // A bit count without a format fails here, not inside the device.
-    TS_ASSERT(colorFmt != D3DFMT_UNKNOWN);
-    if (colorFmt == D3DFMT_UNKNOWN) {
+    if (!TS_CHECK(colorFmt != D3DFMT_UNKNOWN)) {
         return -1;
     }
     const D3DFORMAT depthFmt = inDepthBPP != 0 ? ChooseDepthFormat(inDepthBPP, colorFmt) : D3DFMT_UNKNOWN;
-    TS_ASSERT(!inDepthBPP || depthFmt != D3DFMT_UNKNOWN);
-    if (inDepthBPP != 0 && depthFmt == D3DFMT_UNKNOWN) {
+    if (!TS_CHECK(!inDepthBPP || depthFmt != D3DFMT_UNKNOWN)) {
         return -1;
     }
     const bool hasSecond = second && depthFmt != D3DFMT_UNKNOWN;
@@ -199,8 +197,7 @@ bool SetRaster(const RasterId id, const bool withSecond, const bool secondOnly) 
     if (r == nullptr) {
         return false;
     }
-    TS_ASSERT(r->surf);
-    if (r->surf == nullptr) {
+    if (!TS_CHECK(r->surf)) {
         return false;
     }
     const bool full = IsFullMode();

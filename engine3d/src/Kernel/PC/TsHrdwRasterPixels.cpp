@@ -55,8 +55,7 @@ bool WriteRaster(const void* const pixels, const RasterId id) {
     if (r == nullptr) {
         return false;
     }
-    TS_ASSERT(r->surf);
-    if (r->surf == nullptr) {
+    if (!TS_CHECK(r->surf)) {
         return false;
     }
     const RECT source = {0, 0, r->width, r->height};

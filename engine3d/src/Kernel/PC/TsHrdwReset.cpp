@@ -25,8 +25,7 @@ void UpdateDeviceState() {
     if (gDevice.state == DEVICE_NONE) {
         return;
     }
-    TS_ASSERT(gDevice.device);
-    if (gDevice.device == nullptr) {
+    if (!TS_CHECK(gDevice.device)) {
         return;
     }
     const HRESULT level = gDevice.device->TestCooperativeLevel();
@@ -36,8 +35,7 @@ void UpdateDeviceState() {
 }
 
 bool ResetDevice() {
-    TS_ASSERT(gDevice.device);
-    if (gDevice.device == nullptr) {
+    if (!TS_CHECK(gDevice.device)) {
         return false;
     }
     if (gDevice.fullscreenBackBuffer != nullptr) {

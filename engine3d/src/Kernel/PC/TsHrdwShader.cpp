@@ -136,8 +136,7 @@ ShaderId CreateShaderProgram(const std::uint8_t inType, const void* const inStr,
         TS_ASSERT(FALSE);
         return id;
     }
-    TS_ASSERT(inEntryPointName);
-    if (inEntryPointName == nullptr) {
+    if (!TS_CHECK(inEntryPointName)) {
         return id;
     }
     ID3DXBuffer* code = nullptr;
@@ -164,8 +163,7 @@ ShaderId CreateShaderProgramFromFile(const std::uint8_t inType, const char* cons
         FinishCompile(record, hr, code, errors);
         return id;
     }
-    TS_ASSERT(inEntryPointName);
-    if (inEntryPointName == nullptr) {
+    if (!TS_CHECK(inEntryPointName)) {
         return id;
     }
     if ((inType & TS_CG) != 0) {
@@ -189,8 +187,7 @@ void ReleaseShaderProgram(const ShaderId id) {
     }
     ShaderRecord& record = shaderA.records[id];
     // Releasing twice would put the id on the stack twice and give it to two programs.
-    TS_ASSERT(!(record.Type & TS_UNDEF));
-    if ((record.Type & TS_UNDEF) != 0) {
+    if (!TS_CHECK(!(record.Type & TS_UNDEF))) {
         return;
     }
     // The device unbinds a destroyed shader; the id may come back for another program.
@@ -205,8 +202,7 @@ void ReleaseShaderProgram(const ShaderId id) {
 }
 
 bool SetShaderProgram(const ShaderId inS) {
-    TS_ASSERT(inS < shaderA.records.size());
-    if (inS >= shaderA.records.size()) {
+    if (!TS_CHECK(inS < shaderA.records.size())) {
         return false;
     }
     const ShaderRecord& record = shaderA.records[inS];
@@ -236,8 +232,7 @@ bool InternalCheckMapping(const ShaderId inS, const std::uint32_t reg, const std
     if (inS == SHADER_NULL_VERTEX || inS == SHADER_NULL_PIXEL) {
         return true;
     }
-    TS_ASSERT(inS < shaderA.records.size());
-    if (inS >= shaderA.records.size()) {
+    if (!TS_CHECK(inS < shaderA.records.size())) {
         return false;
     }
     const ShaderRecord& record = shaderA.records[inS];

@@ -236,8 +236,7 @@ DWORD Translate(const StateEntry& entry, const std::uint32_t v) {
 // The table's entry for the id, or null when the id or the value is out of range.
 template <std::size_t N>
 const StateEntry* Lookup(const StateEntry (&table)[N], const std::uint32_t id, const std::uint32_t value) {
-    TS_ASSERT(id < N);
-    if (id >= N) {
+    if (!TS_CHECK(id < N)) {
         return nullptr;
     }
     const StateEntry& entry = table[id];

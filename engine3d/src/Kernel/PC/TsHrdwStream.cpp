@@ -70,8 +70,7 @@ DWORD TranslateLockFlags(const std::uint32_t flags) {
 }
 
 VertexBufferId CreateVertexBuffer(const std::uint32_t bsize, bool) {
-    TS_ASSERT(gDevice.isStreamInit);
-    if (!gDevice.isStreamInit) {
+    if (!TS_CHECK(gDevice.isStreamInit)) {
         return 0;
     }
     const VertexBufferId id = TakeId(vertexBufferA);
@@ -92,8 +91,7 @@ VertexBufferId CreateVertexBuffer(const std::uint32_t bsize, bool) {
 }
 
 IndexBufferId CreateIndexBuffer(const std::uint32_t bsize, const int format, const int dynamic) {
-    TS_ASSERT(gDevice.isStreamInit);
-    if (!gDevice.isStreamInit) {
+    if (!TS_CHECK(gDevice.isStreamInit)) {
         return 0;
     }
     const IndexBufferId id = TakeId(indexBufferA);
@@ -270,8 +268,7 @@ void Hrdw_InitStream() {
 
 void Hrdw_ShutStream() {
     using namespace Hrdw;
-    TS_ASSERT(gDevice.isStreamInit);
-    if (!gDevice.isStreamInit) {
+    if (!TS_CHECK(gDevice.isStreamInit)) {
         return;
     }
     if (vertexBufferA.records.size() > SD_DummyStream && vertexBufferA.records[SD_DummyStream].VB != nullptr) {

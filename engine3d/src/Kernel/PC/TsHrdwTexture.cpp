@@ -11,11 +11,12 @@ HandleTable<TextureRecord> textureA;
 
 namespace {
 
+// Indexed by TextureFormat.
 constexpr D3DFORMAT kTextureFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_P8, D3DFMT_A16B16G16R16F, D3DFMT_A8, D3DFMT_A8P8};
-constexpr int kTextureFormatCount = sizeof(kTextureFormats) / sizeof(kTextureFormats[0]);
+static_assert(sizeof(kTextureFormats) / sizeof(kTextureFormats[0]) == TF_COUNT);
 
-bool IsFormatIndex(const int format) {
-    return format >= 0 && format < kTextureFormatCount;
+bool IsFormatIndex(const TextureFormat format) {
+    return format >= 0 && format < TF_COUNT;
 }
 
 // The record of a live texture; every failed check is reported. Handle 0 is refused.
@@ -37,9 +38,8 @@ HRESULT CreateDeviceTexture(TextureRecord& record) {
                                          &record.texture, nullptr);
 }
 
-bool CheckTextureFormat(const int format, const DWORD usage) {
-    TS_ASSERT(IsFormatIndex(format));
-    if (!IsFormatIndex(format)) {
+bool CheckTextureFormat(const TextureFormat format, const DWORD usage) {
+    if (!TS_CHECK(IsFormatIndex(format))) {
         return false;
     }
     return SUCCEEDED(gDevice.d3d->CheckDeviceFormat(gDevice.adapter, gDevice.deviceType, gDevice.displayMode.Format,
@@ -49,7 +49,7 @@ bool CheckTextureFormat(const int format, const DWORD usage) {
 } // namespace
 
 TextureId CreateTexture(const std::uint32_t width, const std::uint32_t height, const std::uint32_t levels,
-                        const int format, int) {
+                        const TextureFormat format, int) {
     TS_ASSERT(gDevice.isTexInit);
     TS_ASSERT(width);
     TS_ASSERT(height);
@@ -193,11 +193,11 @@ bool CanAutoGenMipmaps(const int kind) {
     return kind == 0 && (gDevice.caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP) != 0;
 }
 
-bool CheckAutoGenMipmapFormat(const int format) {
+bool CheckAutoGenMipmapFormat(const TextureFormat format) {
     return CheckTextureFormat(format, D3DUSAGE_AUTOGENMIPMAP);
 }
 
-bool CheckDynamicTextureFormat(const int format) {
+bool CheckDynamicTextureFormat(const TextureFormat format) {
     return CheckTextureFormat(format, D3DUSAGE_DYNAMIC);
 }
 
@@ -212,8 +212,7 @@ void Hrdw_InitTexture() {
 
 void Hrdw_ShutTexture() {
     using namespace Hrdw;
-    TS_ASSERT(gDevice.isTexInit);
-    if (!gDevice.isTexInit) {
+    if (!TS_CHECK(gDevice.isTexInit)) {
         return;
     }
     for (std::uint32_t id = 1; id < textureA.records.size(); ++id) {

@@ -7,17 +7,8 @@
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
-#include "resources/TsAnim.h"
-#include "resources/TsBitmap.h"
-#include "resources/TsMesh.h"
-#include "resources/TsMorphAnim.h"
-#include "resources/TsMorphTarget.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
-#include "resources/TsSkelAnim.h"
-#include "resources/TsSkeleton.h"
-#include "resources/TsSound.h"
-#include "resources/TsUID.h"
 #include "src/Managers/Common/TsRscManager_State.h"
 
 namespace RscManager {
@@ -87,21 +78,6 @@ void FailCurrentRequest() {
 using namespace detail;
 
 namespace {
-
-using EngineFactoryHook = RscFactory* (*)();
-
-// The engine's own resource types, in the order their factories are registered.
-constexpr EngineFactoryHook kEngineFactories[] = {
-    &TsAnim::CreateFactory,
-    &TsSkelAnim::CreateFactory,
-    &TsSkeleton::CreateFactory,
-    &TsMorphTarget::CreateFactory,
-    &TsMorphAnim::CreateFactory,
-    &TsMesh::CreateFactory,
-    &TsBitmap::CreateFactory,
-    &TsSound::CreateFactory,
-    &TsUID::CreateFactory,
-};
 
 bool gInitialised = false;
 
@@ -200,15 +176,7 @@ bool Init() {
     g.toLoad.clear();
     g.visited.clear();
     g.loader = LS_IDLE;
-    for (const EngineFactoryHook hook : kEngineFactories) {
-        RscFactory* const factory = hook();
-        if (factory == nullptr || !RegisterFactory(factory)) {
-            ts::libc::Printf("<Tarsel> RscManager: A resource factory cannot start !\n");
-            ts::DeleteRscFactory(factory);
-            continue;
-        }
-        g.ownFactories.push_back(factory);
-    }
+    RegisterFactories(ts::rsc::EngineFactories());
     TsRawData::InitRegistry();
     return true;
 }
@@ -371,6 +339,21 @@ bool RegisterFactory(RscFactory* const inFactory) {
     }
     g.factories.insert(g.factories.begin() + at, {inFactory, classUID});
     return true;
+}
+
+bool RegisterFactories(const RscFactoryList inMakers) {
+    bool allStarted = true;
+    for (const RscFactoryMaker make : inMakers) {
+        RscFactory* const factory = make();
+        if (factory == nullptr || !RegisterFactory(factory)) {
+            ts::libc::Printf("<Tarsel> RscManager: A resource factory cannot start !\n");
+            ts::DeleteRscFactory(factory);
+            allStarted = false;
+            continue;
+        }
+        g.ownFactories.push_back(factory);
+    }
+    return allStarted;
 }
 
 RscFactory* FindFactory(const RscClassUID inClassUID) {

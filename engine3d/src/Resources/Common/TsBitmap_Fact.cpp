@@ -10,6 +10,13 @@ namespace {
 
 using ts::rsc::BitmapHeader;
 
+// Bitmap images store the hardware layer's texture format codes.
+static_assert(int(ts::rsc::BITMAP_A8R8G8B8) == Hrdw::TF_A8R8G8B8);
+static_assert(int(ts::rsc::BITMAP_P8) == Hrdw::TF_P8);
+static_assert(int(ts::rsc::BITMAP_A16B16G16R16F) == Hrdw::TF_A16B16G16R16F);
+static_assert(int(ts::rsc::BITMAP_A8) == Hrdw::TF_A8);
+static_assert(int(ts::rsc::BITMAP_A8P8) == Hrdw::TF_A8P8);
+
 class BitmapInstance final : public RscInstance<TsBitmapBase> {
 public:
     const BitmapHeader& Header() const { return *static_cast<const BitmapHeader*>(data); }
@@ -57,8 +64,9 @@ void BitmapInstance::Upload() {
         return;
     }
     const bool mipmaps = (header.flags & ts::rsc::BITMAP_MIPMAPS) != 0 && Hrdw::CanAutoGenMipmaps(0) &&
-                         Hrdw::CheckAutoGenMipmapFormat(header.format);
-    const Hrdw::TextureId created = Hrdw::CreateTexture(header.width, header.height, mipmaps ? 0 : 1, header.format, 0);
+                         Hrdw::CheckAutoGenMipmapFormat(Hrdw::TF_A8R8G8B8);
+    const Hrdw::TextureId created =
+        Hrdw::CreateTexture(header.width, header.height, mipmaps ? 0 : 1, Hrdw::TF_A8R8G8B8, 0);
     if (created == 0) {
         ts::libc::Printf("<Tarsel> TsBitmap: no texture for bitmap 0x%08X !\n", uid);
         return;

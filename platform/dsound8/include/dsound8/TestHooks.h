@@ -29,6 +29,8 @@ std::vector<std::int16_t> TakeVirtualOutput();
 
 // The next CreateSoundBuffer calls fail with that result; DS_OK clears it.
 void InjectCreateBufferFailure(HRESULT result);
+// The next DirectSoundCreate8 calls fail with that result; DS_OK clears it.
+void InjectCreateDeviceFailure(HRESULT result);
 
 // Clears every setting above.
 void ResetTestState();

@@ -3,7 +3,9 @@
 // Questions (abort / retry / ignore) are answered with a chosen button, retry by default, so an
 // assertion continues and can be checked. Outside any capture, an assertion fails the test.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tstest {
@@ -23,6 +25,8 @@ public:
 
     // IDABORT, IDRETRY, IDIGNORE, or 0 for a box that could not be shown.
     void AnswerQuestionsWith(int button) { mAnswer = button; }
+    // Called at each box as it is shown, to look at the program's state at that moment.
+    void OnEachBox(std::function<void(const MessageBoxRecord&)> onBox) { mOnBox = std::move(onBox); }
 
     const std::string& Output() const { return mOutput; }
     const std::vector<MessageBoxRecord>& Boxes() const { return mBoxes; }
@@ -40,6 +44,7 @@ private:
     std::vector<MessageBoxRecord> mBoxes;
     int mQuestions = 0;
     int mAnswer;
+    std::function<void(const MessageBoxRecord&)> mOnBox;
 };
 
 // Installed by the test main: outside a capture, an assertion question fails the running test.

@@ -1,4 +1,4 @@
-#include "DemoRun.h"
+#include "testing/DemoRun.h"
 
 #include <cstdlib>
 #include <fcntl.h>

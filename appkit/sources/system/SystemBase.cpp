@@ -1,0 +1,7 @@
+#include "system/SystemBase.h"
+
+#include "utils/ErrorCode.h"
+
+int SystemBase::initStatic() {
+    return ERROR_OK;
+}

@@ -1,0 +1,210 @@
+#include "system/SystemTarsel.h"
+
+#include "main/ApplicationGeneric.h"
+#include "system/DirFinder.h"
+#include "utils/Assert.h"
+#include "utils/ErrorCode.h"
+#include "utils/Log.h"
+#include "utils/StringHelpers.h"
+
+#include "core/RhCore.h"
+#include "world/RhFrameInterface.h"
+
+#include "core/TsCore.h"
+#include "core/TsCore_Clock.h"
+#include "core/TsCore_Ctrl.h"
+#include "core/TsLibC_Printf.h"
+#include "kernel/TsDpyRaster.h"
+#include "managers/TsDpyManager.h"
+#include "managers/TsRscManager.h"
+#include "resources/TsRawData.h"
+#include "resources/TsUID.h"
+
+TsUID* SystemTarsel::sRscUID = nullptr;
+StringBase<char> SystemTarsel::sResourceRoot;
+
+namespace {
+
+constexpr const char* kRootPattern = "*_root.txt";
+constexpr std::size_t kRootMarkerLength = 9; // "_root.txt"
+constexpr const char* kRawDataExtensions[] = {"txt", "ini", "fnt", "dat", "csv", "xml"};
+constexpr const char* kTextureExtensions[] = {".png", ".tga", ".jpeg", ".jpg", ".bmp"};
+constexpr float kLoadBudgetMs = 1000.0f;
+// A synchronous load that takes longer is given up.
+constexpr float kLoadTimeLimitSeconds = 30.0f;
+
+bool QuitRequested() {
+    return ts::core::IsQuitRequested() || ts::core::IsCloseRequested();
+}
+
+} // namespace
+
+SystemTarsel::SystemTarsel() {
+    setScreenSize(
+        Point2i(int(DpyManager::GetRasterWidth(DPYR_IN_FRAME)), int(DpyManager::GetRasterHeight(DPYR_IN_FRAME))));
+}
+
+SystemTarsel::~SystemTarsel() {
+    ts::SafeRelease(&sRscUID);
+    sResourceRoot.clear();
+    rh::frame::Shutdown();
+    rh::core::Shutdown();
+}
+
+int SystemTarsel::initStatic() {
+    const int base = SystemBase::initStatic();
+    if (base != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_ERROR, base, "SystemTarsel::initStatic");
+        return base;
+    }
+    if (!rh::frame::Init()) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_ERROR, ERROR_FAILED, "SystemTarsel::initStatic");
+        return ERROR_FAILED;
+    }
+    RscManager::OpenBigFile("BIGFILE_DX");
+    const RscUID table = RscManager::FindUIDByClass(TsUIDBase::kClassUID, 0);
+    if (table == 0) {
+        KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Impossible de trouver un TsUID");
+        return ERROR_FAILED;
+    }
+    ts::vector<unsigned int> uids;
+    uids.push_back(table);
+    loadUIDs(uids);
+    ts::SafeRelease(&sRscUID);
+    sRscUID = TsUID::Create(table);
+    if (sRscUID == nullptr) {
+        KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Impossible de charger un TsUID");
+        return ERROR_FAILED;
+    }
+    for (const char* const extension : kRawDataExtensions) {
+        TsRawData::RegisterClass(ts::UIDFromName(extension));
+    }
+    ts::vector<unsigned int> roots;
+    sRscUID->FindUIDByName(roots, kRootPattern, TsUIDBase::kMatchFlags);
+    if (roots.size() == 0) {
+        KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic",
+                "Impossible de trouver un fichier '_root.txt' à la racine des ressources (du dépôt de ressources). Il "
+                "suffit de rajouter un fichier nommé '_root.txt' avec un caractère.");
+        return ERROR_FILENOTFOUND;
+    }
+    if (roots.size() > 1) {
+        KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Trop de fichiers _root.txt trouvés !!");
+        return ERROR_INVALID;
+    }
+    const StringBase<char> marker(sRscUID->FindNameByUID(roots[0]));
+    sResourceRoot = marker.substr(0, marker.size() - kRootMarkerLength).c_str();
+    return ERROR_OK;
+}
+
+int SystemTarsel::init() {
+    const int base = SystemBase::init();
+    if (base != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, base, "SystemTarsel::init");
+        return base;
+    }
+    findMouse();
+    if (mCtrlIndex < 0) {
+        KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::init", "Impossible de trouver une souris !");
+    }
+    return ERROR_OK;
+}
+
+void SystemTarsel::findMouse() {
+    for (int slot = 0; slot < ts::ctrl::MAX_DEVICES; ++slot) {
+        if (ts::ctrl::GetMouse(slot, nullptr)) {
+            mCtrlIndex = std::int8_t(slot);
+            return;
+        }
+    }
+}
+
+int SystemTarsel::update() {
+    if (!rh::frame::Update()) {
+        return ERROR_STOP_RENDERING;
+    }
+    if (gApplicationGeneric == nullptr || !gApplicationGeneric->getUpdateFlag()) {
+        return ERROR_OK;
+    }
+    // Not acquired while in the background, for instance: it may come later.
+    if (mCtrlIndex < 0) {
+        findMouse();
+    }
+    return ERROR_OK;
+}
+
+RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose) {
+    KIT_ASSERT(sRscUID && "La lecture du BigFile Tarsel a probablement échouée");
+    if (iPattern == nullptr) {
+        ts::libc::Printf("Resolving NULL to : %i\n", 0);
+        return 0;
+    }
+    ts::vector<unsigned int> found;
+    sRscUID->FindUIDByName(found, iPattern, TsUIDBase::kMatchFlags);
+    if (found.size() == 1) {
+        return found[0];
+    }
+    if (iVerbose) {
+        ts::libc::Printf(found.size() == 0 ? "Resolving %s to %i (no files found)\n"
+                                           : "Resolving %s to %i (Multiple files matching pattern found)\n",
+                         iPattern, 0);
+    }
+    return 0;
+}
+
+void SystemTarsel::loadUIDs(const ts::vector<unsigned int>& iUIDs) {
+    RscManager::PrefetchQ request;
+    for (const unsigned int uid : iUIDs) {
+        request.uids.push_back(uid);
+    }
+    if (!RscManager::AddPrefetchQ(&request)) {
+        return;
+    }
+    const float start = ts::clock::GetSeconds();
+    bool givenUp = false;
+    while (!request.IsDone()) {
+        if (!givenUp && (QuitRequested() || ts::clock::GetSeconds() - start > kLoadTimeLimitSeconds)) {
+            KIT_LOG(LOG_KIND_WARNING, "SystemTarsel::loadUIDs", "Chargement des ressources abandonné");
+            givenUp = true;
+            // A request being read cannot be aborted: it ends by itself, within the loader's tries.
+            if (RscManager::AbortPrefetchQ(&request)) {
+                break;
+            }
+        }
+        ts::core::Update();
+        RscManager::Update(kLoadBudgetMs);
+    }
+}
+
+bool SystemTarsel::textureExists(const char* const iPath) {
+    StringBase<char> name;
+    getApplicationGeneric()->getCompletePath(iPath, name);
+    StringBase<char> extension(GetFileExtension(name.c_str()));
+    extension.toLower();
+    for (const char* const textureExtension : kTextureExtensions) {
+        if (extension == textureExtension) {
+            name.resize(name.size() - extension.size());
+            name << "_????_????" << extension.c_str();
+            break;
+        }
+    }
+    return resolveUID(name.c_str(), true) != 0;
+}
+
+bool SystemTarsel::pathExists(const char* const iPath, bool& oIsDirectory) {
+    StringBase<char> path;
+    getApplicationGeneric()->getCompletePath(iPath, path);
+    DirFinder finder;
+    finder.open(path.c_str());
+    if (finder.next()) {
+        oIsDirectory = finder.isDirectory();
+        return true;
+    }
+    // A folder has no entry of its own: it exists when something lies below it.
+    if (!path.empty() && path.back() != '\\') {
+        path << "\\";
+    }
+    path << "*";
+    finder.open(path.c_str());
+    oIsDirectory = finder.next();
+    return oIsDirectory;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The kit's system manager bound to the 3D engine: it starts the scene layer and with it the
+// engine, opens the resource archive and its name table, finds the resource root, makes the
+// kit's text and data files readable out of the archive, resolves names and patterns to resource
+// UIDs, and runs the scene layer once per frame.
+
+#include "system/SystemBase.h"
+#include "utils/StringBase.h"
+
+#include "core/TsCore_STL_I.h"
+#include "resources/TsRscUID.h"
+
+#include <cstdint>
+
+class TsUID;
+
+class SystemTarsel : public SystemBase {
+public:
+    // No mouse yet; the screen size is the frame raster's.
+    SystemTarsel();
+    // Drops the name table, then stops the frame interface and the scene core.
+    ~SystemTarsel() override;
+
+    // Once, before any manager exists: starts the frame interface, opens "BIGFILE_DX", loads its
+    // name table (2 when there is none), registers the raw-data classes and finds the one
+    // "*_root.txt" marker (11 without one, 1 with several). 2 as well when the engine cannot start.
+    static int initStatic();
+    // The base's init, then the mouse's input slot (logged when there is none; still 0).
+    int init() override;
+    // The scene layer's frame: 0, or ERROR_STOP_RENDERING once the program must quit. A mouse
+    // that was absent is looked for again.
+    int update() override;
+
+    // The one UID whose name matches the pattern (letter case ignored, '*' crossing '\'); 0 for
+    // none or several, said on the debug console when verbose.
+    static RscUID resolveUID(const char* iPattern, bool iVerbose);
+    // Loads the resources before returning; gives up on quit, on close, or after a bounded time.
+    static void loadUIDs(const ts::vector<unsigned int>& iUIDs);
+    // Whether one archive texture matches the picture's name: below the application's base folder,
+    // a picture extension stands for "_????_????" (the used size) and the extension.
+    static bool textureExists(const char* iPath);
+    // Whether the archive holds the file, or something below the folder, at the completed path.
+    static bool pathExists(const char* iPath, bool& oIsDirectory);
+
+    static TsUID* getRscUID() { return sRscUID; }
+    // The folder prefix of the root marker, as "data\".
+    static const StringBase<char>& getResourceRoot() { return sResourceRoot; }
+
+    // The mouse's input slot; -1 when none.
+    int getCtrlIndex() const { return mCtrlIndex; }
+
+private:
+    void findMouse();
+
+    std::int8_t mCtrlIndex = -1;
+
+    static TsUID* sRscUID;
+    static StringBase<char> sResourceRoot;
+};

@@ -1,0 +1,15 @@
+#include "utils/ApplicationHooks.h"
+
+namespace {
+
+ApplicationHooks gHooks;
+
+} // namespace
+
+void SetApplicationHooks(const ApplicationHooks& iHooks) {
+    gHooks = iHooks;
+}
+
+const ApplicationHooks& GetApplicationHooks() {
+    return gHooks;
+}

@@ -1,0 +1,26 @@
+#include "RhLoad.h"
+
+#include "RhLoader.h"
+
+RhLoad* RhLoad::Create() {
+    return Initialised(new RhLoad());
+}
+
+void RhLoad::Load(const RscUID inUID) {
+    rh::load::Request(inUID);
+}
+
+bool RhLoad::IsDone() const {
+    return rh::load::IsIdle();
+}
+
+bool RhLoad::LoadNow(const RscUID inUID) {
+    RhLoad* const load = Create();
+    if (load == nullptr) {
+        return false;
+    }
+    load->Load(inUID);
+    const bool done = rh::load::WaitUntilIdle();
+    load->Release();
+    return done;
+}

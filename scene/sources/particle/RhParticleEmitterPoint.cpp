@@ -1,0 +1,41 @@
+#include "particle/RhParticleEmitterPoint.h"
+
+#include "core/TsCore_Math.h"
+#include "core/TsLibC_Random.h"
+#include "particle/RhParticleSystem.h"
+
+#include <cmath>
+
+RhParticleEmitterPoint* RhParticleEmitterPoint::Create() {
+    return Initialised(new RhParticleEmitterPoint());
+}
+
+void RhParticleEmitterPoint::Emit(RhParticleSystem* const inSystem, const std::uint32_t inGroup, const float inDt) {
+    if (inSystem == nullptr) {
+        return;
+    }
+    const float t = inSystem->GetTime();
+    if (std::floor(kTicksPerSecond * t) == std::floor(kTicksPerSecond * (t + inDt))) {
+        return;
+    }
+    std::uint32_t indices[kPerTick];
+    RhParticleRecord* const pool = inSystem->GetParticles();
+    if (!inSystem->AllocParticles(kPerTick, inGroup, indices) || pool == nullptr) {
+        return;
+    }
+    Update(t);
+    for (const std::uint32_t index : indices) {
+        RhParticleRecord& particle = pool[index];
+        const float x = ts::libc::RandSigned();
+        const float z = ts::libc::RandSigned();
+        const ts::math::Vec3 from(x, 0.0f, z);
+        ts::math::Vec3Transform(&particle.position, &from, &worldMatrix);
+        // A direction: the emitter's place must not add to the speed.
+        const ts::math::Vec3 up(0.0f, 10.0f + 2.0f * ts::libc::RandUnit(), 0.0f);
+        ts::math::Vec3TransformNormal(&particle.velocity, &up, &worldMatrix);
+        particle.acceleration = ts::math::Vec3(0.0f, 0.0f, 0.0f);
+        particle.age = 0.0f;
+        particle.lifetime = 3.0f + ts::libc::RandUnit();
+        particle.color = std::uint32_t(ts::libc::RandRange(0xFFFFFF, 0xFFFFFF)) & 0xFFu;
+    }
+}

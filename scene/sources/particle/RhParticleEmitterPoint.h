@@ -1,0 +1,19 @@
+#pragma once
+// An emitter that fires 8 particles per crossed 1/20-second tick from the square of half-size 1 in
+// its frame's XZ plane, upwards along its Y axis at 10 to 12 units per second, living 3 to 4 seconds.
+
+#include "particle/RhParticleAgent.h"
+
+class RhParticleEmitterPoint : public RhParticleEmitter {
+public:
+    static RhParticleEmitterPoint* Create();
+
+    void Emit(RhParticleSystem* inSystem, std::uint32_t inGroup, float inDt) override;
+
+    static constexpr std::uint32_t kPerTick = 8;
+    static constexpr float kTicksPerSecond = 20.0f;
+
+protected:
+    RhParticleEmitterPoint() = default;
+    ~RhParticleEmitterPoint() override = default;
+};

@@ -1,0 +1,39 @@
+#include "world/RhFrameInterface.h"
+
+#include "core/RhCore.h"
+#include "world/RhFrameState.h"
+
+#include "objects/TsFrameClear.h"
+#include "utils/Assert.h"
+
+namespace rh::frame {
+
+FrameState& State() {
+    static FrameState state;
+    return state;
+}
+
+bool Init() {
+    if (!rh::core::Init(false)) {
+        return false;
+    }
+    FrameState& state = State();
+    KIT_ASSERT(state.mFrameClear == nullptr);
+    state.mFrameClear = TsFrameClearBase::Create();
+    KIT_ASSERT(state.mFrameClear);
+    return true;
+}
+
+void Shutdown() {
+    ts::SafeRelease(&State().mFrameClear);
+}
+
+bool Update() {
+    return rh::core::Update();
+}
+
+void SetClearColor(const std::uint32_t inRed, const std::uint32_t inGreen, const std::uint32_t inBlue) {
+    State().clearColor = inRed << 24 | inGreen << 16 | inBlue << 8;
+}
+
+} // namespace rh::frame

@@ -1,0 +1,242 @@
+// The engine binding over tool-built archives: its static start, name resolution, textures,
+// paths and directory listings, the mouse slot, and its end.
+
+#include "BindingFixture.h"
+
+#include "system/DirFinder.h"
+#include "utils/ErrorCode.h"
+
+#include "core/TsCore_Param.h"
+#include "resources/TsRawData.h"
+#include "resources/TsUID.h"
+#include "testing/ReportCapture.h"
+#include "testing/TestText.h"
+#include "win32/WindowTestHooks.h"
+
+#include <utility>
+
+namespace {
+
+HWND MainWindow() {
+    std::uintptr_t window = 0;
+    ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+    return reinterpret_cast<HWND>(window);
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> resources;
+    void (*alter)(rscpack::Archive&);
+    int code;
+    const char* log;
+};
+
+void PrintTo(const StartCase& inCase, std::ostream* const outStream) {
+    *outStream << inCase.name;
+}
+
+class InitStaticTest : public BindingTest, public testing::WithParamInterface<StartCase> {
+public:
+    static void RenameMarker(rscpack::Archive& ioArchive) {
+        RenameInTable(ioArchive, "data\\_root.txt", "data\\_rooX.txt");
+    }
+    static void SecondMarker(rscpack::Archive& ioArchive) {
+        RenameInTable(ioArchive, "data\\b_rooX.txt", "data\\b_root.txt");
+    }
+    static void NoTable(rscpack::Archive& ioArchive) { HideTable(ioArchive); }
+};
+
+} // namespace
+
+TEST_P(InitStaticTest, AnswersTheArchivesState) {
+    const StartCase& test = GetParam();
+    rscpack::Archive archive = Build(test.resources);
+    if (test.alter != nullptr) {
+        test.alter(archive);
+    }
+    tstest::ReportCapture capture;
+    EXPECT_EQ(Start(archive), test.code);
+    if (test.code != 0) {
+        EXPECT_EQ(tstest::CountOf(capture.Output(), test.log), 1) << capture.Output();
+    } else {
+        EXPECT_EQ(capture.Output().find("Impossible"), std::string::npos) << capture.Output();
+        EXPECT_EQ(SystemTarsel::getResourceRoot(), "data\\");
+        ASSERT_NE(SystemTarsel::getRscUID(), nullptr);
+        // The kit's file kinds are readable out of the archive.
+        ts::vector<unsigned int> classes;
+        ASSERT_TRUE(TsRawData::GetClasses(classes));
+        for (const char* const extension : {"TXT", "INI", "FNT", "DAT", "CSV", "XML"}) {
+            EXPECT_NE(std::find(classes.begin(), classes.end(), ts::UIDFromName(extension)), classes.end())
+                << extension;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, InitStaticTest,
+    testing::Values(
+        StartCase{"OneMarker", {"data\\_root.txt", "data\\a.txt"}, nullptr, 0, nullptr},
+        StartCase{"NoNameTable", {"data\\_root.txt"}, InitStaticTest::NoTable, 2, "Impossible de trouver un TsUID"},
+        StartCase{"NoMarker",
+                  {"data\\_root.txt"},
+                  InitStaticTest::RenameMarker,
+                  11,
+                  "Impossible de trouver un fichier '_root.txt' à la racine des ressources"},
+        StartCase{"TwoMarkers",
+                  {"data\\_root.txt", "data\\b_rooX.txt"},
+                  InitStaticTest::SecondMarker,
+                  1,
+                  "Trop de fichiers _root.txt trouvés !!"}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BindingTest, WithoutAnArchiveTheStartFindsNoNameTable) {
+    tstest::ReportCapture capture;
+    EXPECT_EQ(SystemTarsel::initStatic(), 2);
+    EXPECT_EQ(SystemTarsel::getRscUID(), nullptr);
+}
+
+TEST_F(BindingTest, ResolvesExactlyOneMatch) {
+    StartWith({"_root.txt", "ui\\a.txt", "ui\\b.txt", "ui\\Logo_0064_0032.png"});
+    tstest::ReportCapture capture;
+    struct Case {
+        const char* pattern;
+        RscUID uid;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"UI\\A.TXT", ts::UIDFromName("ui\\a.txt"), ""},
+        {"ui\\logo_????_????.png", ts::UIDFromName("ui\\Logo_0064_0032.png"), ""},
+        {"ui\\c.txt", 0, "Resolving ui\\c.txt to 0 (no files found)\n"},
+        {"ui\\?.txt", 0, "Resolving ui\\?.txt to 0 (Multiple files matching pattern found)\n"},
+        {"*.txt", 0, "(Multiple files matching pattern found)"},
+    };
+    for (const Case& test : cases) {
+        capture.Clear();
+        EXPECT_EQ(SystemTarsel::resolveUID(test.pattern, true), test.uid) << test.pattern;
+        if (test.line[0] == '\0') {
+            EXPECT_EQ(capture.Output().find("Resolving"), std::string::npos) << capture.Output();
+        } else {
+            EXPECT_EQ(tstest::CountOf(capture.Output(), test.line), 1) << capture.Output();
+        }
+        capture.Clear();
+        EXPECT_EQ(SystemTarsel::resolveUID(test.pattern, false), test.uid);
+        EXPECT_EQ(capture.Output().find("Resolving"), std::string::npos);
+    }
+    EXPECT_EQ(SystemTarsel::resolveUID(nullptr, false), 0u);
+    EXPECT_EQ(tstest::CountOf(capture.Output(), "Resolving NULL to : 0\n"), 1);
+}
+
+TEST_F(BindingTest, TexturesAreFoundByTheirUsedSizeBelowTheBaseFolder) {
+    StartWith({"data\\_root.txt", "data\\ui\\Logo_0064_0032.png", "data\\ui\\anim.gif", "data\\ui\\twice_0001_0001.tga",
+               "data\\ui\\twice_0002_0002.tga", "ui\\outside_0001_0001.bmp"});
+    mApplication.setBasePath(SystemTarsel::getResourceRoot().c_str());
+    const std::pair<const char*, bool> cases[] = {
+        {"ui\\Logo.PNG", true},     {"ui\\logo.png", true},
+        {"ui\\anim.gif", true},     {"ui\\anim_0001_0001.gif", false},
+        {"ui\\twice.tga", false},   {"ui\\outside.bmp", false},
+        {"ui\\missing.jpg", false},
+    };
+    for (const auto& [name, found] : cases) {
+        EXPECT_EQ(SystemTarsel::textureExists(name), found) << name;
+    }
+}
+
+TEST_F(BindingTest, ListsFoldersFirstThenFilesWithTheirSizes) {
+    StartWith({"_root.txt", "f\\a.txt", "f\\bb.txt", "f\\s\\x.txt", "f\\s\\y.txt", "g\\c.txt"});
+    DirFinder finder;
+    finder.open("f\\*");
+    std::vector<std::string> names;
+    std::vector<bool> directories;
+    std::vector<std::uint32_t> sizes;
+    while (finder.next()) {
+        names.push_back(finder.getName());
+        directories.push_back(finder.isDirectory());
+        sizes.push_back(finder.getFileSize());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"s", "a.txt", "bb.txt"}));
+    EXPECT_EQ(directories, (std::vector<bool>{true, false, false}));
+    // Each file holds its own archive name.
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{0, 7, 8}));
+
+    finder.open("nothing\\*");
+    EXPECT_FALSE(finder.next());
+}
+
+TEST_F(BindingTest, PathsExistAtOrBelowThemInTheArchive) {
+    StartWith({"data\\_root.txt", "data\\f\\a.txt", "data\\f\\s\\x.txt"});
+    mApplication.setBasePath(SystemTarsel::getResourceRoot().c_str());
+    struct Case {
+        const char* path;
+        bool exists;
+        bool directory;
+    };
+    const Case cases[] = {
+        {"f\\a.txt", true, false},  {"f", true, true},   {"f\\s\\", true, true},
+        {"f\\b.txt", false, false}, {"g", false, false},
+    };
+    for (const Case& test : cases) {
+        bool directory = !test.directory;
+        EXPECT_EQ(SystemTarsel::pathExists(test.path, directory), test.exists) << test.path;
+        EXPECT_EQ(directory, test.directory) << test.path;
+    }
+}
+
+TEST_F(BindingTest, FindsTheMouseAndTheFrameRasterSize) {
+    StartWith({"_root.txt"});
+    EXPECT_EQ(mSystem->getCtrlIndex(), 1);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ts::core::GetUInt32Param(ts::core::PR_RASTER_WIDTH, &width);
+    ts::core::GetUInt32Param(ts::core::PR_RASTER_HEIGHT, &height);
+    EXPECT_EQ(mSystem->getScreenSize(), Point2i(int(width), int(height)));
+    EXPECT_EQ(mSystem->init(), ERROR_ALREADY_INITIALIZED);
+}
+
+// Not acquired while the window is in the background, the mouse is looked for again later.
+TEST_F(BindingTest, AMouseAbsentAtInitIsFoundLater) {
+    ASSERT_EQ(Start(Build({"_root.txt"})), 0);
+    ASSERT_TRUE(win32::InjectWindowEvent(MainWindow(), win32::WindowEvent::FocusLost));
+    mSystem = std::make_unique<SystemTarsel>();
+    ASSERT_EQ(mSystem->update(), 0);
+    tstest::ReportCapture capture;
+    ASSERT_EQ(mSystem->init(), 0);
+    EXPECT_EQ(mSystem->getCtrlIndex(), -1);
+    EXPECT_EQ(tstest::CountOf(capture.Output(), "Impossible de trouver une souris !"), 1);
+    ASSERT_TRUE(win32::InjectWindowEvent(MainWindow(), win32::WindowEvent::FocusGained));
+    ASSERT_EQ(mSystem->update(), 0);
+    ASSERT_EQ(mSystem->update(), 0);
+    EXPECT_EQ(mSystem->getCtrlIndex(), 1);
+}
+
+TEST_F(BindingTest, UpdateStopsOnQuitAndTheManagersEndStopsTheEngine) {
+    StartWith({"_root.txt"});
+    EXPECT_EQ(mSystem->update(), 0);
+    ASSERT_TRUE(win32::InjectQuitRequest());
+    EXPECT_EQ(mSystem->update(), ERROR_STOP_RENDERING);
+    mSystem.reset();
+    EXPECT_EQ(SystemTarsel::getRscUID(), nullptr);
+    EXPECT_EQ(Describe(Running()), Describe({false, false, false, false, false}));
+    mSystem = std::make_unique<SystemTarsel>();
+}
+
+TEST_F(BindingTest, LoadsGivenResourcesBeforeReturning) {
+    StartWith({"_root.txt", "a.txt"});
+    ts::vector<unsigned int> uids;
+    uids.push_back(ts::UIDFromName("a.txt"));
+    SystemTarsel::loadUIDs(uids);
+    TsRawData* const data = TsRawData::Create(ts::UIDFromName("a.txt"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(data->GetData()), data->GetSize()), "a.txt");
+    data->Release();
+}
+
+TEST_F(BindingTest, ALoadEndsWhenTheProgramQuits) {
+    StartWith({"_root.txt", "a.txt"});
+    ASSERT_TRUE(win32::InjectQuitRequest());
+    ASSERT_EQ(mSystem->update(), ERROR_STOP_RENDERING);
+    tstest::ReportCapture capture;
+    ts::vector<unsigned int> uids;
+    uids.push_back(ts::UIDFromName("a.txt"));
+    SystemTarsel::loadUIDs(uids);
+    EXPECT_EQ(TsRawData::Create(ts::UIDFromName("a.txt")), nullptr);
+}
