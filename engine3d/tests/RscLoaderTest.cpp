@@ -6,6 +6,7 @@
 #include "core/TsCore_File.h"
 #include "core/TsCore_Param.h"
 #include "resources/TsRawData.h"
+#include "resources/TsRscFactoryList.h"
 #include "testing/ReportCapture.h"
 #include "win32/TestHooks.h"
 
@@ -573,5 +574,5 @@ TEST_F(RscLoaderTest, ALayersListAddsItsKindsAndTheManagerOwnsThem) {
     RscManager::Shut();
     EXPECT_EQ(gLayerFactories, 0);
     ASSERT_TRUE(RscManager::Init());
-    EXPECT_EQ(RscManager::GetNbFactories(), before) << "the engine's kinds only";
+    EXPECT_EQ(RscManager::GetNbFactories(), ts::rsc::EngineFactories().size()) << "the engine's kinds only";
 }

@@ -1,6 +1,7 @@
 #include "system/SystemTarsel.h"
 
 #include "main/ApplicationGeneric.h"
+#include "io/ArchiveFiles.h"
 #include "system/DirFinder.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
@@ -37,6 +38,35 @@ bool QuitRequested() {
     return ts::core::IsQuitRequested() || ts::core::IsCloseRequested();
 }
 
+// The kit's file streams reach the archive through these two.
+TsRawData* OpenArchiveRaw(const char* const iPath) {
+    const RscUID uid = SystemTarsel::resolveUID(iPath, false);
+    if (uid == 0) {
+        return nullptr;
+    }
+    ts::vector<unsigned int> uids;
+    uids.push_back(uid);
+    SystemTarsel::loadUIDs(uids);
+    return TsRawData::Create(uid);
+}
+
+bool ListArchiveRaw(const char* const iFolder, std::vector<StringBase<char>>& oFolders,
+                    std::vector<StringBase<char>>& oFiles) {
+    StringBase<char> pattern(iFolder);
+    if (pattern.size() > 0 && pattern[pattern.size() - 1] != '\\') {
+        pattern += "\\";
+    }
+    pattern += "*";
+    DirFinder finder;
+    finder.open(pattern.c_str());
+    bool any = false;
+    while (finder.next()) {
+        (finder.isDirectory() ? oFolders : oFiles).push_back(StringBase<char>(finder.getName()));
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 SystemTarsel::SystemTarsel() {
@@ -45,6 +75,8 @@ SystemTarsel::SystemTarsel() {
 }
 
 SystemTarsel::~SystemTarsel() {
+    SetArchiveFileOpener(nullptr);
+    SetArchiveFolderLister(nullptr);
     ts::SafeRelease(&sRscUID);
     sResourceRoot.clear();
     rh::frame::Shutdown();
@@ -93,6 +125,8 @@ int SystemTarsel::initStatic() {
     }
     const StringBase<char> marker(sRscUID->FindNameByUID(roots[0]));
     sResourceRoot = marker.substr(0, marker.size() - kRootMarkerLength).c_str();
+    SetArchiveFileOpener(&OpenArchiveRaw);
+    SetArchiveFolderLister(&ListArchiveRaw);
     return ERROR_OK;
 }
 

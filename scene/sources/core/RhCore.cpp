@@ -1,5 +1,7 @@
 #include "core/RhCore.h"
 
+#include "load/RhLoader.h"
+#include "model/RhModelFactories.h"
 #include "pad/RhPad.h"
 
 #include "core/TsCore.h"
@@ -34,7 +36,7 @@ enum Stage : int {
     STAGE_RESOURCES,
     STAGE_DISPLAY,
     STAGE_SOUND,
-    STAGE_SERVICES, // profiling link, input and pads
+    STAGE_SERVICES, // profiling link, input, loader, pads and the model factories
 };
 
 struct RequiredService {
@@ -122,8 +124,13 @@ bool Init(const bool inFullscreen) {
     // A second process on the machine runs without the link.
     ProfManager::Init(kProfilingPort);
     ts::ctrl::Open();
+    rh::load::Init();
     rh::pad::Init();
     gStage = STAGE_SERVICES;
+    if (!rh::model::RegisterFactories()) {
+        ts::core::Report(ts::core::REPORT_ERROR, "Scene model factories Init failed !", kSourceName, "rh::core::Init",
+                         __LINE__);
+    }
     return true;
 }
 
@@ -143,6 +150,7 @@ bool Update() {
         SleepEx(kHiddenSleepMs, FALSE);
     }
     rh_Pad_UpdateAll();
+    rh::load::Update();
     ProfManager::Update();
     SndManager::Update();
     return running;
@@ -151,6 +159,7 @@ bool Update() {
 void Shutdown() {
     if (gStage >= STAGE_SERVICES) {
         rh::pad::Shutdown();
+        rh::load::Shutdown();
         ProfManager::Shut();
     }
     if (gStage >= STAGE_SOUND) {
@@ -161,6 +170,8 @@ void Shutdown() {
     }
     if (gStage >= STAGE_RESOURCES) {
         RscManager::Shut();
+        // The manager keeps the factories' addresses until it is shut.
+        rh::model::DeleteFactories();
     }
     if (gStage >= STAGE_ENGINE) {
         ts::core::Shutdown();

@@ -39,6 +39,8 @@ public:
     // The same animation changes nothing; another one starts at time 0.
     void setTsAnim(TsAnim* inAnim);
 
+    // Kept until the next update rebuilds it from location, rotation and scale.
+    void SetLocalMatrix(const ts::math::Matrix& inLocal) { localMatrix = inLocal; }
     const ts::math::Matrix& GetLocalMatrix() const { return localMatrix; }
     const ts::math::Matrix& GetWorldMatrix() const { return worldMatrix; }
 

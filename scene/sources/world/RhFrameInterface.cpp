@@ -2,6 +2,7 @@
 
 #include "core/RhCore.h"
 #include "world/RhFrameState.h"
+#include "world/RhWorld.h"
 
 #include "objects/TsFrameClear.h"
 #include "utils/Assert.h"
@@ -18,6 +19,7 @@ bool Init() {
         return false;
     }
     FrameState& state = State();
+    KIT_ASSERT(state.mWorld == nullptr);
     KIT_ASSERT(state.mFrameClear == nullptr);
     state.mFrameClear = TsFrameClearBase::Create();
     KIT_ASSERT(state.mFrameClear);
@@ -25,6 +27,7 @@ bool Init() {
 }
 
 void Shutdown() {
+    SetWorld(nullptr);
     ts::SafeRelease(&State().mFrameClear);
 }
 
@@ -34,6 +37,22 @@ bool Update() {
 
 void SetClearColor(const std::uint32_t inRed, const std::uint32_t inGreen, const std::uint32_t inBlue) {
     State().clearColor = inRed << 24 | inGreen << 16 | inBlue << 8;
+}
+
+void SetWorld(RhWorld* const inWorld) {
+    FrameState& state = State();
+    if (inWorld == state.mWorld) {
+        return;
+    }
+    if (inWorld != nullptr) {
+        inWorld->AddRef();
+    }
+    ts::SafeRelease(&state.mWorld);
+    state.mWorld = inWorld;
+}
+
+RhWorld* GetWorld() {
+    return State().mWorld;
 }
 
 } // namespace rh::frame

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class RhWorld;
 class TsFrameClear;
 
 namespace rh::frame {
@@ -12,6 +13,8 @@ struct FrameState {
     TsFrameClear* mFrameClear = nullptr;
     // 0xRRGGBB00.
     std::uint32_t clearColor = 0;
+    // One reference held while current.
+    RhWorld* mWorld = nullptr;
 };
 
 FrameState& State();

@@ -1,0 +1,129 @@
+// Scenes loaded from scene models: the demo arena of the game data, built by the gamedata target,
+// over the real display, and a small archive of nodes with a forward parent.
+
+#include "SceneFixture.h"
+#include "SceneRscFixture.h"
+
+#include "camera/RhCamera.h"
+#include "geometry/RhGeometry.h"
+#include "light/RhLight.h"
+#include "load/RhLoader.h"
+#include "managers/TsDpyManager.h"
+#include "managers/TsRscManager.h"
+#include "model/RhModelFactories.h"
+#include "object/RhRef.h"
+#include "objects/TsLightmapShader.h"
+#include "scene/RhScene.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+RhFrame* FindNode(RhScene& inScene, const char* const inName) {
+    const RscUID id = ts::UIDFromName(inName);
+    for (RhDrawable* const drawable : inScene.drawables) {
+        if (drawable->nodeId == id) {
+            return drawable;
+        }
+    }
+    for (RhCamera* const camera : inScene.cameras) {
+        if (camera->nodeId == id) {
+            return camera;
+        }
+    }
+    for (RhLight* const light : inScene.lights) {
+        if (light->nodeId == id) {
+            return light;
+        }
+    }
+    return nullptr;
+}
+
+class ArenaSceneTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        ASSERT_TRUE(rh::model::RegisterFactories());
+        rh::load::Init();
+        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+        const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+        ASSERT_TRUE(RscManager::OpenBigFile(base.c_str())) << base;
+    }
+    void TearDown() override {
+        scene.reset();
+        DpyManager::SyncFrame();
+        DpyManager::FlushGarbager();
+        rh::load::Shutdown();
+        // The factories go once the resource manager has let go of them, before memory stops.
+        RscManager::Shut();
+        rh::model::DeleteFactories();
+        SceneTest::TearDown();
+    }
+
+    RhRef<RhScene> scene;
+};
+
+TEST_F(ArenaSceneTest, TheArenaLoadsItsHierarchyRootsEmptyNodesShadersAndCasters) {
+    scene.attach(RhScene::CreateFromUID(ts::UIDFromName("arena\\arena.scn")));
+    ASSERT_NE(scene.get(), nullptr);
+    EXPECT_EQ(scene->drawables.size(), 10u);
+    EXPECT_EQ(scene->cameras.size(), 1u);
+    EXPECT_EQ(scene->lights.size(), 1u);
+
+    struct Node {
+        const char* name;
+        const char* parent; // null: a root
+        bool geometry;
+    };
+    const Node nodes[] = {
+        {"arena", nullptr, false},     {"floor", "arena", true},           {"wall_north", "arena", true},
+        {"wall_south", "arena", true}, {"glow_panel", "wall_north", true}, {"pillar", "arena", true},
+        {"crate", "arena", true},      {"block", "arena", true},           {"view", nullptr, false},
+        {"sun", nullptr, false},       {"spawn_1", "arena", false},        {"spawn_2", "arena", false},
+    };
+    for (const Node& node : nodes) {
+        SCOPED_TRACE(node.name);
+        RhFrame* const frame = FindNode(*scene.get(), node.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetParent(), node.parent != nullptr ? FindNode(*scene.get(), node.parent) : nullptr);
+        EXPECT_EQ(dynamic_cast<RhGeometry*>(frame) != nullptr, node.geometry);
+    }
+    EXPECT_EQ(FindNode(*scene.get(), "crate")->location.x, 2.5f);
+    EXPECT_EQ(FindNode(*scene.get(), "spawn_1")->location.z, 4.0f) << "an empty node keeps its transform";
+
+    int lightmapped = 0;
+    int casters = 0;
+    for (RhDrawable* const drawable : scene->drawables) {
+        const auto* const geometry = dynamic_cast<RhGeometry*>(drawable);
+        if (geometry == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(geometry->GetDrawSession(), 3u) << "no arena mesh inverts its culling";
+        lightmapped += TsLightmapShader_Mesh::SetMultiply(geometry->GetShader(), 0, true) ? 1 : 0;
+        casters += geometry->CastsShadow() ? 1 : 0;
+    }
+    EXPECT_EQ(lightmapped, 1) << "only the glow panel";
+    EXPECT_EQ(casters, 3);
+    EXPECT_TRUE(scene->CastsShadow());
+}
+
+class SceneNodesTest : public SceneRscTest {};
+
+TEST_F(SceneNodesTest, AParentThatComesLaterLeavesTheNodeARoot) {
+    OpenArchive({{"nodes.scn", "node root -\nnode child root at 1 2 3\nnode early late\nnode late -\n"}},
+                "scenemdl scenes\\nodes.scn nodes.scn\n");
+    RhRef<RhScene> scene;
+    scene.attach(RhScene::CreateFromUID(UID("scenes\\nodes.scn")));
+    ASSERT_NE(scene.get(), nullptr);
+    ASSERT_EQ(scene->drawables.size(), 4u);
+    EXPECT_EQ(scene->drawables[1]->GetParent(), scene->drawables[0]);
+    EXPECT_EQ(scene->drawables[1]->location.y, 2.0f);
+    EXPECT_EQ(scene->drawables[2]->nodeId, UID("early"));
+    EXPECT_EQ(scene->drawables[2]->GetParent(), nullptr);
+    EXPECT_EQ(scene->drawables[3]->GetParent(), nullptr);
+    EXPECT_EQ(scene->GetScene(), scene.get());
+    EXPECT_EQ(scene->drawables[1]->GetScene(), nullptr) << "the scene parents nothing";
+}
+
+} // namespace
