@@ -46,6 +46,48 @@ TEST(ApplicationTest, LanguageTextsNeedALoadedTable) {
     EXPECT_EQ(AssertionOf([&] { application.peekLang()->getText(2); }), "iLang < getLangCount()");
 }
 
+TEST(ApplicationTest, AccessorsAssertOnAnEmptyEntry) {
+    TestApplication application;
+    EXPECT_EQ(AssertionOf([&] { application.getLang(); }), "(Lang*)mManagers[MANAGER_LANG]");
+    EXPECT_EQ(AssertionOf([&] { application.getEngine2D(); }), "(Engine2D*)mManagers[MANAGER_ENGINE2D]");
+
+    Lang* const lang = new Lang;
+    application.setManager(lang);
+    RecordingEngine2D* const engine2D = new RecordingEngine2D;
+    application.setManager(engine2D);
+    EXPECT_EQ(application.getLang(), lang);
+    EXPECT_EQ(application.getEngine2D(), engine2D);
+    EXPECT_EQ(application.peekEngine2D(), engine2D);
+}
+
+TEST(ApplicationTest, StateGatesNameAndStartTests) {
+    TestApplication application;
+    struct Case {
+        AppState state;
+        bool beforeStart;
+        bool beforeInit;
+    };
+    const Case cases[] = {
+        {APPSTATE_CONSTRUCTED, true, true},
+        {APPSTATE_STARTING, false, true},
+        {APPSTATE_INITIALISING, false, false},
+        {APPSTATE_RUNNING, false, false},
+    };
+    EXPECT_TRUE(application.isBeforeStart()) << "the constructor leaves the application constructed";
+    for (const Case& c : cases) {
+        application.setState(c.state);
+        EXPECT_EQ(application.isBeforeStart(), c.beforeStart) << c.state;
+        EXPECT_EQ(application.isBeforeInit(), c.beforeInit) << c.state;
+    }
+
+    application.setState(APPSTATE_STARTING);
+    application.setName("arena");
+    EXPECT_EQ(application.getName(), "arena");
+    application.setState(APPSTATE_INITIALISING);
+    EXPECT_EQ(AssertionOf([&] { application.setName("late"); }), "isBeforeInit()");
+    EXPECT_EQ(application.getName(), "arena");
+}
+
 TEST(ApplicationTest, CompletePathsKeepTheirFormOthersGetTheBaseFolder) {
     class BasedApplication : public TestApplication {
     public:

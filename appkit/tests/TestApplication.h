@@ -19,12 +19,15 @@ public:
         entry = iManager;
     }
     bool quitRequested() const { return mQuit; }
+    void setState(const AppState iState) { mState = iState; }
+    void setBasePath(const char* const iBasePath) { mBasePath = iBasePath; }
 };
 
 class LoadedLang : public Lang {
 public:
     explicit LoadedLang(std::vector<StringBase<char>> iTexts) {
         mTexts = std::move(iTexts);
+        mKeys.resize(mTexts.size());
         mLoaded = true;
     }
 };

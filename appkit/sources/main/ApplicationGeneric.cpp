@@ -1,17 +1,44 @@
 #include "main/ApplicationGeneric.h"
 
 #include "engine2d/Engine2D.h"
+#include "io/ArchiveFiles.h"
+#include "io/BigFile.h"
+#include "io/LocalFiles.h"
+#include "io/StreamFileR.h"
+#include "io/StreamMemoryRBF.h"
 #include "main/Lang.h"
+#include "resources/TsRawData.h"
+#include "system/SystemTarsel.h"
 #include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
+#include "utils/MsgBox.h"
+#include "utils/ReleaseAndNull.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 ApplicationGeneric* gApplicationGeneric = nullptr;
 
 namespace {
+
+constexpr int kLangFileNotFound = 44;
+
+// A file of the working folder (one the program wrote), a file the streams read from the resource
+// archive, or a picture of the archive under its used-size name.
+bool LocalOrResourceFileExists(const char* const iPath) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(LocalPath(iPath), error)) {
+        return true;
+    }
+    TsRawData* file = OpenArchiveFile(iPath);
+    const bool found = file != nullptr;
+    releaseAndNull(file);
+    // The name table is there once the system manager has started the engine.
+    return found || (SystemTarsel::getRscUID() != nullptr && SystemTarsel::textureExists(iPath));
+}
 
 void PrepareMessageBox() {
     Engine2D* const engine2D = gApplicationGeneric->peekEngine2D();
@@ -40,6 +67,7 @@ void Quit() {
 
 ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
     gApplicationGeneric = this;
+    mState = APPSTATE_CONSTRUCTED;
     SetApplicationHooks({PrepareMessageBox, PauseUpdates, ErrorText, LoadedLangText, Quit});
 }
 
@@ -60,13 +88,34 @@ const char* ApplicationGeneric::getErrorText(const int iErrorCode) const {
     return ErrorCodeToText(iErrorCode);
 }
 
+// Managers
+
+Lang* ApplicationGeneric::getLang() const {
+    KIT_ASSERT((Lang*)mManagers[MANAGER_LANG]);
+    return peekLang();
+}
+
 Lang* ApplicationGeneric::peekLang() const {
     return static_cast<Lang*>(mManagers[MANAGER_LANG]);
+}
+
+Engine2D* ApplicationGeneric::getEngine2D() const {
+    KIT_ASSERT((Engine2D*)mManagers[MANAGER_ENGINE2D]);
+    return peekEngine2D();
 }
 
 Engine2D* ApplicationGeneric::peekEngine2D() const {
     return static_cast<Engine2D*>(mManagers[MANAGER_ENGINE2D]);
 }
+
+// State
+
+void ApplicationGeneric::setName(const StringBase<char>& iName) {
+    KIT_ASSERT(isBeforeInit());
+    mName = iName;
+}
+
+// Main loop
 
 ApplicationGeneric& ApplicationGeneric::setUpdateFlag(const bool iEnabled) {
     mUpdateEnabled = iEnabled;
@@ -75,6 +124,19 @@ ApplicationGeneric& ApplicationGeneric::setUpdateFlag(const bool iEnabled) {
 
 void ApplicationGeneric::quit() {
     mQuit = true;
+}
+
+// Paths and archives
+
+int ApplicationGeneric::addBigFile(const char* const iPath) {
+    std::unique_ptr<BigFile> bigFile = std::make_unique<BigFile>();
+    const int err = bigFile->open(iPath);
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::addBigFile");
+        return err;
+    }
+    mBigFiles.push_back(std::move(bigFile));
+    return ERROR_OK;
 }
 
 void ApplicationGeneric::getCompletePath(const char* const iPath, StringBase<char>& oCompletePath) const {
@@ -87,6 +149,66 @@ void ApplicationGeneric::getCompletePath(const char* const iPath, StringBase<cha
 
 bool ApplicationGeneric::isCompletePath(const char* const iPath) {
     return std::strlen(iPath) > 1 && (iPath[1] == ':' || (iPath[0] == '\\' && iPath[1] == '\\'));
+}
+
+void ApplicationGeneric::getExtension(const char* const iPath, StringBase<char>& oExtension) {
+    const char* const dot = std::strrchr(iPath, '.');
+    oExtension = dot != nullptr ? dot : "";
+}
+
+bool ApplicationGeneric::fileExists(const char* const iPath) const {
+    for (const std::unique_ptr<BigFile>& bigFile : mBigFiles) {
+        if (!bigFile->isPathInside(iPath)) {
+            continue;
+        }
+        if (bigFile->fileExists(iPath)) {
+            return true;
+        }
+        if (bigFile->isExclusive()) {
+            return false;
+        }
+    }
+    return LocalOrResourceFileExists(iPath);
+}
+
+int ApplicationGeneric::findInBigFiles(const char* const iPath, std::unique_ptr<MemoryFile>& oFile) const {
+    for (const std::unique_ptr<BigFile>& bigFile : mBigFiles) {
+        if (!bigFile->isPathInside(iPath)) {
+            continue;
+        }
+        oFile.reset(bigFile->getFile(iPath));
+        if (oFile != nullptr) {
+            return ERROR_OK;
+        }
+        if (bigFile->isExclusive()) {
+            MsgBox("%s : %s", getLangCText(kLangFileNotFound), iPath);
+            return ERROR_FILENOTFOUND;
+        }
+        return ERROR_OK;
+    }
+    return ERROR_OK;
+}
+
+int ApplicationGeneric::createStreamRead(const char* const iPath, StreamGenericR*& oStream, const int iOptions,
+                                         const bool iDetectFileType) const {
+    oStream = nullptr;
+    std::unique_ptr<MemoryFile> archived;
+    const int err = findInBigFiles(iPath, archived);
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::createStreamRead");
+        return err;
+    }
+    if (archived != nullptr) {
+        oStream = new StreamMemoryRBF(archived.release(), iOptions, iDetectFileType);
+        return ERROR_OK;
+    }
+    std::unique_ptr<StreamFileR> file = std::make_unique<StreamFileR>(iPath, iOptions, iDetectFileType);
+    const int opened = file->openAsRead();
+    if (opened != ERROR_OK) {
+        return opened;
+    }
+    oStream = file.release();
+    return ERROR_OK;
 }
 
 ApplicationGeneric* getApplicationGeneric() {

@@ -1,14 +1,28 @@
 #pragma once
-// The kit's application object: it owns the table of the kit's managers and is reachable from
-// everywhere through its locator. This holds what the base library relies on.
+// The kit's application object: it owns the table of the kit's managers, the application state and
+// the registered big files, and is reachable from everywhere through its locator.
 
 #include "utils/Manager.h"
+#include "utils/Mutex.h"
 #include "utils/StringBase.h"
+#include "utils/Time.h"
 
+#include <memory>
 #include <vector>
 
+class BigFile;
 class Engine2D;
 class Lang;
+class MemoryFile;
+class StreamGenericR;
+
+enum AppState : int {
+    APPSTATE_CONSTRUCTING = 0,
+    APPSTATE_CONSTRUCTED = 1,
+    APPSTATE_STARTING = 2,
+    APPSTATE_INITIALISING = 3,
+    APPSTATE_RUNNING = 4,
+};
 
 class ApplicationGeneric {
 public:
@@ -21,31 +35,68 @@ public:
 
     // The base version is ErrorCodeToText.
     virtual const char* getErrorText(int iErrorCode) const;
+    virtual void update() {}
+    virtual bool queryFlag() const { return true; }
+    virtual int queryValue() const { return -1; }
+    virtual void suspend() {}
+    virtual void resume() {}
 
-    // The manager or null, without a check.
+    // Managers: each accessor asserts that the entry is set; a peek may answer null.
+    Lang* getLang() const;
     Lang* peekLang() const;
+    Engine2D* getEngine2D() const;
     Engine2D* peekEngine2D() const;
 
+    // State.
+    bool isBeforeStart() const { return mState < APPSTATE_STARTING; }
+    bool isBeforeInit() const { return mState < APPSTATE_INITIALISING; }
+    // Before init only.
+    void setName(const StringBase<char>& iName);
+    const StringBase<char>& getName() const { return mName; }
+
+    // Main loop.
     // Enables or stops the per-frame update of the windows.
     ApplicationGeneric& setUpdateFlag(bool iEnabled);
     bool getUpdateFlag() const { return mUpdateEnabled; }
-
     // Ends the main loop at its next test.
     void quit();
+    Time getFrameTime() const { return mFrameTime; }
+    Mutex& getMutex() { return mMutex; }
 
+    // Paths and archives.
+    // Opens the big file and adds it to the archives searched before the files.
+    int addBigFile(const char* iPath);
     // The path itself when it is complete, else the base folder followed by it. The out string
     // must be empty.
     void getCompletePath(const char* iPath, StringBase<char>& oCompletePath) const;
     // More than one character, and a drive letter's ':' second or two '\\' first.
     static bool isCompletePath(const char* iPath);
+    // From the last '.' on, the dot included; empty without a dot.
+    static void getExtension(const char* iPath, StringBase<char>& oExtension);
+    // In the archives that cover the path, else a file of the working folder or the resources.
+    bool fileExists(const char* iPath) const;
+    // The out stream (owned by the caller) reads the archived file, else the file; the code and the
+    // flags go to the stream unchanged.
+    int createStreamRead(const char* iPath, StreamGenericR*& oStream, int iOptions, bool iDetectFileType) const;
 
 protected:
     // Indexed by ManagerId; owned; null until the manager is created.
     std::vector<Manager*> mManagers;
+    StringBase<char> mName;
     // Put before relative paths: the resource root, once the application runs.
     StringBase<char> mBasePath;
+    int mState = APPSTATE_CONSTRUCTING;
     bool mUpdateEnabled = true;
+    Mutex mMutex;
     bool mQuit = false;
+    // Searched in registration order.
+    std::vector<std::unique_ptr<BigFile>> mBigFiles;
+    // Milliseconds between the last two updates.
+    Time mFrameTime;
+
+private:
+    // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
+    int findInBigFiles(const char* iPath, std::unique_ptr<MemoryFile>& oFile) const;
 };
 
 // Null before the application's constructor has run.
