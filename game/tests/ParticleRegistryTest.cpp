@@ -214,12 +214,7 @@ TEST_F(ParticleRegistryTest, AFrameShowsTheEmittedParticlesAtTheEmitter) {
     registry.emit("fire", "fire", 0.02f);
     RhParticle* const fire = registry.find_particle("fire");
 
-    ASSERT_TRUE(DpyManager::BeginFrame());
-    const float viewport[4] = {0.0f, 0.0f, float(kWidth), float(kHeight)};
-    ASSERT_TRUE(DpyManager::SetView(nullptr, nullptr, nullptr, viewport));
-    ASSERT_TRUE(DpyManager::SetTarget(DPYR_IN_FRAME));
-    ASSERT_TRUE(DpyManager::SetSession(0));
-    ASSERT_TRUE(DpyManager::Draw(clear));
+    BeginClearedFrame(clear);
     camera->UpdateMatrices(0.04f);
     camera->ApplyView();
     // At the emitting time: the eight particles have not moved from the emitter yet.

@@ -30,17 +30,6 @@ using ts::math::Vec4;
 
 constexpr std::uint32_t kClear = 0xFF102030;
 
-// A unit quad facing +z (clockwise seen from the front), lit, colour C white: the lit colour is
-// the light's.
-constexpr const char* kQuad = "lit\n"
-                              "v -0.5 0.5 0 n 0 0 1\n"
-                              "v 0.5 0.5 0 n 0 0 1\n"
-                              "v -0.5 -0.5 0 n 0 0 1\n"
-                              "v 0.5 -0.5 0 n 0 0 1\n"
-                              "submesh\n"
-                              "colors 0x000000 0x000000 0xFFFFFF 0x000000\n"
-                              "state 0x07 0 0.5 0\n"
-                              "tri 0 1 2\ntri 2 1 3\n";
 
 struct Pixel {
     int x;
@@ -51,7 +40,7 @@ class CameraPixelTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        OpenAndLoad({MeshResource("meshes/quad.msh", kQuad)});
+        OpenAndLoad({MeshResource("meshes/quad.msh", kLitUnitQuad)});
         mesh = TsMesh::Create(ts::UIDFromName("meshes/quad.msh"));
         ASSERT_NE(mesh, nullptr);
         shader = TsGeomShader::Create(mesh);
@@ -78,12 +67,7 @@ protected:
     // One frame at t: the camera's view, the light as the display's light 1, the mesh at the
     // placement frame's world transform.
     void Render(const float t) {
-        ASSERT_TRUE(DpyManager::BeginFrame());
-        const float viewport[4] = {0.0f, 0.0f, float(kWidth), float(kHeight)};
-        ASSERT_TRUE(DpyManager::SetView(nullptr, nullptr, nullptr, viewport));
-        ASSERT_TRUE(DpyManager::SetTarget(DPYR_IN_FRAME));
-        ASSERT_TRUE(DpyManager::SetSession(0));
-        ASSERT_TRUE(DpyManager::Draw(clear));
+        BeginClearedFrame(clear);
         camera->Update(t);
         camera->UpdateMatrices(t);
         camera->ApplyView();

@@ -84,12 +84,7 @@ protected:
 
     // One frame at t with the particles drawn through the camera; the pixels read back.
     void Render(const float t) {
-        ASSERT_TRUE(DpyManager::BeginFrame());
-        const float viewport[4] = {0.0f, 0.0f, float(kWidth), float(kHeight)};
-        ASSERT_TRUE(DpyManager::SetView(nullptr, nullptr, nullptr, viewport));
-        ASSERT_TRUE(DpyManager::SetTarget(DPYR_IN_FRAME));
-        ASSERT_TRUE(DpyManager::SetSession(0));
-        ASSERT_TRUE(DpyManager::Draw(clear));
+        BeginClearedFrame(clear);
         camera->UpdateMatrices(t);
         camera->ApplyView();
         EXPECT_TRUE(particles->Draw(camera.get(), t));

@@ -10,6 +10,7 @@
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 #include "managers/TsSndManager.h"
+#include "objects/TsFrameClear.h"
 #include "resources/TsAnim.h"
 #include "resources/TsMesh.h"
 #include "rscpack/AnimWriter.h"
@@ -112,4 +113,13 @@ void SceneTest::Keep(TsInterface* const inInstance) {
     if (inInstance != nullptr) {
         mKept.push_back(inInstance);
     }
+}
+
+void SceneTest::BeginClearedFrame(TsFrameClear* const inClear) {
+    ASSERT_TRUE(DpyManager::BeginFrame());
+    const float viewport[4] = {0.0f, 0.0f, float(kWidth), float(kHeight)};
+    ASSERT_TRUE(DpyManager::SetView(nullptr, nullptr, nullptr, viewport));
+    ASSERT_TRUE(DpyManager::SetTarget(DPYR_IN_FRAME));
+    ASSERT_TRUE(DpyManager::SetSession(0));
+    ASSERT_TRUE(DpyManager::Draw(inClear));
 }

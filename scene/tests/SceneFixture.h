@@ -14,10 +14,26 @@
 #include <string>
 #include <vector>
 
+class TsFrameClear;
+
 class SceneTest : public testing::Test {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 32;
+    // A unit quad facing +z (clockwise seen from the front), lit, colour C white: the lit colour is
+    // the light's.
+    static constexpr const char* kLitUnitQuad = "lit\n"
+                                                "v -0.5 0.5 0 n 0 0 1\n"
+                                                "v 0.5 0.5 0 n 0 0 1\n"
+                                                "v -0.5 -0.5 0 n 0 0 1\n"
+                                                "v 0.5 -0.5 0 n 0 0 1\n"
+                                                "submesh\n"
+                                                "colors 0x000000 0x000000 0xFFFFFF 0x000000\n"
+                                                "state 0x07 0 0.5 0\n"
+                                                "tri 0 1 2\ntri 2 1 3\n";
+
+    // Opens a display frame over the whole window and queues the clear in session 0.
+    static void BeginClearedFrame(TsFrameClear* inClear);
 
     void SetUp() override;
     void TearDown() override;

@@ -39,16 +39,6 @@ using ts::math::Matrix;
 using ts::math::Vec3;
 using ts::math::Vec4;
 
-// A unit quad facing +z, lit, colour C white.
-constexpr const char* kQuad = "lit\n"
-                              "v -0.5 0.5 0 n 0 0 1\n"
-                              "v 0.5 0.5 0 n 0 0 1\n"
-                              "v -0.5 -0.5 0 n 0 0 1\n"
-                              "v 0.5 -0.5 0 n 0 0 1\n"
-                              "submesh\n"
-                              "colors 0x000000 0x000000 0xFFFFFF 0x000000\n"
-                              "state 0x07 0 0.5 0\n"
-                              "tri 0 1 2\ntri 2 1 3\n";
 constexpr const char* kCaster = "lit\nshadow\n"
                                 "submesh\n"
                                 "colors 0x000000 0x000000 0xFFFFFF 0x000000\n"
@@ -59,7 +49,7 @@ class WorldTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        OpenAndLoad({MeshResource("meshes/wall.msh", kQuad), MeshResource("meshes/caster.msh", kCaster)});
+        OpenAndLoad({MeshResource("meshes/wall.msh", kLitUnitQuad), MeshResource("meshes/caster.msh", kCaster)});
         rh::frame::State().mFrameClear = TsFrameClearBase::Create();
         ASSERT_NE(rh::frame::State().mFrameClear, nullptr);
         world.create();
