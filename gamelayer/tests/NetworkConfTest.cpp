@@ -19,9 +19,7 @@ namespace {
 
 class NetworkConfTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(core.Started());
-    }
+    void SetUp() override { ASSERT_TRUE(core.Started()); }
     void TearDown() override { KR_NetworkManager::destroy_singleton(); }
 
     // A fresh manager that has read the text as its configuration.
