@@ -216,13 +216,7 @@ TEST_F(AnimTest, CorruptImagesAreRefused) {
     const std::vector<std::uint8_t> axis = AnimImage("rot axis\nkey 0  0 0 1 0\nkey 1  0 0 1 1\n");
     const auto loc = GetAt<std::uint32_t>(good, offsetof(AnimHeader, ctrlOffsets[0]));
     const auto notes = GetAt<std::uint32_t>(good, offsetof(AnimHeader, notesOffset));
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-        std::size_t bytes; // 1 or 4
-    };
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"controller off its boundary", offsetof(AnimHeader, ctrlOffsets[0]), loc + 2, 4},
         {"controller outside the image", offsetof(AnimHeader, ctrlOffsets[2]), 0x7FFFFFF0, 4},
         {"one key", loc + offsetof(TsAnimCtrl, keyCpt), 1, 4},
@@ -238,15 +232,7 @@ TEST_F(AnimTest, CorruptImagesAreRefused) {
         {"more notes than the image holds", offsetof(AnimHeader, noteCount), 0x20000000, 4},
         {"a note name outside the image", notes + offsetof(TsAnimNote, nameOffset), 0x7FFFFFF0, 4},
     };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        if (c.bytes == 1) {
-            image[c.at] = static_cast<std::uint8_t>(c.value);
-        } else {
-            PutAt(image, c.at, c.value);
-        }
-        EXPECT_FALSE(Prefetch(TsAnim::kClassUID, 0x71, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsAnim::kClassUID, 0x71, good, damages);
     std::vector<std::uint8_t> unterminated = good;
     unterminated.resize(unterminated.size() - 4);
     EXPECT_FALSE(Prefetch(TsAnim::kClassUID, 0x72, unterminated)) << "the last name runs off the end";

@@ -3,6 +3,7 @@
 #include "core/TsCore_MathMatrix.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TsDpyContext.h"
 #include "kernel/TsDpyRaster.h"
 #include "testing/ReportCapture.h"
@@ -17,15 +18,11 @@ namespace {
 class DpyContextTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
+        ASSERT_TRUE(mCore.Started());
         mContext = new TsDpyContext();
         mContext->Reset();
     }
-    void TearDown() override {
-        delete mContext;
-        tscore_Mem_Shut();
-    }
+    void TearDown() override { delete mContext; }
 
     struct Sizes {
         std::uint32_t lights, views, worlds, contexts, chain;
@@ -37,6 +34,7 @@ protected:
     }
 
     TsDpyContext* mContext = nullptr;
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };
 
 ts::math::Matrix Translation(const float x) {

@@ -8,6 +8,7 @@
 #include "core/TsCore_Math.h"
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TsDpyContext.h"
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
@@ -76,8 +77,8 @@ TEST(GeomShaderConstantsTest, ThePixelOrthoMatrixMapsTheViewportCorners) {
 }
 
 TEST(GeomShaderConstantsTest, LightDirectionsComeIntoObjectSpaceNormalisedAndReversed) {
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
+    const tstest::CoreModules core{tstest::CORE_MEM};
+    ASSERT_TRUE(core.Started());
     {
         TsDpyContext context;
         ASSERT_TRUE(context.Init());
@@ -114,7 +115,6 @@ TEST(GeomShaderConstantsTest, LightDirectionsComeIntoObjectSpaceNormalisedAndRev
         }
         ASSERT_TRUE(context.Shut());
     }
-    tscore_Mem_Shut();
 }
 
 TEST_F(GeomShaderTest, CreateDispatchesByResourceClass) {

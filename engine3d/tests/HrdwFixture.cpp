@@ -1,6 +1,7 @@
 #include "HrdwFixture.h"
 
 #include "core/TsCore_Mem.h"
+#include "enginetesting/CoreModules.h"
 #include "win32/Message.h"
 #include "win32/RegistryTestHooks.h"
 #include "win32/Window.h"
@@ -10,8 +11,7 @@
 
 void HrdwFixture::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
+    ASSERT_TRUE(mCore.Started());
     ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 3);
     d3d9::SetCallRecorder(Record, &mCalls);
 }
@@ -20,7 +20,6 @@ void HrdwFixture::TearDown() {
     Hrdw::Shut();
     d3d9::ResetTestHooks();
     win32::ClearRegistry();
-    tscore_Mem_Shut();
 }
 
 void HrdwFixture::InitWindowed() {

@@ -4,6 +4,7 @@
 
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TsHrdw.h"
 #include "kernel/TsHrdwRaster.h"
 
@@ -28,6 +29,7 @@ protected:
     std::vector<std::uint32_t> ReadPixels(Hrdw::RasterId id);
 
     std::vector<std::string> mCalls;
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 
 private:
     static void Record(void* context, const char* call);

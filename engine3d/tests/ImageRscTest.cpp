@@ -41,3 +41,13 @@ bool ImageRscTest::Prefetch(const RscClassUID classUID, const RscUID uid, const 
     factory->Free(buffer, bsize);
     return false;
 }
+
+void ImageRscTest::ExpectEachDamageRefused(const RscClassUID classUID, const RscUID uid,
+                                           const std::vector<std::uint8_t>& good,
+                                           const std::span<const ImageDamage> damages) {
+    for (const ImageDamage& damage : damages) {
+        std::vector<std::uint8_t> image = good;
+        std::memcpy(image.data() + damage.at, &damage.value, damage.bytes);
+        EXPECT_FALSE(Prefetch(classUID, uid, image)) << damage.what;
+    }
+}

@@ -5,6 +5,15 @@
 #include "RscTestSupport.h"
 
 #include <cstring>
+#include <span>
+
+// One damage done to an image: the value's low bytes written at the offset.
+struct ImageDamage {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+    std::size_t bytes = 4;
+};
 
 class ImageRscTest : public RscTest {
 protected:
@@ -16,6 +25,9 @@ protected:
     // Hands a copy of the image to the class's factory as the manager would, under a capture;
     // false when the factory refuses it.
     static bool Prefetch(RscClassUID classUID, RscUID uid, const std::vector<std::uint8_t>& image);
+    // Expects the factory to refuse the good image with each damage done to it alone.
+    static void ExpectEachDamageRefused(RscClassUID classUID, RscUID uid, const std::vector<std::uint8_t>& good,
+                                        std::span<const ImageDamage> damages);
 
     RscManager::PrefetchQ mRequest;
 };

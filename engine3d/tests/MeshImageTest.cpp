@@ -111,14 +111,8 @@ TEST_F(MeshImageTest, CorruptCountsIndicesAndOffsetsAreRefused) {
     const auto locProcess = GetAt<ts::rsc::MeshDeform>(good, header.locProcess);
     const auto shadow = GetAt<ts::rsc::MeshShadow>(good, header.shdProcess);
     const std::uint32_t size = static_cast<std::uint32_t>(good.size());
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-        std::size_t bsize; // of the value written
-    };
     const std::size_t strip0 = header.stripA;
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"submeshes past the end", offsetof(MeshHeader, subMeshCpt), 0x10000, 4},
         {"strips past the end", offsetof(MeshHeader, stripA), size - 16, 4},
         {"a misaligned offset", offsetof(MeshHeader, subMeshA), header.subMeshA + 2, 4},
@@ -141,18 +135,12 @@ TEST_F(MeshImageTest, CorruptCountsIndicesAndOffsetsAreRefused) {
         {"a shadow face beyond the vertices", shadow.faces + 2, 5, 2},
         {"a shadow neighbour beyond the faces", shadow.faces + 6, 6, 2},
         {"shadow vertices past the end", header.shdProcess, 0x4000, 2},
-        {"a morphable mesh without source locations", offsetof(MeshHeader, nrmProcess), 0, 4},
     };
     ASSERT_TRUE(Prefetch(TsMesh::kClassUID, 0x80, good));
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        std::memcpy(image.data() + c.at, &c.value, c.bsize);
-        if (std::string(c.what) == "a morphable mesh without source locations") {
-            image = MeshImage(std::string("morphable\n") + kSkinnedBox);
-            PutAt(image, header.locProcess + offsetof(ts::rsc::MeshDeform, src), std::uint32_t(0));
-        }
-        EXPECT_FALSE(Prefetch(TsMesh::kClassUID, 0x81, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsMesh::kClassUID, 0x81, good, damages);
+    std::vector<std::uint8_t> sourceless = MeshImage(std::string("morphable\n") + kSkinnedBox);
+    PutAt(sourceless, header.locProcess + offsetof(ts::rsc::MeshDeform, src), std::uint32_t(0));
+    EXPECT_FALSE(Prefetch(TsMesh::kClassUID, 0x81, sourceless)) << "a morphable mesh without source locations";
     // The refusal says what is wrong.
     std::vector<std::uint8_t> image = good;
     PutAt(image, strip0 + offsetof(ts::rsc::MeshStrip, firstIndex), std::uint32_t(1000));

@@ -107,23 +107,14 @@ TEST_F(MorphAnimTest, CorruptImagesAreRefused) {
     const std::vector<std::uint8_t> good = FaceImage();
     const auto table = GetAt<std::uint32_t>(good, offsetof(MorphAnimHeader, targetsOffset));
     const auto ctrl = GetAt<std::uint32_t>(good, table + offsetof(MorphAnimTarget, ctrlOffset));
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-    };
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"more targets than the image holds", offsetof(MorphAnimHeader, targetCount), 0x10000000},
         {"a table without an offset", offsetof(MorphAnimHeader, targetsOffset), 0},
         {"a target without its controller", table + sizeof(MorphAnimTarget) + offsetof(MorphAnimTarget, ctrlOffset), 0},
         {"a controller off its boundary", table + offsetof(MorphAnimTarget, ctrlOffset), ctrl + 1},
         {"a controller of one key", ctrl + offsetof(TsAnimCtrl, keyCpt), 1},
     };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        PutAt(image, c.at, c.value);
-        EXPECT_FALSE(Prefetch(TsMorphAnim::kClassUID, 0x81, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsMorphAnim::kClassUID, 0x81, good, damages);
     EXPECT_TRUE(Prefetch(TsMorphAnim::kClassUID, 0x82, good));
 }
 

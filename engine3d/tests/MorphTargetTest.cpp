@@ -49,12 +49,7 @@ TEST_F(MorphTargetTest, AToolBuiltTargetGivesItsIdAndDeltas) {
 TEST_F(MorphTargetTest, CorruptImagesAreRefused) {
     const std::vector<std::uint8_t> good = SmileImage();
     const auto size = static_cast<std::uint32_t>(good.size());
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-    };
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"more deltas than the image holds", offsetof(MorphTargetHeader, deltaCount), 3},
         {"a count that overflows", offsetof(MorphTargetHeader, deltaCount), 0x10000001},
         {"deltas without an offset", offsetof(MorphTargetHeader, deltasOffset), 0},
@@ -62,11 +57,7 @@ TEST_F(MorphTargetTest, CorruptImagesAreRefused) {
         {"deltas off their boundary", offsetof(MorphTargetHeader, deltasOffset), 34},
         {"another variant", offsetof(MorphTargetHeader, variant), 0x5F5F5043},
     };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        PutAt(image, c.at, c.value);
-        EXPECT_FALSE(Prefetch(TsMorphTarget::kClassUID, 0x61, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsMorphTarget::kClassUID, 0x61, good, damages);
     EXPECT_TRUE(Prefetch(TsMorphTarget::kClassUID, 0x62, good));
 }
 

@@ -1,6 +1,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_NVRam.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
@@ -29,17 +30,11 @@ constexpr std::uint32_t kMegabyte = 0x100000;
 class NVRamTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_NVR_Init());
+        ASSERT_TRUE(mCore.Started());
         ASSERT_NE(getcwd(mPrevious, sizeof(mPrevious)), nullptr);
         ASSERT_EQ(chdir(mFolder.Path().c_str()), 0);
     }
-    void TearDown() override {
-        tscore_NVR_Shut();
-        tscore_Mem_Shut();
-        ASSERT_EQ(chdir(mPrevious), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(mPrevious), 0); }
 
     // The code set and the slot formatted, as a game would start.
     void Ready() {
@@ -98,6 +93,7 @@ protected:
 
     tstest::TempFolder mFolder;
     char mPrevious[4096];
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_NVR};
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TskFile_NetworkAFS.h"
 #include "kernel/TskNafs_Address.h"
 #include "kernel/TskNafs_Command.h"
@@ -96,10 +97,7 @@ private:
 class NafsFakeServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
-        ASSERT_TRUE(tscore_File_Init());
+        ASSERT_TRUE(mCore.Started());
         mHost = nafstest::LoopbackHostAddress();
         if (mHost.empty()) {
             GTEST_SKIP() << "this machine's name resolves outside 127.0.0.0/8: the device looks for the server "
@@ -108,11 +106,6 @@ protected:
         mDevice = CreateNetworkAFS();
         ASSERT_NE(mDevice, nullptr);
         ASSERT_TRUE(RegisterDevice(mDevice, "nafs"));
-    }
-    void TearDown() override {
-        tscore_File_Shut();
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
     }
 
     static std::string DevicePath(const FakeServer& server, const std::string& file = "f.bin") {
@@ -146,6 +139,7 @@ protected:
 
     std::string mHost;
     Device* mDevice = nullptr;
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_FILE | tstest::CORE_NET};
     GuardedBuffer mBuffer{};
 };
 

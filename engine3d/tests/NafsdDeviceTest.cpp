@@ -6,6 +6,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TskFile_NetworkAFS.h"
 
 #include "testing/TempFolder.h"
@@ -79,10 +80,7 @@ std::string ReceiveUntilClosed(const int handle) {
 class NafsdDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
-        ASSERT_TRUE(tscore_File_Init());
+        ASSERT_TRUE(mCore.Started());
         const std::string host = nafstest::LoopbackHostAddress();
         if (host.empty()) {
             GTEST_SKIP() << "this machine's name resolves outside 127.0.0.0/8: the device looks for the server "
@@ -100,12 +98,6 @@ protected:
         ASSERT_NE(mDevice, nullptr);
         ASSERT_TRUE(RegisterDevice(mDevice, "nafs"));
     }
-    void TearDown() override {
-        tscore_File_Shut();
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
-    }
-
     void StartServer(const char* const capacity = "1024") {
         mServer = std::make_unique<nafstest::Nafsd>(std::vector<std::string>{
             "--capacity", capacity, "public=" + Public().string(), "other=" + mRoot.Path("other")});
@@ -122,6 +114,7 @@ protected:
     tstest::TempFolder mRoot;
     Device* mDevice = nullptr;
     std::unique_ptr<nafstest::Nafsd> mServer;
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_FILE | tstest::CORE_NET};
 };
 
 } // namespace

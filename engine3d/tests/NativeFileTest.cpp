@@ -2,6 +2,7 @@
 #include "core/TsCore_FileNative.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 
 #include "testing/TempFolder.h"
 
@@ -25,17 +26,11 @@ constexpr std::uint32_t kWordFileBSize = 8192;
 class NativeFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_File_Init());
+        ASSERT_TRUE(mCore.Started());
         ASSERT_NE(getcwd(mPrevious, sizeof(mPrevious)), nullptr);
         ASSERT_EQ(chdir(mFolder.Path().c_str()), 0);
     }
-    void TearDown() override {
-        tscore_File_Shut();
-        tscore_Mem_Shut();
-        ASSERT_EQ(chdir(mPrevious), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(mPrevious), 0); }
 
     static void WriteBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -61,6 +56,7 @@ protected:
     Device& mNative = GetNativeDevice();
     tstest::TempFolder mFolder;
     char mPrevious[PATH_MAX] = {};
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_FILE};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Packer.h"
+#include "enginetesting/CoreModules.h"
 
 #include "testing/ReportCapture.h"
 #include "win32/MessageBox.h"
@@ -22,11 +23,9 @@ using Bytes = std::vector<unsigned char>;
 class PackerTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
+        ASSERT_TRUE(mCore.Started());
         ASSERT_TRUE(InitPacker());
     }
-    void TearDown() override { tscore_Mem_Shut(); }
 
     // The packed block, or empty when packing does not save space.
     static Bytes PackOf(const Bytes& source) {
@@ -65,6 +64,8 @@ protected:
     static bool UnpackInto(const Bytes& block, Bytes& out) {
         return Unpack(block.data(), static_cast<std::uint32_t>(block.size()), out.data());
     }
+
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };
 
 } // namespace

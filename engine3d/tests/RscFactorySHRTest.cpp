@@ -1,5 +1,6 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "resources/TsRscFactory_SHR.h"
 #include "resources/TsRscImage.h"
 #include "testing/ReportCapture.h"
@@ -88,14 +89,10 @@ public:
 class RscFactorySHRTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
+        ASSERT_TRUE(mCore.Started());
         mFactory = ts::ConstructInPlace<TestFactory>(mStorage);
     }
-    void TearDown() override {
-        ts::DestructInPlace(mFactory);
-        tscore_Mem_Shut();
-    }
+    void TearDown() override { ts::DestructInPlace(mFactory); }
 
     // A loaded image of the given mode under the UID.
     bool Prefetch(const RscUID uid, const std::uint32_t mode) {
@@ -113,6 +110,7 @@ protected:
 
     alignas(TestFactory) unsigned char mStorage[sizeof(TestFactory)];
     TestFactory* mFactory = nullptr;
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };
 
 constexpr RscUID kUID = 0x1234;

@@ -5,24 +5,20 @@
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "resources/TsRawData.h"
 #include "rscpack/RawResource.h"
 
 #include <fstream>
 
 void RscTest::SetUp() {
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
-    ASSERT_TRUE(tscore_Libc_Init());
-    ASSERT_TRUE(tscore_File_Init());
+    ASSERT_TRUE(mCore.Started());
     ASSERT_TRUE(ts::file::RegisterDevice(&mDevice, "mem"));
     ASSERT_TRUE(RscManager::Init());
 }
 
 void RscTest::TearDown() {
     RscManager::Shut();
-    tscore_File_Shut();
-    tscore_Mem_Shut();
 }
 
 rscpack::Resource RscTest::Raw(const std::string& name, const std::string& bytes,

@@ -4,6 +4,7 @@
 
 #include "MemoryFileDevice.h"
 
+#include "enginetesting/CoreModules.h"
 #include "managers/TsRscManager.h"
 #include "rscpack/Archive.h"
 #include "testing/TempFolder.h"
@@ -41,6 +42,7 @@ protected:
 
     tstest::TempFolder mFolder;
     MemoryFileDevice mDevice;
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE};
 };
 
 std::vector<unsigned int> UIDs(std::initializer_list<const char*> names);

@@ -304,12 +304,7 @@ TEST_F(SkelAnimTest, CorruptImagesAreRefused) {
     const auto header = GetAt<SkelAnimHeader>(good, 0);
     const auto block = GetAt<std::uint32_t>(good, header.translationDeltasOffset);
     const auto size = static_cast<std::uint32_t>(good.size());
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-    };
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"more tracks than the image holds", offsetof(SkelAnimHeader, trackCount), 0x08000000},
         {"track UIDs outside", offsetof(SkelAnimHeader, trackUIDsOffset), size},
         {"base rotations past the end", offsetof(SkelAnimHeader, baseRotationsOffset), size - 16},
@@ -322,11 +317,7 @@ TEST_F(SkelAnimTest, CorruptImagesAreRefused) {
         {"more codes than the image holds", header.translationDeltasOffset + 8, size - 16},
         {"notes outside", offsetof(SkelAnimHeader, noteCount), 1},
     };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        PutAt(image, c.at, c.value);
-        EXPECT_FALSE(Prefetch(TsSkelAnim::kClassUID, 0x91, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsSkelAnim::kClassUID, 0x91, good, damages);
     EXPECT_TRUE(Prefetch(TsSkelAnim::kClassUID, 0x92, good));
 }
 

@@ -134,12 +134,7 @@ TEST_F(SkeletonTest, CorruptImagesAreRefused) {
     const std::vector<std::uint8_t> good = ChainImage();
     const auto restPose = GetAt<std::uint32_t>(good, offsetof(SkeletonHeader, restPoseOffset));
     const auto size = static_cast<std::uint32_t>(good.size());
-    struct Case {
-        const char* what;
-        std::size_t at;
-        std::uint32_t value;
-    };
-    const Case cases[] = {
+    const ImageDamage damages[] = {
         {"no bones", offsetof(SkeletonHeader, boneCount), 0},
         {"more bones than the image holds", offsetof(SkeletonHeader, boneCount), 0x10000000},
         {"bone UIDs past the end", offsetof(SkeletonHeader, boneUIDsOffset), size - 8},
@@ -152,11 +147,7 @@ TEST_F(SkeletonTest, CorruptImagesAreRefused) {
         {"a parent index below -1", restPose + sizeof(TRS) + offsetof(TRS, parent), 0xFFFFFFFE},
         {"another tag", 0, 0x534B3035},
     };
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> image = good;
-        PutAt(image, c.at, c.value);
-        EXPECT_FALSE(Prefetch(TsSkeleton::kClassUID, 0x51, image)) << c.what;
-    }
+    ExpectEachDamageRefused(TsSkeleton::kClassUID, 0x51, good, damages);
     std::vector<std::uint8_t> table = good;
     PutAt(table, offsetof(SkeletonHeader, boneTableOffset),
           GetAt<std::uint32_t>(good, offsetof(SkeletonHeader, boneUIDsOffset)));

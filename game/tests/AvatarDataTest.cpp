@@ -8,6 +8,7 @@
 
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "testing/ReportCapture.h"
 #include "testing/TestText.h"
 
@@ -186,8 +187,8 @@ TEST_F(AvatarDataTest, PreparingForAMatchFillsTheSpellBook) {
 
 TEST_F(AvatarDataTest, ProjectileMessagesAreLinkedForTheMatchAndUnlinkedAtTheEnd) {
     WriteMentalistSpells("MALE");
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
+    const tstest::CoreModules core{tstest::CORE_MEM};
+    ASSERT_TRUE(core.Started());
     Korrin::KR_MessagePump* const pump = Korrin::KR_MessagePump::getSingleton();
     Listener before;
     Listener after;
@@ -205,7 +206,6 @@ TEST_F(AvatarDataTest, ProjectileMessagesAreLinkedForTheMatchAndUnlinkedAtTheEnd
     EXPECT_EQ(before.mCount, 1);
     EXPECT_EQ(after.mCount, 1);
     pump->flush();
-    tscore_Mem_Shut();
 }
 
 TEST_F(AvatarDataTest, AFaultySpellFileAbortsThePreparation) {

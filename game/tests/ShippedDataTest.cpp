@@ -11,6 +11,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
@@ -202,9 +203,8 @@ TEST_F(ShippedDataTest, TheNetworkSetUpReadsWithoutWarnings) {
     const std::string path = folder.Path("network.conf");
     std::ofstream(path, std::ios::binary) << conf;
 
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
-    ASSERT_TRUE(tscore_Net_Init());
+    const tstest::CoreModules core{tstest::CORE_MEM | tstest::CORE_NET};
+    ASSERT_TRUE(core.Started());
     testing::internal::CaptureStderr();
     Korrin::KR_Session* session = nullptr;
     Korrin::KR_NetworkManager::getSingleton()->parse_from_file(path.c_str(), session);
@@ -213,6 +213,4 @@ TEST_F(ShippedDataTest, TheNetworkSetUpReadsWithoutWarnings) {
     EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_mode(), Korrin::E_MODE_SERVER);
     EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_address(), "127.0.0.1");
     Korrin::KR_NetworkManager::destroy_singleton();
-    tscore_Net_Shut();
-    tscore_Mem_Shut();
 }

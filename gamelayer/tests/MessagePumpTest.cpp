@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,18 @@ private:
 class MessagePumpTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
+        ASSERT_TRUE(mCore.Started());
         mPump->flush();
         mBaseAllocations = ts::mem::GetAllocNb();
     }
-    void TearDown() override {
-        mPump->flush();
-        tscore_Mem_Shut();
-    }
+    void TearDown() override { mPump->flush(); }
 
     std::size_t QueuedMessages() const { return ts::mem::GetAllocNb() - mBaseAllocations; }
 
     KR_MessagePump* const mPump = KR_MessagePump::getSingleton();
     std::vector<std::string> mLog;
     std::size_t mBaseAllocations = 0;
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,8 @@ namespace {
 
 class NetworkConfTest : public testing::Test {
 protected:
-    void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
-    }
-    void TearDown() override {
-        KR_NetworkManager::destroy_singleton();
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
-    }
+    void SetUp() override { ASSERT_TRUE(core.Started()); }
+    void TearDown() override { KR_NetworkManager::destroy_singleton(); }
 
     // A fresh manager that has read the text as its configuration.
     KR_NetworkManager* Parse(const std::string& text) {
@@ -40,6 +33,7 @@ protected:
     }
 
     tstest::TempFolder folder;
+    const tstest::CoreModules core{tstest::CORE_MEM | tstest::CORE_NET};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,10 @@ void SendBytes(const int handle, const std::vector<std::uint8_t>& bytes) {
 class NetworkManagerTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-        ASSERT_TRUE(tscore_Net_Init());
+        ASSERT_TRUE(core.Started());
         manager = KR_NetworkManager::getSingleton();
     }
-    void TearDown() override {
-        KR_NetworkManager::destroy_singleton();
-        tscore_Net_Shut();
-        tscore_Mem_Shut();
-    }
+    void TearDown() override { KR_NetworkManager::destroy_singleton(); }
 
     // Runs server steps until one accepts.
     KR_Session* Accept() {
@@ -88,6 +83,7 @@ protected:
     }
 
     KR_NetworkManager* manager = nullptr;
+    const tstest::CoreModules core{tstest::CORE_MEM | tstest::CORE_NET};
 };
 
 } // namespace

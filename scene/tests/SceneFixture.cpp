@@ -7,6 +7,7 @@
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
 #include "dsound8/TestHooks.h"
+#include "enginetesting/CoreModules.h"
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 #include "managers/TsSndManager.h"
@@ -37,11 +38,7 @@ rscpack::Resource Typed(const std::string& name, const RscClassUID classUID, std
 
 void SceneTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
-    ASSERT_TRUE(tscore_Math_Init());
-    ASSERT_TRUE(tscore_Libc_Init());
-    ASSERT_TRUE(tscore_File_Init());
+    ASSERT_TRUE(mCore.Started());
     ASSERT_TRUE(RscManager::Init());
 
     ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 3);
@@ -69,9 +66,6 @@ void SceneTest::TearDown() {
     d3d9::ResetTestHooks();
     win32::ClearRegistry();
     RscManager::Shut();
-    tscore_File_Shut();
-    tscore_Math_Shut();
-    tscore_Mem_Shut();
 }
 
 rscpack::Resource SceneTest::AnimResource(const std::string& name, const std::string& source) {

@@ -5,6 +5,7 @@
 // sound manager on the virtual output. Resources come from archives made by the packer's writers
 // in a temporary folder.
 
+#include "enginetesting/CoreModules.h"
 #include "kernel/TsInterface.h"
 #include "rscpack/Archive.h"
 #include "testing/TempFolder.h"
@@ -49,4 +50,5 @@ protected:
 private:
     tstest::TempFolder mFolder;
     std::vector<TsInterface*> mKept;
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_MATH | tstest::CORE_FILE};
 };

@@ -4,6 +4,7 @@
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
 #include "model/RhModelFactories.h"
@@ -17,10 +18,7 @@
 #include <fstream>
 
 void SceneRscTest::SetUp() {
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
-    ASSERT_TRUE(tscore_Libc_Init());
-    ASSERT_TRUE(tscore_File_Init());
+    ASSERT_TRUE(mCore.Started());
     ASSERT_TRUE(RscManager::Init());
     ASSERT_TRUE(rh::model::RegisterFactories());
     rh::load::Init();
@@ -30,8 +28,6 @@ void SceneRscTest::TearDown() {
     rh::load::Shutdown();
     RscManager::Shut();
     rh::model::DeleteFactories();
-    tscore_File_Shut();
-    tscore_Mem_Shut();
 }
 
 void SceneRscTest::OpenArchive(const std::vector<SourceFile>& sources, const std::string& manifest) {

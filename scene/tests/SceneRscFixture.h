@@ -3,6 +3,7 @@
 // loader, over archives that the packer's own writers build from text sources in a temporary
 // folder.
 
+#include "enginetesting/CoreModules.h"
 #include "resources/TsRscUID.h"
 #include "testing/TempFolder.h"
 
@@ -32,6 +33,7 @@ protected:
     static void Load(std::initializer_list<const char*> names);
 
     tstest::TempFolder mFolder;
+    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE};
 };
 
 inline RscUID UID(const char* const name) {
