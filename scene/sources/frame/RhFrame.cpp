@@ -1,5 +1,8 @@
 #include "frame/RhFrame.h"
 
+#include "anim/AnimCap.h"
+#include "utils/Assert.h"
+
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "resources/TsAnim.h"
@@ -16,6 +19,14 @@ bool InParentChain(const RhFrame* const inFrom, const RhFrame* const inFrame) {
         }
     }
     return false;
+}
+
+// The capsule's clip a frame plays; null without a capsule, an animation or an entry inside it.
+const AnimCap::AnimDesc* SelectedClip(const AnimCap* const inCap, const TsAnim* const inAnim, const int inEntry) {
+    if (inCap == nullptr || inAnim == nullptr || inEntry < 0 || std::uint32_t(inEntry) >= inCap->getAnimCount()) {
+        return nullptr;
+    }
+    return &inCap->getAnimDesc(std::uint32_t(inEntry));
 }
 
 } // namespace
@@ -106,9 +117,10 @@ void RhFrame::Update(const float inT) {
             SetAnimTime((inT - lastUpdateTime) * animSpeed + animTime);
         }
         // Channels the animation lacks keep the caller's values.
-        anim->GetLocValue(animTime, &location);
-        anim->GetRotValue(animTime, &rotation);
-        anim->GetSclValue(animTime, &scale);
+        const float sampleTime = GetSampleOffset() + animTime;
+        anim->GetLocValue(sampleTime, &location);
+        anim->GetRotValue(sampleTime, &rotation);
+        anim->GetSclValue(sampleTime, &scale);
     }
     RebuildLocalMatrix();
     if (parent != nullptr) {
@@ -127,6 +139,7 @@ RhScene* RhFrame::GetScene() const {
 }
 
 void RhFrame::setTsAnim(TsAnim* const inAnim) {
+    KIT_ASSERT(!mAnimCap);
     if (inAnim == anim) {
         return;
     }
@@ -138,8 +151,31 @@ void RhFrame::setTsAnim(TsAnim* const inAnim) {
     animTime = 0.0f;
 }
 
+void RhFrame::setAnimCap(AnimCap* const inAnimCap) {
+    mAnimCap = inAnimCap;
+    TsAnim* const capAnim = inAnimCap != nullptr ? inAnimCap->getTsAnim() : nullptr;
+    if (capAnim == anim) {
+        return;
+    }
+    if (capAnim != nullptr) {
+        capAnim->AddRef();
+    }
+    ts::SafeRelease(&anim);
+    anim = capAnim;
+    animTime = 0.0f;
+}
+
 float RhFrame::GetEntryLength() const {
+    if (mAnimCap != nullptr) {
+        const AnimCap::AnimDesc* const clip = SelectedClip(mAnimCap, anim, animEntry);
+        return clip != nullptr ? clip->end - clip->start : 0.0f;
+    }
     return anim != nullptr ? anim->GetEndTime() : 0.0f;
+}
+
+float RhFrame::GetSampleOffset() const {
+    const AnimCap::AnimDesc* const clip = SelectedClip(mAnimCap, anim, animEntry);
+    return clip != nullptr ? clip->start : 0.0f;
 }
 
 void RhFrame::SetAnimTime(const float inTime) {
