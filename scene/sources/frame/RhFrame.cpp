@@ -1,13 +1,12 @@
 #include "frame/RhFrame.h"
 
 #include "anim/AnimCap.h"
+#include "anim/LoopTime.h"
 #include "utils/Assert.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "resources/TsAnim.h"
-
-#include <cmath>
 
 namespace {
 
@@ -188,21 +187,7 @@ void RhFrame::SetAnimTime(const float inTime) {
         animTime = inTime > length ? length : (inTime < 0.0f ? 0.0f : inTime);
         return;
     }
-    // One remainder in double, not repeated steps: a step smaller than the time's precision would
-    // never end. A time above the length lands in (0, length], one below 0 in [0, length).
-    double time = inTime;
-    if (time > length) {
-        time = std::fmod(time, double(length));
-        if (time == 0.0) {
-            time = length;
-        }
-    } else if (time < 0.0) {
-        time = std::fmod(time, double(length));
-        if (time < 0.0) {
-            time += length;
-        }
-    }
-    animTime = float(time);
+    animTime = WrapLoopTime(inTime, length);
 }
 
 void RhFrame::RebuildLocalMatrix() {
