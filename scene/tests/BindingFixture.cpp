@@ -45,8 +45,8 @@ void BindingTest::TearDown() {
     SceneEngineTest::TearDown();
 }
 
-rscpack::Archive BindingTest::Build(const std::vector<std::string>& inNames) {
-    std::vector<rscpack::Resource> resources;
+rscpack::Archive BindingTest::Build(const std::vector<std::string>& inNames, std::vector<rscpack::Resource> inOthers) {
+    std::vector<rscpack::Resource> resources = std::move(inOthers);
     for (const std::string& name : inNames) {
         rscpack::Resource resource;
         std::string error;
@@ -82,8 +82,8 @@ int BindingTest::Start(const rscpack::Archive& inArchive) {
     return SystemTarsel::initStatic();
 }
 
-void BindingTest::StartWith(const std::vector<std::string>& inNames) {
-    ASSERT_EQ(Start(Build(inNames)), 0);
+void BindingTest::StartWith(const std::vector<std::string>& inNames, std::vector<rscpack::Resource> inOthers) {
+    ASSERT_EQ(Start(Build(inNames, std::move(inOthers))), 0);
     mSystem = std::make_unique<SystemTarsel>();
     ASSERT_EQ(mSystem->init(), 0);
 }

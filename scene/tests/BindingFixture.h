@@ -25,8 +25,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Raw resources named so, each holding its own name.
-    static rscpack::Archive Build(const std::vector<std::string>& inNames);
+    // Raw resources named so, each holding its own name, and the other resources given.
+    static rscpack::Archive Build(const std::vector<std::string>& inNames,
+                                  std::vector<rscpack::Resource> inOthers = {});
     // Replaces a name of the archive's name table by another of the same length.
     static void RenameInTable(rscpack::Archive& ioArchive, const std::string& inFrom, const std::string& inTo);
     // Gives the name table another class, so the archive seems to have none.
@@ -34,7 +35,7 @@ protected:
     // Writes the archive into the working folder and runs the binding's static start.
     int Start(const rscpack::Archive& inArchive);
     // Start, which must succeed, and the system manager.
-    void StartWith(const std::vector<std::string>& inNames);
+    void StartWith(const std::vector<std::string>& inNames, std::vector<rscpack::Resource> inOthers = {});
 
     tstest::TempFolder mFolder;
     std::string mOldFolder;

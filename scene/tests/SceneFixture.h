@@ -39,9 +39,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Resources made by the packer's writers from their text sources.
     static rscpack::Resource AnimResource(const std::string& name, const std::string& source);
     static rscpack::Resource MeshResource(const std::string& name, const std::string& source);
+
+protected:
     // Writes the archive of the resources (plus the root marker), opens it and loads everything.
     void OpenAndLoad(std::vector<rscpack::Resource> resources);
     // Holds the instance until the services stop: a resource stays loaded while it has one.

@@ -1,10 +1,12 @@
 #include "frame/RhFrame.h"
 
+#include "anim/AnimCap.h"
+#include "anim/LoopTime.h"
+#include "utils/Assert.h"
+
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "resources/TsAnim.h"
-
-#include <cmath>
 
 namespace {
 
@@ -16,6 +18,14 @@ bool InParentChain(const RhFrame* const inFrom, const RhFrame* const inFrame) {
         }
     }
     return false;
+}
+
+// The capsule's clip a frame plays; null without a capsule, an animation or an entry inside it.
+const AnimCap::AnimDesc* SelectedClip(const AnimCap* const inCap, const TsAnim* const inAnim, const int inEntry) {
+    if (inCap == nullptr || inAnim == nullptr || inEntry < 0 || std::uint32_t(inEntry) >= inCap->getAnimCount()) {
+        return nullptr;
+    }
+    return &inCap->getAnimDesc(std::uint32_t(inEntry));
 }
 
 } // namespace
@@ -106,9 +116,10 @@ void RhFrame::Update(const float inT) {
             SetAnimTime((inT - lastUpdateTime) * animSpeed + animTime);
         }
         // Channels the animation lacks keep the caller's values.
-        anim->GetLocValue(animTime, &location);
-        anim->GetRotValue(animTime, &rotation);
-        anim->GetSclValue(animTime, &scale);
+        const float sampleTime = GetSampleOffset() + animTime;
+        anim->GetLocValue(sampleTime, &location);
+        anim->GetRotValue(sampleTime, &rotation);
+        anim->GetSclValue(sampleTime, &scale);
     }
     RebuildLocalMatrix();
     if (parent != nullptr) {
@@ -127,6 +138,7 @@ RhScene* RhFrame::GetScene() const {
 }
 
 void RhFrame::setTsAnim(TsAnim* const inAnim) {
+    KIT_ASSERT(!mAnimCap);
     if (inAnim == anim) {
         return;
     }
@@ -138,8 +150,31 @@ void RhFrame::setTsAnim(TsAnim* const inAnim) {
     animTime = 0.0f;
 }
 
+void RhFrame::setAnimCap(AnimCap* const inAnimCap) {
+    mAnimCap = inAnimCap;
+    TsAnim* const capAnim = inAnimCap != nullptr ? inAnimCap->getTsAnim() : nullptr;
+    if (capAnim == anim) {
+        return;
+    }
+    if (capAnim != nullptr) {
+        capAnim->AddRef();
+    }
+    ts::SafeRelease(&anim);
+    anim = capAnim;
+    animTime = 0.0f;
+}
+
 float RhFrame::GetEntryLength() const {
+    if (mAnimCap != nullptr) {
+        const AnimCap::AnimDesc* const clip = SelectedClip(mAnimCap, anim, animEntry);
+        return clip != nullptr ? clip->end - clip->start : 0.0f;
+    }
     return anim != nullptr ? anim->GetEndTime() : 0.0f;
+}
+
+float RhFrame::GetSampleOffset() const {
+    const AnimCap::AnimDesc* const clip = SelectedClip(mAnimCap, anim, animEntry);
+    return clip != nullptr ? clip->start : 0.0f;
 }
 
 void RhFrame::SetAnimTime(const float inTime) {
@@ -152,21 +187,7 @@ void RhFrame::SetAnimTime(const float inTime) {
         animTime = inTime > length ? length : (inTime < 0.0f ? 0.0f : inTime);
         return;
     }
-    // One remainder in double, not repeated steps: a step smaller than the time's precision would
-    // never end. A time above the length lands in (0, length], one below 0 in [0, length).
-    double time = inTime;
-    if (time > length) {
-        time = std::fmod(time, double(length));
-        if (time == 0.0) {
-            time = length;
-        }
-    } else if (time < 0.0) {
-        time = std::fmod(time, double(length));
-        if (time < 0.0) {
-            time += length;
-        }
-    }
-    animTime = float(time);
+    animTime = WrapLoopTime(inTime, length);
 }
 
 void RhFrame::RebuildLocalMatrix() {

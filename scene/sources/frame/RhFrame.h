@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AnimCap;
 class RhScene;
 class TsAnim;
 
@@ -36,8 +37,13 @@ public:
     // The scene at the root of the parent chain; null when there is none.
     virtual RhScene* GetScene() const;
 
-    // The same animation changes nothing; another one starts at time 0.
+    // The same animation changes nothing; another one starts at time 0. Not allowed while a
+    // capsule drives the frame.
     void setTsAnim(TsAnim* inAnim);
+    // The capsule's animation (loaded and its clips resolved now) drives the frame; the entries
+    // played are then the capsule's clips. Not owned: the capsule outlives the frame.
+    void setAnimCap(AnimCap* inAnimCap);
+    AnimCap* getAnimCap() const { return mAnimCap; }
 
     // Kept until the next update rebuilds it from location, rotation and scale.
     void SetLocalMatrix(const ts::math::Matrix& inLocal) { localMatrix = inLocal; }
@@ -55,8 +61,11 @@ protected:
     bool Init() override;
     void Shut() override;
 
-    // The length the animation time wraps in; 0 without an animation.
+    // The length the animation time wraps in: the selected clip's with a capsule, else the
+    // animation's end time; 0 without an animation.
     float GetEntryLength() const;
+    // Where the animation is read at the animation time: the selected clip's start with a capsule.
+    float GetSampleOffset() const;
     // The time v wrapped (loop) or clamped into the entry length; 0 for a length of 0.
     void SetAnimTime(float inTime);
     void RebuildLocalMatrix();
@@ -70,6 +79,7 @@ protected:
     bool updatedOnce = false;
     float lastUpdateTime = 0.0f;
     TsAnim* anim = nullptr;
+    AnimCap* mAnimCap = nullptr;
     RhFrame* parent = nullptr;
     int animEntry = -1;
 };

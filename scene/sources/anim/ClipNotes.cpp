@@ -1,0 +1,15 @@
+#include "anim/ClipNotes.h"
+
+const char* ClipNotesError(const ClipNotes inResult) {
+    switch (inResult) {
+    case ClipNotes::kNoStart:
+        return "Note de debut manquante\n";
+    case ClipNotes::kNoEnd:
+        return "Note de fin manquante\n";
+    case ClipNotes::kInverted:
+        return "Notes invers\xE9"
+               "es temporellement !!\n";
+    default:
+        return nullptr;
+    }
+}
