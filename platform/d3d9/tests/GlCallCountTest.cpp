@@ -46,3 +46,33 @@ TEST_F(GlCallCountTest, CountsEachCallByFunctionOnlyWhileOn) {
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     EXPECT_EQ(d3d9::GetGlCallCount(), onTotal);
 }
+
+TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone) {
+    MakeTarget(8, 8);
+    IDirect3DTexture9* second = nullptr;
+    ASSERT_EQ(
+        mDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &second, nullptr),
+        D3D_OK);
+    IDirect3DSurface9* secondSurface = nullptr;
+    ASSERT_EQ(second->GetSurfaceLevel(0, &secondSurface), D3D_OK);
+    const std::vector<ColourVertex> quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+    DrawTriangles(quad);
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long checks = CallsOf("CheckFramebufferStatus");
+    const unsigned long drawBuffers = CallsOf("DrawBuffers");
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks);
+    EXPECT_EQ(CallsOf("DrawBuffers"), drawBuffers);
+
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks + 1) << "a real change is applied and checked";
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
+    secondSurface->Release();
+    second->Release();
+}
