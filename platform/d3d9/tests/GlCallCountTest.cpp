@@ -76,3 +76,28 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
     secondSurface->Release();
     second->Release();
 }
+
+TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    const auto uploadsOfDraw = [&] {
+        const unsigned long before = CallsOf("BufferSubData");
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+        return CallsOf("BufferSubData") - before;
+    };
+    const float values[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    d3d9::SetGlCallCounting(true);
+    uploadsOfDraw();
+    const unsigned long plain = uploadsOfDraw();
+
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain + 2) << "new values: one upload a register file";
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain) << "the same values again";
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain + 1) << "one register changed";
+}
