@@ -1,10 +1,12 @@
 // Frames per second of the display demo's scene with 1, 16 and 64 meshes against a frame that
-// only clears and presents, in the same run, headless; with the device's GL state changes and
-// shader calls per frame. Run it in the game data folder; build with the release preset, since
-// figures from the sanitized dev build mean little.
+// only clears and presents, and against the same scene drawn straight through OpenGL, in the same
+// run, headless; with every GL call per frame of both, the device's GL state changes and shader
+// calls. Run it in the game data folder; build with the release preset, since figures from the
+// sanitized dev build mean little.
 
 #include "BenchTimer.h"
 #include "DpyDemoScene.h"
+#include "floor/GlFloor.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
@@ -13,7 +15,10 @@
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,8 +26,8 @@ constexpr int kFrames = 60;
 constexpr int kRuns = 5;
 constexpr int kMeshCounts[] = {1, 16, 64};
 
-void Frames(DpyDemoScene& ioScene, const int inMeshCount) {
-    for (int i = 0; i < kFrames; ++i) {
+void Frames(DpyDemoScene& ioScene, const int inFrames, const int inMeshCount) {
+    for (int i = 0; i < inFrames; ++i) {
         ioScene.Frame(float(i) / 60.0f, inMeshCount);
         DpyManager::SyncFrame();
     }
@@ -30,7 +35,7 @@ void Frames(DpyDemoScene& ioScene, const int inMeshCount) {
 
 // The device calls of one frame, after a frame that warms the caches.
 void PrintCallsPerFrame(DpyDemoScene& ioScene, const int inMeshCount) {
-    Frames(ioScene, inMeshCount);
+    Frames(ioScene, kFrames, inMeshCount);
     const unsigned long states = d3d9::GetGlStateChangeCount();
     const unsigned long shaders = d3d9::GetShaderCallCount();
     ioScene.Frame(0.5f, inMeshCount);
@@ -39,16 +44,61 @@ void PrintCallsPerFrame(DpyDemoScene& ioScene, const int inMeshCount) {
                 d3d9::GetGlStateChangeCount() - states, d3d9::GetShaderCallCount() - shaders);
 }
 
-void Run(DpyDemoScene& ioScene) {
+using CallCounts = std::vector<std::pair<const char*, unsigned long>>;
+
+CallCounts GlCallCounts() {
+    CallCounts counts;
+    d3d9::VisitGlCallCounts(
+        [](void* const context, const char* const function, const unsigned long count) {
+            static_cast<CallCounts*>(context)->emplace_back(function, count);
+        },
+        &counts);
+    return counts;
+}
+
+// Every GL call of one frame, after a frame that warms the caches, with the functions called most.
+template <typename Frame> void PrintGlCalls(const char* const who, const int inMeshCount, Frame&& frame) {
+    frame();
+    d3d9::SetGlCallCounting(true);
+    const CallCounts before = GlCallCounts();
+    frame();
+    d3d9::SetGlCallCounting(false);
+    CallCounts calls = GlCallCounts();
+    unsigned long total = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        calls[i].second -= before[i].second;
+        total += calls[i].second;
+    }
+    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::printf("  %2d meshes, %-6s: %4lu GL calls per frame, most:", inMeshCount, who, total);
+    for (std::size_t i = 0; i < 6 && calls[i].second > 0; ++i) {
+        std::printf(" %s %lu", calls[i].first, calls[i].second);
+    }
+    std::printf("\n");
+}
+
+void Run(DpyDemoScene& ioScene, GlFloor& ioFloor) {
     std::printf("dpy_bench: %d frames a run, best of %d, taking turns with a clear-and-present frame\n", kFrames,
                 kRuns);
     for (const int count : kMeshCounts) {
         const auto [scene, bare] = bench::BestInTurns(
-            kRuns, [&] { Frames(ioScene, count); }, [&] { Frames(ioScene, 0); });
+            kRuns, [&] { Frames(ioScene, kFrames, count); }, [&] { Frames(ioScene, kFrames, 0); });
         const double sceneFps = kFrames / scene;
         const double bareFps = kFrames / bare;
         std::printf("  %2d meshes: %8.1f fps, clear and present %8.1f fps, ratio %.3f\n", count, sceneFps, bareFps,
                     sceneFps / bareFps);
+    }
+    for (const int count : kMeshCounts) {
+        const auto [scene, floor] = bench::BestInTurns(
+            kRuns, [&] { Frames(ioScene, kFrames, count); }, [&] { ioFloor.Frames(kFrames, count); });
+        const double sceneFps = kFrames / scene;
+        const double floorFps = kFrames / floor;
+        std::printf("  %2d meshes: %8.1f fps, raw OpenGL floor %8.1f fps, ratio %.3f\n", count, sceneFps, floorFps,
+                    sceneFps / floorFps);
+    }
+    for (const int count : kMeshCounts) {
+        PrintGlCalls("engine", count, [&] { Frames(ioScene, 1, count); });
+        PrintGlCalls("floor", count, [&] { ioFloor.Frames(1, count); });
     }
     PrintCallsPerFrame(ioScene, 0);
     for (const int count : kMeshCounts) {
@@ -68,8 +118,9 @@ void GameMain() {
     bool ran = false;
     if (RscManager::Init() && DpyManager::Init(0)) {
         DpyDemoScene scene;
-        if (scene.Create()) {
-            Run(scene);
+        GlFloor floor;
+        if (scene.Create() && floor.Create(640, 480, TS_SCENE_SOURCES)) {
+            Run(scene, floor);
             ran = true;
         }
         scene.Release();

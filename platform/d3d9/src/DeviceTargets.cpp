@@ -93,6 +93,8 @@ bool Device::ApplyTargets() {
         return mTargetsComplete;
     }
     mTargetsDirty = false;
+    // Targets set and set back between draws leave the framebuffer as it was.
+    bool changed = false;
     for (int index = 0; index < kRenderTargets; ++index) {
         const Surface* const target = mPipeline.renderTargets[index];
         if (mAttached[index] != target) {
@@ -100,6 +102,7 @@ bool Device::ApplyTargets() {
                                     target != nullptr ? target->Texture() : 0, target != nullptr ? target->Level() : 0);
             CountGlStateChange();
             mAttached[index] = target;
+            changed = true;
         }
     }
     const Surface* const depth = mPipeline.depthStencil;
@@ -113,6 +116,10 @@ bool Device::ApplyTargets() {
         }
         CountGlStateChange();
         mAttached[kRenderTargets] = depth;
+        changed = true;
+    }
+    if (!changed) {
+        return mTargetsComplete;
     }
     const GLenum drawBuffers[kRenderTargets] = {
         GL_COLOR_ATTACHMENT0, mAttached[1] != nullptr ? GLenum{GL_COLOR_ATTACHMENT1} : GLenum{GL_NONE}};

@@ -71,6 +71,7 @@ unsigned long GetGlStateChangeCount() {
 
 void ResetTestHooks() {
     gHooks = Hooks{};
+    SetGlCallCounting(false);
 }
 
 bool TakeInjectedFailure(const Call call, HRESULT* const result) {

@@ -1,27 +1,85 @@
 #include "GlFunctions.h"
 
+#include "d3d9/TestHooks.h"
+
 #include <SDL2/SDL.h>
 
 namespace d3d9 {
 
 GlFunctions gl;
 
-bool LoadGlFunctions() {
-    bool complete = true;
-#define TS_GL_LOAD(type, name)                                                                                         \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                               \
-    complete = complete && gl.name != nullptr;
-    TS_GL_FUNCTIONS(TS_GL_LOAD)
-#undef TS_GL_LOAD
-    return complete;
-}
-
 namespace {
+
+// The driver's own functions; `gl` holds them, or counting wrappers around them.
+GlFunctions gDriver;
+bool gCounting = false;
+
+enum GlFunctionIndex : int {
+#define TS_GL_INDEX(type, name) kIndex##name,
+    TS_GL_FUNCTIONS(TS_GL_INDEX)
+#undef TS_GL_INDEX
+        kGlFunctionCount
+};
+
+constexpr const char* kGlFunctionNames[kGlFunctionCount] = {
+#define TS_GL_NAME(type, name) #name,
+    TS_GL_FUNCTIONS(TS_GL_NAME)
+#undef TS_GL_NAME
+};
+
+unsigned long gCallCounts[kGlFunctionCount] = {};
+
+template <typename Function> struct Counted;
+
+template <typename Result, typename... Args> struct Counted<Result (*)(Args...)> {
+    using Function = Result (*)(Args...);
+    template <Function GlFunctions::*member, int index> static Result Call(Args... args) {
+        ++gCallCounts[index];
+        return (gDriver.*member)(args...);
+    }
+};
+
+void FillTable() {
+#define TS_GL_FILL(type, name)                                                                                         \
+    gl.name = gCounting ? &Counted<type>::Call<&GlFunctions::name, kIndex##name> : gDriver.name;
+    TS_GL_FUNCTIONS(TS_GL_FILL)
+#undef TS_GL_FILL
+}
 
 // A lost context repeats its error for ever; GL keeps few distinct error flags.
 constexpr int kMaxErrorFlags = 8;
 
 } // namespace
+
+bool LoadGlFunctions() {
+    bool complete = true;
+#define TS_GL_LOAD(type, name)                                                                                         \
+    gDriver.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                          \
+    complete = complete && gDriver.name != nullptr;
+    TS_GL_FUNCTIONS(TS_GL_LOAD)
+#undef TS_GL_LOAD
+    FillTable();
+    return complete;
+}
+
+void SetGlCallCounting(const bool on) {
+    gCounting = on;
+    FillTable();
+}
+
+unsigned long GetGlCallCount() {
+    unsigned long total = 0;
+    for (const unsigned long count : gCallCounts) {
+        total += count;
+    }
+    return total;
+}
+
+void VisitGlCallCounts(const GlCallVisitor visit, void* const context) {
+    for (int i = 0; i < kGlFunctionCount; ++i) {
+        visit(context, kGlFunctionNames[i], gCallCounts[i]);
+    }
+}
 
 void ClearGlErrors() {
     HadGlError();

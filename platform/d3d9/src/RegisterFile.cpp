@@ -33,7 +33,13 @@ HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT
     if (data == nullptr || !InRange(start, count, UINT(mFloats.size() / 4))) {
         return D3DERR_INVALIDCALL;
     }
-    std::memcpy(mFloats.data() + std::size_t(start) * 4, data, std::size_t(count) * 4 * sizeof(float));
+    float* const registers = mFloats.data() + std::size_t(start) * 4;
+    const std::size_t bytes = std::size_t(count) * 4 * sizeof(float);
+    // Rewriting a buffer that queued draws still read can make the driver finish them first.
+    if (std::memcmp(registers, data, bytes) == 0) {
+        return D3D_OK;
+    }
+    std::memcpy(registers, data, bytes);
     if (mDirtyBegin == mDirtyEnd) {
         mDirtyBegin = start;
         mDirtyEnd = start + count;

@@ -50,6 +50,14 @@ unsigned long GetGlStateChangeCount();
 // Number of SetVertexShader, SetPixelShader and Set*ShaderConstant* calls made so far.
 unsigned long GetShaderCallCount();
 
+// Every OpenGL call through the device's function table is counted by function while counting is
+// on (off at start: a wrapper per call costs a little). Counts only grow.
+void SetGlCallCounting(bool on);
+unsigned long GetGlCallCount();
+// The calls of each function so far, by its name without the gl prefix.
+using GlCallVisitor = void (*)(void* context, const char* function, unsigned long count);
+void VisitGlCallCounts(GlCallVisitor visit, void* context);
+
 // Drops every injection and the recorder.
 void ResetTestHooks();
 

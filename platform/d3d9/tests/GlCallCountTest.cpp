@@ -1,0 +1,103 @@
+// Counting every GL call of the device, by function, while counting is on.
+
+#include "DeviceFixture.h"
+
+#include <cstring>
+
+namespace {
+
+unsigned long CallsOf(const char* const function) {
+    struct Query {
+        const char* function;
+        unsigned long count;
+    } query{function, 0};
+    d3d9::VisitGlCallCounts(
+        [](void* const context, const char* const name, const unsigned long count) {
+            Query* const q = static_cast<Query*>(context);
+            if (std::strcmp(name, q->function) == 0) {
+                q->count = count;
+            }
+        },
+        &query);
+    return query.count;
+}
+
+class GlCallCountTest : public DeviceFixture {};
+
+} // namespace
+
+TEST_F(GlCallCountTest, CountsEachCallByFunctionOnlyWhileOn) {
+    MakeTarget(8, 8);
+    const unsigned long offTotal = d3d9::GetGlCallCount();
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(d3d9::GetGlCallCount(), offTotal) << "off: nothing counted";
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long clears = CallsOf("Clear");
+    const unsigned long total = d3d9::GetGlCallCount();
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(CallsOf("Clear"), clears + 2);
+    EXPECT_GE(d3d9::GetGlCallCount(), total + 4) << "each clear also sets its colour";
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFFFF0000, 0xFFFF0000)) << "counted calls still reach GL";
+
+    d3d9::SetGlCallCounting(false);
+    const unsigned long onTotal = d3d9::GetGlCallCount();
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(d3d9::GetGlCallCount(), onTotal);
+}
+
+TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone) {
+    MakeTarget(8, 8);
+    IDirect3DTexture9* second = nullptr;
+    ASSERT_EQ(
+        mDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &second, nullptr),
+        D3D_OK);
+    IDirect3DSurface9* secondSurface = nullptr;
+    ASSERT_EQ(second->GetSurfaceLevel(0, &secondSurface), D3D_OK);
+    const std::vector<ColourVertex> quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+    DrawTriangles(quad);
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long checks = CallsOf("CheckFramebufferStatus");
+    const unsigned long drawBuffers = CallsOf("DrawBuffers");
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks);
+    EXPECT_EQ(CallsOf("DrawBuffers"), drawBuffers);
+
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks + 1) << "a real change is applied and checked";
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    DrawTriangles(quad);
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
+    secondSurface->Release();
+    second->Release();
+}
+
+TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    const auto uploadsOfDraw = [&] {
+        const unsigned long before = CallsOf("BufferSubData");
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+        return CallsOf("BufferSubData") - before;
+    };
+    const float values[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    d3d9::SetGlCallCounting(true);
+    uploadsOfDraw();
+    const unsigned long plain = uploadsOfDraw();
+
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain + 2) << "new values: one upload a register file";
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
+    ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain) << "the same values again";
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, values, 1), D3D_OK);
+    EXPECT_EQ(uploadsOfDraw(), plain + 1) << "one register changed";
+}
