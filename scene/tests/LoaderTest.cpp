@@ -121,6 +121,7 @@ namespace {
 // The whole engine started, with its main window, so that a quit can reach a waiting load.
 class LoaderQuitTest : public SceneRscTest {
 protected:
+    LoaderQuitTest() : SceneRscTest(0) {}
     void SetUp() override {
         ts::core::PreInit(reinterpret_cast<HINSTANCE>(&mInstance), "", __builtin_frame_address(0));
         ASSERT_TRUE(ts::core::Init());

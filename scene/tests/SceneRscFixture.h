@@ -16,6 +16,10 @@
 
 class SceneRscTest : public testing::Test {
 protected:
+    SceneRscTest() : SceneRscTest(tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE) {}
+    // A fixture that starts the whole engine itself takes none of the modules.
+    explicit SceneRscTest(const unsigned inModules) : mCore{inModules} {}
+
     // A source file of the archive: its path in the folder and its text.
     using SourceFile = std::pair<std::string, std::string>;
 
@@ -33,7 +37,7 @@ protected:
     static void Load(std::initializer_list<const char*> names);
 
     tstest::TempFolder mFolder;
-    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE};
+    const tstest::CoreModules mCore;
 };
 
 inline RscUID UID(const char* const name) {
