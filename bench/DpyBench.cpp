@@ -6,7 +6,7 @@
 
 #include "BenchTimer.h"
 #include "DpyDemoScene.h"
-#include "floor/GlFloor.h"
+#include "glfloor/GlFloor.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct SDL_Window;
-
 class GlFloor {
 public:
     GlFloor() = default;
@@ -33,7 +31,7 @@ private:
     void Draw(unsigned program, const float* world, const Mesh& mesh, unsigned primitive);
     void DrawShadowVolume(const float* boxWorld);
 
-    SDL_Window* mWindow = nullptr;
+    void* mWindow = nullptr; // the SDL window, kept out of this header
     void* mContext = nullptr;
     int mWidth = 0;
     int mHeight = 0;

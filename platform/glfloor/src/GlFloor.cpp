@@ -1,4 +1,4 @@
-#include "GlFloor.h"
+#include "glfloor/GlFloor.h"
 
 #include "GlFunctions.h"
 #include "rscpack/MeshSource.h"
@@ -17,6 +17,11 @@
 using d3d9::gl;
 
 namespace {
+
+SDL_Window* Sdl(void* const window) {
+    return static_cast<SDL_Window*>(window);
+}
+
 
 // Column-major, as GL reads it.
 struct Mat4 {
@@ -328,7 +333,7 @@ GlFloor::~GlFloor() {
         SDL_GL_DeleteContext(mContext);
     }
     if (mWindow != nullptr) {
-        SDL_DestroyWindow(mWindow);
+        SDL_DestroyWindow(Sdl(mWindow));
     }
 }
 
@@ -339,12 +344,12 @@ bool GlFloor::Create(const int width, const int height, const char* const source
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     mWindow = SDL_CreateWindow("gl floor", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    mContext = mWindow != nullptr ? SDL_GL_CreateContext(mWindow) : nullptr;
+    mContext = mWindow != nullptr ? SDL_GL_CreateContext(Sdl(mWindow)) : nullptr;
     if (mContext == nullptr) {
         std::fprintf(stderr, "gl floor: no window or GL 3.3 context: %s\n", SDL_GetError());
         return false;
     }
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    SDL_GL_MakeCurrent(Sdl(mWindow), mContext);
     SDL_GL_SetSwapInterval(0);
     mWidth = width;
     mHeight = height;
@@ -413,7 +418,7 @@ bool GlFloor::Create(const int width, const int height, const char* const source
 void GlFloor::Frames(const int count, const int meshCount) {
     SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
     const SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    SDL_GL_MakeCurrent(Sdl(mWindow), mContext);
     for (int i = 0; i < count; ++i) {
         Frame(float(i) / 60.0f, meshCount);
     }
@@ -497,5 +502,5 @@ void GlFloor::Frame(const float seconds, const int meshCount) {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, 0, mWidth, mHeight, 0, mHeight, mWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(mWindow);
+    SDL_GL_SwapWindow(Sdl(mWindow));
 }
