@@ -1,4 +1,4 @@
-#include "scene/RhScene.h"
+#include "RhScene.h"
 
 #include "camera/RhPlayerCamera.h"
 #include "core/TsCore_Assert.h"
