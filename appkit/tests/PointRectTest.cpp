@@ -2,7 +2,7 @@
 #include "utils/Point2i.h"
 #include "utils/Rect2i.h"
 
-#include "core/TsCore_Math.h"
+#include "enginetesting/CoreModules.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(PointRectTest, RectangleHalves) {
 }
 
 TEST(PointRotationTest, TurnsAboutTheCentre) {
-    tscore_Math_Init();
+    const tstest::CoreModules core{tstest::CORE_MATH};
     const float quarter = 1.5707964f;
     Point2i p(12, 10);
     p.rotate(Point2i(10, 10), quarter);

@@ -3,7 +3,6 @@
 
 #include "MeshFixture.h"
 
-#include "Kernel/PC/TsHrdw_Texture.h"
 #include "d3d9/Direct3D9.h"
 #include "d3d9/TestHooks.h"
 #include "kernel/TsHrdw.h"
@@ -12,6 +11,7 @@
 #include "resources/TsBitmapImage.h"
 #include "resources/TsRscFactory.h"
 #include "rscpack/BitmapSource.h"
+#include "src/Kernel/PC/TsHrdw_Texture.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "CoreTestSupport.h"
 
-#include "Core/PC/TsCore_Run.h"
+#include "src/Core/PC/TsCore_Run.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"

@@ -2,7 +2,7 @@
 // Support for the core's tests: an engine pre-initialised as its entry would do it, and a recorder
 // that stands in for the component steps.
 
-#include "Core/PC/TsCore_Components.h"
+#include "src/Core/PC/TsCore_Components.h"
 
 #include "core/TsCore.h"
 

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
 
-#include "Core/PC/TsCore_Run.h"
-#include "Core/PC/TsCore_WindowPlacement.h"
+#include "src/Core/PC/TsCore_Run.h"
+#include "src/Core/PC/TsCore_WindowPlacement.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"

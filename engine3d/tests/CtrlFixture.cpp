@@ -1,6 +1,5 @@
 #include "CtrlFixture.h"
 
-#include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
 #include "win32/Message.h"
 #include "win32/Window.h"
@@ -28,8 +27,7 @@ POINT Pointer(void*) {
 
 void CtrlTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    tscore_Param_Init();
-    ASSERT_TRUE(tscore_Mem_Init());
+    ASSERT_TRUE(mCore.Started());
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = "CTRL";
@@ -45,7 +43,6 @@ void CtrlTest::SetUp() {
 
 void CtrlTest::TearDown() {
     tscore_Ctrl_Shut();
-    tscore_Mem_Shut();
     win32::SetCursorSource(nullptr, nullptr);
 }
 

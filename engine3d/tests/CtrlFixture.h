@@ -5,6 +5,7 @@
 
 #include "core/TsCore_Ctrl.h"
 #include "dinput8/VirtualPads.h"
+#include "enginetesting/CoreModules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,4 +21,8 @@ protected:
     static void Focus(bool gained);
 
     static HWND sWindow;
+
+private:
+    // The input devices start by hand: they need the window parameter, set after the table is reset.
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };

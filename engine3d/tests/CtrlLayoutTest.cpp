@@ -1,4 +1,4 @@
-#include "Core/PC/TsCore_CtrlLayout.h"
+#include "src/Core/PC/TsCore_CtrlLayout.h"
 
 #include "dinput8/KeyCodes.h"
 

@@ -3,7 +3,7 @@
 #include "CountedInterface.h"
 #include "DpyFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
 
 #include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyContext.h"

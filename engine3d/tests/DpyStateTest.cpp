@@ -2,12 +2,12 @@
 
 #include "DpyFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
 #include "kernel/TsDpyRaster.h"
 #include "kernel/TsHrdwTexture.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
 #include "resources/TsBitmap.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
 #include "testing/ReportCapture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/TsCore_Param.h"
 
 #include "FakeFileDevice.h"
+#include "enginetesting/CoreModules.h"
 #include "testing/ReportCapture.h"
 #include "win32/TestHooks.h"
 
@@ -23,11 +24,9 @@ struct alignas(TSHW_FILE_BALIGN) Buffer {
 class FileServiceTest : public testing::Test {
 protected:
     void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_File_Init());
+        ASSERT_TRUE(mCore.Started());
         ASSERT_TRUE(RegisterDevice(&mFake, "fake"));
     }
-    void TearDown() override { tscore_File_Shut(); }
 
     void OpenFake() { ASSERT_TRUE(Open("fake:archive.dat")); }
 
@@ -46,6 +45,8 @@ protected:
 
     FakeFileDevice mFake;
     FakeFileDevice mOther;
+    // Last, so the file service shuts while its devices still exist.
+    const tstest::CoreModules mCore{tstest::CORE_FILE};
 };
 
 // Each reading of the clock moves it on by a millisecond, so waits end.

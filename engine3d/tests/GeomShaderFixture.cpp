@@ -1,6 +1,5 @@
 #include "GeomShaderFixture.h"
 
-#include "Kernel/PC/TsHrdw_Raster.h"
 #include "core/TsCore_Color.h"
 #include "core/TsCore_MathMatrix.h"
 #include "core/TsCore_Param.h"
@@ -12,6 +11,7 @@
 #include "resources/TsMesh.h"
 #include "rscpack/BitmapSource.h"
 #include "rscpack/MeshSource.h"
+#include "src/Kernel/PC/TsHrdw_Raster.h"
 #include "win32/Message.h"
 #include "win32/RegistryTestHooks.h"
 #include "win32/Window.h"

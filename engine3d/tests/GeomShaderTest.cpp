@@ -3,8 +3,6 @@
 
 #include "GeomShaderFixture.h"
 
-#include "Kernel/PC/TsHrdw_Raster.h"
-#include "Objects/PC/GeomShader/TsGeomShader_Program.h"
 #include "core/TsCore_Math.h"
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
@@ -16,6 +14,8 @@
 #include "objects/TsGeomShader.h"
 #include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
+#include "src/Kernel/PC/TsHrdw_Raster.h"
+#include "src/Objects/PC/GeomShader/TsGeomShader_Program.h"
 
 #include <cmath>
 #include <cstring>

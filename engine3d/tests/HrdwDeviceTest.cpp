@@ -2,8 +2,8 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
-#include "Kernel/PC/TsHrdw_Stream.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
+#include "src/Kernel/PC/TsHrdw_Stream.h"
 #include "testing/ReportCapture.h"
 #include "win32/DesktopWindow.h"
 #include "win32/RegistryTestHooks.h"

@@ -4,11 +4,11 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Raster.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwState.h"
 #include "kernel/TsHrdwStream.h"
 #include "kernel/TsHrdwTools.h"
+#include "src/Kernel/PC/TsHrdw_Raster.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Raster.h"
 #include "kernel/TsHrdwStream.h"
+#include "src/Kernel/PC/TsHrdw_Raster.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

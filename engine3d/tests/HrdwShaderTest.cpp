@@ -3,10 +3,10 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
-#include "Kernel/PC/TsHrdw_Shader.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwTools.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
+#include "src/Kernel/PC/TsHrdw_Shader.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
 #include "kernel/TsHrdwState.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
 #include "testing/ReportCapture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Stream.h"
 #include "kernel/TsHrdwStream.h"
+#include "src/Kernel/PC/TsHrdw_Stream.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

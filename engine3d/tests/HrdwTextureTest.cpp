@@ -3,12 +3,12 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
-#include "Kernel/PC/TsHrdw_Texture.h"
 #include "kernel/TsHrdwState.h"
 #include "kernel/TsHrdwStream.h"
 #include "kernel/TsHrdwTexture.h"
 #include "kernel/TsHrdwTools.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
+#include "src/Kernel/PC/TsHrdw_Texture.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

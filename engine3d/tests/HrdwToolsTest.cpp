@@ -3,11 +3,11 @@
 
 #include "HrdwFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
-#include "Kernel/PC/TsHrdw_Raster.h"
-#include "Kernel/PC/TsHrdw_Shader.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwTools.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
+#include "src/Kernel/PC/TsHrdw_Raster.h"
+#include "src/Kernel/PC/TsHrdw_Shader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,12 @@
 
 #include "DpyFixture.h"
 
-#include "Kernel/PC/TsHrdw_Device.h"
 #include "kernel/TsHrdwStream.h"
 #include "kernel/TsHrdwTexture.h"
 #include "managers/TsDpyManager.h"
 #include "resources/TsBitmap.h"
 #include "resources/TsImage.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
 #include "testing/ReportCapture.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // Comparisons of math values for the tests, and a fixture with the math tables ready.
 
 #include "core/TsCore_Math.h"
+#include "enginetesting/CoreModules.h"
 
 #include "testing/TestText.h"
 
@@ -58,7 +59,7 @@ inline Matrix Product(const Matrix& a, const Matrix& b) {
 
 class MathTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tscore_Math_Init()); }
+    const tstest::CoreModules mCore{tstest::CORE_MATH};
 };
 
 } // namespace mathtest

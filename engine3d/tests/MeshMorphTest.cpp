@@ -3,10 +3,10 @@
 
 #include "MeshFixture.h"
 
-#include "Resources/Common/TsMesh_Base.h"
 #include "resources/TsMeshDraw.h"
 #include "resources/TsMorphTarget.h"
 #include "rscpack/MorphTargetWriter.h"
+#include "src/Resources/Common/TsMesh_Base.h"
 #include "testing/ReportCapture.h"
 
 namespace {

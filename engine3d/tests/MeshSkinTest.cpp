@@ -3,11 +3,11 @@
 
 #include "MeshFixture.h"
 
-#include "Resources/Common/TsMesh_Base.h"
 #include "core/TsCore_Math.h"
 #include "resources/TsMeshDraw.h"
 #include "resources/TsSkeleton.h"
 #include "rscpack/SkeletonWriter.h"
+#include "src/Resources/Common/TsMesh_Base.h"
 #include "testing/ReportCapture.h"
 
 #include <cmath>

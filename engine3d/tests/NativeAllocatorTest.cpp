@@ -1,5 +1,6 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "enginetesting/CoreModules.h"
 #include "kernel/TskCore_DmmNative.h"
 #include "kernel/TskCore_SysMem.h"
 #include "testing/ReportCapture.h"
@@ -18,11 +19,7 @@ namespace {
 
 class NativeAllocatorTest : public testing::Test {
 protected:
-    void SetUp() override {
-        tscore_Param_Init();
-        ASSERT_TRUE(tscore_Mem_Init());
-    }
-    void TearDown() override { tscore_Mem_Shut(); }
+    const tstest::CoreModules mCore{tstest::CORE_MEM};
 };
 
 bool AlignedTo(const void* const block, const std::size_t alignment) {

@@ -16,6 +16,10 @@
 
 class RscTest : public testing::Test {
 protected:
+    // extraModules: core modules the test needs beside those the resource manager runs on.
+    explicit RscTest(const unsigned extraModules = 0)
+        : mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE | extraModules} {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -42,7 +46,7 @@ protected:
 
     tstest::TempFolder mFolder;
     MemoryFileDevice mDevice;
-    const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_FILE};
+    const tstest::CoreModules mCore;
 };
 
 std::vector<unsigned int> UIDs(std::initializer_list<const char*> names);

@@ -1,7 +1,6 @@
 #include "SndManagerFixture.h"
 
 #include "core/TsCore_File.h"
-#include "core/TsCore_Math.h"
 #include "core/TsCore_Param.h"
 #include "dsound8/TestHooks.h"
 #include "resources/TsSound.h"
@@ -10,7 +9,6 @@
 
 void SndManagerTest::SetUp() {
     SoundRscTest::SetUp();
-    ASSERT_TRUE(tscore_Math_Init());
     static int window;
     ASSERT_TRUE(ts::core::SetPointerParam(ts::core::PR_MAIN_WINDOW, reinterpret_cast<std::uintptr_t>(&window)));
     ASSERT_TRUE(ts::core::SetUInt32Param(ts::core::PR_SOUND_STREAM_MS, kStreamMs));
@@ -20,7 +18,6 @@ void SndManagerTest::SetUp() {
 void SndManagerTest::TearDown() {
     SndManager::Shut();
     dsound8::ResetTestState();
-    tscore_Math_Shut();
     SoundRscTest::TearDown();
 }
 

@@ -22,6 +22,8 @@ public:
     static constexpr std::uint32_t kStepFrames = 64;
 
 protected:
+    SndManagerTest() : SoundRscTest(tstest::CORE_MATH) {}
+
     void SetUp() override;
     void TearDown() override;
 

@@ -27,6 +27,8 @@ std::vector<std::int16_t> DecodedSamples(const rscpack::SoundSource& source);
 
 class SoundRscTest : public RscTest {
 protected:
+    using RscTest::RscTest;
+
     // Loads the named resources through the resource manager.
     static void LoadResources(const std::vector<std::string>& names);
 };

@@ -1,9 +1,9 @@
-#include "main/Lang.h"
+#include "Lang.h"
 
+#include "ApplicationGeneric.h"
+#include "LangBuiltIn.h"
 #include "io/IniReader.h"
 #include "io/LangValue.h"
-#include "main/ApplicationGeneric.h"
-#include "main/LangBuiltIn.h"
 #include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"

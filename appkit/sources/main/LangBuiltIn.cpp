@@ -1,4 +1,4 @@
-#include "main/LangBuiltIn.h"
+#include "LangBuiltIn.h"
 
 namespace {
 

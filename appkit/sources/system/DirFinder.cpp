@@ -1,6 +1,6 @@
-#include "system/DirFinder.h"
+#include "DirFinder.h"
 
-#include "system/SystemTarsel.h"
+#include "SystemTarsel.h"
 #include "utils/Assert.h"
 #include "utils/StringHelpers.h"
 

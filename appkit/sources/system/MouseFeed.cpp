@@ -1,4 +1,4 @@
-#include "system/MouseFeed.h"
+#include "MouseFeed.h"
 
 int DecideMouseEvents(const MouseFeedCursor& iCursor, const ts::ctrl::MouseState& iDevice, const bool iOverWindow,
                       MouseFeedEvent (&oEvents)[kMouseFeedMaxEvents]) {

@@ -1,4 +1,4 @@
-#include "system/SystemBase.h"
+#include "SystemBase.h"
 
 #include "utils/ErrorCode.h"
 

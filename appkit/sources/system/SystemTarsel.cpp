@@ -1,8 +1,8 @@
-#include "system/SystemTarsel.h"
+#include "SystemTarsel.h"
 
-#include "main/ApplicationGeneric.h"
+#include "DirFinder.h"
 #include "io/ArchiveFiles.h"
-#include "system/DirFinder.h"
+#include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

@@ -4,7 +4,7 @@
 // kit's text and data files readable out of the archive, resolves names and patterns to resource
 // UIDs, and runs the scene layer once per frame.
 
-#include "system/SystemBase.h"
+#include "SystemBase.h"
 #include "utils/StringBase.h"
 
 #include "core/TsCore_STL_I.h"

@@ -1,4 +1,4 @@
-#include "utils/ApplicationHooks.h"
+#include "ApplicationHooks.h"
 
 namespace {
 

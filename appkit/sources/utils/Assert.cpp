@@ -1,9 +1,9 @@
-#include "utils/Assert.h"
+#include "Assert.h"
 
+#include "ApplicationHooks.h"
+#include "Format.h"
+#include "MsgBox.h"
 #include "core/TsCore.h"
-#include "utils/ApplicationHooks.h"
-#include "utils/Format.h"
-#include "utils/MsgBox.h"
 #include "win32/MessageBox.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "utils/Color.h"
+#include "Color.h"
 
-#include "utils/ErrorCode.h"
-#include "utils/Log.h"
+#include "ErrorCode.h"
+#include "Log.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A 32-bit ARGB colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 
-#include "utils/StringBase.h"
+#include "StringBase.h"
 
 #include <cstdint>
 

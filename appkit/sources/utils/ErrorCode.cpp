@@ -1,7 +1,7 @@
-#include "utils/ErrorCode.h"
+#include "ErrorCode.h"
 
-#include "utils/ApplicationHooks.h"
-#include "utils/MsgBox.h"
+#include "ApplicationHooks.h"
+#include "MsgBox.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "utils/Format.h"
+#include "Format.h"
 
-#include "utils/Log.h"
-#include "utils/StringBase.h"
+#include "Log.h"
+#include "StringBase.h"
 
 #include <algorithm>
 #include <cstdio>

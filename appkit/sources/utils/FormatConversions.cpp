@@ -1,4 +1,4 @@
-#include "utils/FormatConversions.h"
+#include "FormatConversions.h"
 
 #include <cstring>
 

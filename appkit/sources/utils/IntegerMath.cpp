@@ -1,4 +1,4 @@
-#include "utils/IntegerMath.h"
+#include "IntegerMath.h"
 
 #include <bit>
 #include <cstdint>

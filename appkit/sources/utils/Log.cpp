@@ -1,8 +1,8 @@
-#include "utils/Log.h"
+#include "Log.h"
 
+#include "ErrorCode.h"
+#include "Format.h"
 #include "core/TsLibC_Printf.h"
-#include "utils/ErrorCode.h"
-#include "utils/Format.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -3,8 +3,8 @@
 // brackets, the source file, line and function, then its text; a line whose kind is above the
 // threshold is dropped. Lines go to the engine's debug console.
 
-#include "utils/Mutex.h"
-#include "utils/StringBase.h"
+#include "Mutex.h"
+#include "StringBase.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "utils/Manager.h"
+#include "Manager.h"
 
-#include "utils/ErrorCode.h"
+#include "ErrorCode.h"
 
 int Manager::init() {
     if (mInitialized) {

@@ -1,8 +1,8 @@
-#include "utils/MsgBox.h"
+#include "MsgBox.h"
 
-#include "utils/ApplicationHooks.h"
-#include "utils/Format.h"
-#include "utils/Log.h"
+#include "ApplicationHooks.h"
+#include "Format.h"
+#include "Log.h"
 
 #include <cstdarg>
 

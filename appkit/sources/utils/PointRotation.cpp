@@ -1,5 +1,5 @@
-#include "utils/Point2f.h"
-#include "utils/Point2i.h"
+#include "Point2f.h"
+#include "Point2i.h"
 
 #include "core/TsCore_MathFast.h"
 

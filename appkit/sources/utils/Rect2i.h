@@ -2,7 +2,7 @@
 // An integer rectangle: position (x, y) and size (w, h). The GUI also keeps margins in one, as
 // left, top, right and bottom in the same four places.
 
-#include "utils/Point2i.h"
+#include "Point2i.h"
 
 class Rect2i {
 public:

@@ -1,6 +1,6 @@
-#include "utils/SharedObject.h"
+#include "SharedObject.h"
 
-#include "utils/Assert.h"
+#include "Assert.h"
 
 SharedObject::~SharedObject() {
     KIT_ASSERT(mReferenceCount == 0);

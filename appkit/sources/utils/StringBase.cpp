@@ -1,7 +1,7 @@
-#include "utils/StringBase.h"
+#include "StringBase.h"
 
-#include "utils/Format.h"
-#include "utils/StringHelpers.h"
+#include "Format.h"
+#include "StringHelpers.h"
 
 #include <charconv>
 #include <cstdarg>

@@ -1,7 +1,7 @@
-#include "utils/StringHelpers.h"
+#include "StringHelpers.h"
 
-#include "utils/Assert.h"
-#include "utils/VectorHelpers.h"
+#include "Assert.h"
+#include "VectorHelpers.h"
 
 #include <climits>
 #include <cstdlib>

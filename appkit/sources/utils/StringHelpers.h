@@ -2,7 +2,7 @@
 // Free helpers over zero-terminated texts: bounded copies and conversions between narrow
 // (Latin-1) and wide (UTF-16) text, hexadecimal digits, file-path pieces and look-ups.
 
-#include "utils/StringBase.h"
+#include "StringBase.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "utils/Time.h"
+#include "Time.h"
 
+#include "Format.h"
 #include "core/TsCore_Clock.h"
-#include "utils/Format.h"
 
 namespace {
 

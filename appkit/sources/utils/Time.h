@@ -2,7 +2,7 @@
 // The kit's time: a signed 32-bit count of milliseconds. The arithmetic wraps like the count
 // itself, so differences stay right across the wrap of the engine clock after about 24.8 days.
 
-#include "utils/StringBase.h"
+#include "StringBase.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "utils/TimerBase.h"
+#include "TimerBase.h"
 
+#include "ErrorCode.h"
+#include "Log.h"
 #include "io/StreamGeneric.h"
-#include "utils/ErrorCode.h"
-#include "utils/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A pausable stopwatch over the engine clock, in milliseconds: TimerBase<Time>, or
 // TimerBase<std::uint64_t> for a count that does not wrap. It runs from its construction.
 
-#include "utils/Time.h"
+#include "Time.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "utils/Tokenizer.h"
+#include "Tokenizer.h"
 
-#include "utils/Assert.h"
+#include "Assert.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // ignore silences this one site for the rest of the run, exit ends the process.
 // Execution goes on after the assertion; the site's own code provides the fallback.
 
-#include "core/TsCore_Report.h"
+#include "TsCore_Report.h"
 
 #define TS_ASSERT(condition)                                                                                   \
     do {                                                                                                       \

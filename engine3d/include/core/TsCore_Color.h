@@ -2,7 +2,7 @@
 // Colours as 32-bit words whose channel order is named by a separate format number, and their conversions
 // to one another and to float vectors with channels in [0, 1].
 
-#include "core/TsCore_MathTypes.h"
+#include "TsCore_MathTypes.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // goes whole to the native device. Requests are served one at a time by tscore_File_Update,
 // priority level 15 first.
 
-#include "core/TsCore_FileDevice.h"
-#include "core/TsCore_ReadRequest.h"
+#include "TsCore_FileDevice.h"
+#include "TsCore_ReadRequest.h"
 
 #include <cstdint>
 

@@ -2,13 +2,13 @@
 // The engine's runtime library layer: memory and string functions, number parsing, wildcard
 // matching, the debug console and the random generator, with the layer's start-up.
 
-#include "core/TsLibC_Atof.h"
-#include "core/TsLibC_ByteOrder.h"
-#include "core/TsLibC_Memory.h"
-#include "core/TsLibC_Printf.h"
-#include "core/TsLibC_Random.h"
-#include "core/TsLibC_String.h"
-#include "core/TsLibC_Wildcard.h"
+#include "TsLibC_Atof.h"
+#include "TsLibC_ByteOrder.h"
+#include "TsLibC_Memory.h"
+#include "TsLibC_Printf.h"
+#include "TsLibC_Random.h"
+#include "TsLibC_String.h"
+#include "TsLibC_Wildcard.h"
 
 namespace ts::libc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Boxes, spheres and frustums.
 
-#include "core/TsCore_MathTypes.h"
+#include "TsCore_MathTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Cubic curve weights and their application, and the smooth step.
 
-#include "core/TsCore_MathTypes.h"
+#include "TsCore_MathTypes.h"
 
 namespace ts::math {
 

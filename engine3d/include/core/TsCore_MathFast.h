@@ -3,7 +3,7 @@
 // manipulation of the float representation, no library calls. The tables are filled by tscore_Math_Init,
 // which must run before any of these is used.
 
-#include "core/TsCore_MathScalar.h"
+#include "TsCore_MathScalar.h"
 
 #include <bit>
 #include <cmath>

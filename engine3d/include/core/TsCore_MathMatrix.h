@@ -4,7 +4,7 @@
 // the new transform after the matrix (m x T); their Pre forms apply it before (T x m). Each function takes its
 // output first and returns it; the output may be one of the inputs.
 
-#include "core/TsCore_MathTypes.h"
+#include "TsCore_MathTypes.h"
 #include "d3dx9/Matrix.h"
 
 namespace ts::math {

@@ -2,8 +2,8 @@
 // Quaternion operations. QuatMultiply (out, a, b) is the Hamilton product a b: b's rotation first, then a's.
 // Each function takes its output first and returns it; the output may be one of the inputs.
 
-#include "core/TsCore_MathTypes.h"
-#include "core/TsCore_MathVec.h"
+#include "TsCore_MathTypes.h"
+#include "TsCore_MathVec.h"
 #include "d3dx9/Quaternion.h"
 
 namespace ts::math {

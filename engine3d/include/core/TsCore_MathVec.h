@@ -1,9 +1,9 @@
 #pragma once
 // Vector operations. Each takes its output first and returns it; the output may be one of the inputs.
 
-#include "core/TsCore_Assert.h"
-#include "core/TsCore_MathScalar.h"
-#include "core/TsCore_MathTypes.h"
+#include "TsCore_Assert.h"
+#include "TsCore_MathScalar.h"
+#include "TsCore_MathTypes.h"
 #include "d3dx9/Vector.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // parameter 4 before start-up; otherwise the service installs the default one, a proxy in front
 // of the native allocator.
 
-#include "core/TsCore_Mem.h"
+#include "TsCore_Mem.h"
 
 namespace ts::mem {
 

@@ -3,7 +3,7 @@
 // installs its entry points here, and the native allocator's operations and the memory
 // component's shutdown reach it through them. With no hooks installed the calls do nothing.
 
-#include "core/TsCore_Mem.h"
+#include "TsCore_Mem.h"
 
 namespace ts::mem {
 

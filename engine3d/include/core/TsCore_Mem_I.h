@@ -3,7 +3,7 @@
 //     T* object = ts::ConstructInPlace<T>(ts::mem::Alloc(sizeof(T), flags));
 //     ts::mem::Free(ts::DestructInPlace(object));
 
-#include "core/TsCore_Assert.h"
+#include "TsCore_Assert.h"
 
 #include <new>
 #include <utility>

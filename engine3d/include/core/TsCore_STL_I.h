@@ -2,9 +2,9 @@
 // Typed layers over the engine's untyped array. Elements must be trivially copyable: the array
 // moves them as raw bytes and never runs their constructors or destructors.
 
-#include "core/TsCore_Assert.h"
-#include "core/TsCore_Mem.h"
-#include "core/TsCore_STL.h"
+#include "TsCore_Assert.h"
+#include "TsCore_Mem.h"
+#include "TsCore_STL.h"
 
 #include <cstring>
 #include <new>

@@ -6,7 +6,7 @@
 // A copy pass: the source texture on stage 0, the states and the target, register 0 through
 // UpdateCopyMapping, then SetCopyStream, SetCopyShaders and DrawCopyQuad.
 
-#include "kernel/TsHrdwRaster.h"
+#include "TsHrdwRaster.h"
 
 namespace Hrdw {
 

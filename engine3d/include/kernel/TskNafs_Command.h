@@ -21,7 +21,7 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    // Connects and asks the server's capacity, which must be above 0 and at most kMaxCapacity.
+    // Connects and asks the server's capacity, which must be above 0 and at most kMaxAnnouncedCapacity.
     bool Open(const Address& address);
     void Close();
     bool IsConnected() const;

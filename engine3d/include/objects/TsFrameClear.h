@@ -2,7 +2,7 @@
 // The object that clears the frame's raster before anything else is drawn (session 0). In running
 // mode 3 it also zeroes the second target, where the display shaders write their depth values.
 
-#include "objects/TsDpyObject.h"
+#include "TsDpyObject.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // only the outline draws: edges of the depth values in the in-frame raster's second target,
 // found into a temporary raster of the frame's size, then copied as black over the frame.
 
+#include "TsDpyObject.h"
 #include "kernel/TsHrdwRaster.h"
-#include "objects/TsDpyObject.h"
 
 #include <cstdint>
 

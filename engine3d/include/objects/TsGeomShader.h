@@ -3,7 +3,7 @@
 // pixel program that light, colour and texture the vertices and write a depth value to a second
 // render target.
 
-#include "objects/TsShader.h"
+#include "TsShader.h"
 
 class TsMesh;
 class TsResource;

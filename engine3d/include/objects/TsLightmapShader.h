@@ -2,7 +2,7 @@
 // The shader of meshes with baked colours: no scene light enters; each vertex shows its colour (or
 // white) times its texture. Lightmap layers use the multiply blend mode to modulate the frame.
 
-#include "objects/TsShader.h"
+#include "TsShader.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // parts are hidden, the state of each part, and the colours and vertex run of kinds that have them.
 // Kinds without an operation answer false, 0 or null.
 
+#include "TsDpyObject.h"
 #include "core/TsCore_MathTypes.h"
-#include "objects/TsDpyObject.h"
 
 #include <cstdint>
 

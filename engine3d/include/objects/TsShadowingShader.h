@@ -4,9 +4,9 @@
 // volume into it (front faces add, back faces subtract), and the last one (flag 0x20) takes the
 // shadow colour off every pixel whose count is not zero.
 
+#include "TsDpyObject.h"
 #include "core/TsCore_MathTypes.h"
 #include "kernel/TsHrdwStream.h"
-#include "objects/TsDpyObject.h"
 
 #include <cstdint>
 

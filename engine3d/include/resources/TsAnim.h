@@ -3,10 +3,10 @@
 // one colour), each a controller of timed keys, and notes. Every Create gives a new instance over
 // the shared image, each with its own key caches, so that users sample at their own times.
 
+#include "TsAnimNote.h"
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "core/TsCore_MathTypes.h"
-#include "resources/TsAnimNote.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

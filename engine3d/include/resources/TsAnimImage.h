@@ -5,7 +5,7 @@
 //   AnimHeader, then up to five controllers (resources/TsAnimCtrl.h), one per channel, and the
 //   notes (resources/TsAnimNote.h) with their names.
 
-#include "resources/TsAnimCtrl.h"
+#include "TsAnimCtrl.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // TsBitmap, the picture, and TsTextureSrc, what the display states bind. Both forward to the
 // operations of TsBitmapBase, the object that carries them side by side.
 
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "kernel/TsHrdwTexture.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // declared and uploaded, as one sub-rectangle, at the next bind, when the access closes, or at
 // the last release. An image is a bitmap to the display states.
 
-#include "resources/TsResource.h"
+#include "TsResource.h"
 
 #include <cstdint>
 

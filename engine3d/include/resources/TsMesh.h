@@ -4,9 +4,9 @@
 // against a skeleton's blend matrices and adds morph targets, once per draw. TsMesh is what its
 // owner uses; TsMeshDraw (resources/TsMeshDraw.h) is what the display shaders use.
 
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "core/TsCore_MathTypes.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

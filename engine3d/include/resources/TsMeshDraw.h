@@ -1,10 +1,10 @@
 #pragma once
 // The display side of a mesh: its records, its hardware buffers and the per-draw deformation.
 
+#include "TsMeshImage.h"
+#include "TsResource.h"
 #include "core/TsCore_MathTypes.h"
 #include "kernel/TsHrdwStream.h"
-#include "resources/TsMeshImage.h"
-#include "resources/TsResource.h"
 
 #include <cstdint>
 

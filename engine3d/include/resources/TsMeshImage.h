@@ -3,8 +3,8 @@
 // writer. Little endian; every reference is a u32 byte offset from the image's first byte, 4-byte
 // aligned, 0 meaning none. The header comes first; the other records are found through it.
 
+#include "TsRscUID.h"
 #include "core/TsCore_MathTypes.h"
-#include "resources/TsRscUID.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // optional clamp range. Meshes match the ids with their morph targets' ids. Every Create gives a
 // new instance over the shared image, with one key cache per target.
 
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
+#include "TsResource.h"
+#include "TsRscImage.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // Morph targets: one shape of a mesh, as a target id and a list of vertex deltas that a mesh adds
 // in, scaled by the weight a morph animation gives that id. One shared instance per image.
 
-#include "resources/TsMorphTargetImage.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
+#include "TsMorphTargetImage.h"
+#include "TsResource.h"
+#include "TsRscImage.h"
 
 #include <cstdint>
 

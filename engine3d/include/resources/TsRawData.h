@@ -3,8 +3,8 @@
 // bytes. Each kind of file is a class registered at run time, served by a raw-data factory of
 // its own; the registry of these factories lives from the resource manager's Init to its Shut.
 
+#include "TsResource.h"
 #include "core/TsCore_STL_I.h"
-#include "resources/TsResource.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // The interface of every engine resource: a reference-counted object made by the factory of its
 // class from a loaded image.
 
+#include "TsRscUID.h"
 #include "kernel/TsInterface.h"
-#include "resources/TsRscUID.h"
 
 class TsResource : public TsInterface {
 public:

@@ -7,7 +7,7 @@
 // .DAT: each entry's image at its offset and size, either a resource image or a packed block
 // (ts::libc packer) that unpacks to one.
 
-#include "resources/TsRscUID.h"
+#include "TsRscUID.h"
 
 #include <cstdint>
 

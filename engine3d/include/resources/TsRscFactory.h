@@ -2,9 +2,9 @@
 // The base of every resource factory: it serves one class, takes the images the resource manager
 // loads for it and makes instances from them.
 
+#include "TsRscUID.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Mem_I.h"
-#include "resources/TsRscUID.h"
 
 #include <cstdint>
 #include <utility>

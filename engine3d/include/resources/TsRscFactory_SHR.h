@@ -3,10 +3,10 @@
 // UID and makes instances from them in the sharing mode each image asks for. Each type derives
 // its factory from RscFactory_SHR and its instance from RscInstance over the type's interface.
 
+#include "TsResource.h"
+#include "TsRscFactory.h"
 #include "core/TsCore_Mem_I.h"
 #include "core/TsCore_STL_I.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscFactory.h"
 
 #include <cstdint>
 

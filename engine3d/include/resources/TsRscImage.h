@@ -4,7 +4,7 @@
 // image's first byte, 0 meaning none; images keep their offsets in memory and are read through
 // ImageAt, which checks each offset against the image's size.
 
-#include "resources/TsRscUID.h"
+#include "TsRscUID.h"
 
 #include <cstdint>
 

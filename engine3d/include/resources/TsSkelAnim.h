@@ -5,10 +5,10 @@
 // writes translations and rotations into the caller's bone states through a mapping of its tracks
 // onto a skeleton's bones. Every Create gives a new instance over the shared image.
 
+#include "TsAnimNote.h"
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "core/TsCore_MathTypes.h"
-#include "resources/TsAnimNote.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

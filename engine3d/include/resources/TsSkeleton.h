@@ -4,10 +4,10 @@
 // matrices and their skinning matrices; the caller owns both arrays and reuses them. One shared
 // instance per image.
 
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "core/TsCore_MathTypes.h"
 #include "core/TsCore_STL_I.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

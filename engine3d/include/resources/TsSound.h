@@ -4,8 +4,8 @@
 // their byte range for the sound manager to read. TsSound and TsSoundData are two interfaces of
 // one shared instance per sound.
 
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
+#include "TsResource.h"
+#include "TsRscImage.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // surfaces generate their indices from these flags, so that many strips draw in one call. A
 // second buffer set lets a surface be refilled while the display still reads the first.
 
+#include "TsResource.h"
 #include "kernel/TsHrdwStream.h"
-#include "resources/TsResource.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // was built from, so names and wildcard patterns resolve to UIDs and UIDs back to names. One
 // shared instance per table.
 
+#include "TsResource.h"
+#include "TsRscImage.h"
 #include "core/TsCore_STL_I.h"
-#include "resources/TsResource.h"
-#include "resources/TsRscImage.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 //   NameTableHeader, then count NameTableEntry records at entriesOffset, then the names,
 //   NUL-terminated, with backslash separators.
 
-#include "resources/TsRscUID.h"
+#include "TsRscUID.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "ai/QD_AIConfig.h"
+#include "QD_AIConfig.h"
 
-#include "ai/QD_FormulaEvaluator.h"
+#include "QD_FormulaEvaluator.h"
 #include "avatar/QD_Avatar.h"
 #include "data/QD_TextFields.h"
 #include "data/QD_TextFile.h"

@@ -1,4 +1,4 @@
-#include "ai/QD_FormulaEvaluator.h"
+#include "QD_FormulaEvaluator.h"
 
 #include "data/QD_TextNumber.h"
 

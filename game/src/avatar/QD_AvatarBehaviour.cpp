@@ -1,4 +1,4 @@
-#include "avatar/QD_Avatar.h"
+#include "QD_Avatar.h"
 
 #include "KR_Exception.h"
 

@@ -1,4 +1,4 @@
-#include "avatar/QD_Avatar.h"
+#include "QD_Avatar.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_TextFields.h"

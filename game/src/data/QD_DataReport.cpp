@@ -1,4 +1,4 @@
-#include "data/QD_DataReport.h"
+#include "QD_DataReport.h"
 
 #include "utils/Log.h"
 

@@ -1,4 +1,4 @@
-#include "data/QD_GameTables.h"
+#include "QD_GameTables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "data/QD_PlayerData.h"
+#include "QD_PlayerData.h"
 
-#include "data/QD_DataReport.h"
-#include "data/QD_TextFields.h"
-#include "data/QD_TextFile.h"
-#include "data/QD_TextNumber.h"
+#include "QD_DataReport.h"
+#include "QD_TextFields.h"
+#include "QD_TextFile.h"
+#include "QD_TextNumber.h"
 
 #include "KR_Exception.h"
 

@@ -2,7 +2,7 @@
 // Per-class characteristics and capabilities offered by the player selection, read from
 // "data_player.txt" in the working directory; a default file is written when there is none.
 
-#include "data/QD_GameTables.h"
+#include "QD_GameTables.h"
 
 #include <cstdint>
 #include <string_view>

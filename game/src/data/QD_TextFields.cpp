@@ -1,4 +1,4 @@
-#include "data/QD_TextFields.h"
+#include "QD_TextFields.h"
 
 namespace {
 

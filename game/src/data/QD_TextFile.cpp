@@ -1,4 +1,4 @@
-#include "data/QD_TextFile.h"
+#include "QD_TextFile.h"
 
 #include "win32/Stdio.h"
 

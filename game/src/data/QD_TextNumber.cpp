@@ -1,4 +1,4 @@
-#include "data/QD_TextNumber.h"
+#include "QD_TextNumber.h"
 
 #include <cfloat>
 #include <charconv>

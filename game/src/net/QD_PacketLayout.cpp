@@ -1,4 +1,4 @@
-#include "net/QD_PacketLayout.h"
+#include "QD_PacketLayout.h"
 
 #include "KR_Exception.h"
 #include "kr_network/KR_NetStream.h"

@@ -2,7 +2,7 @@
 // The one definition of the game packets' bytes: which ids exist, who may send them, when they
 // are read, and how their fields are placed. The writer and the reader both go through it.
 
-#include "net/QD_Packet.h"
+#include "QD_Packet.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "net/QD_PacketReader.h"
+#include "QD_PacketReader.h"
 
 #include "avatar/QD_Avatar.h"
 #include "data/QD_GameTables.h"

@@ -6,8 +6,8 @@
 // logged with its bytes and the reason, the session's waiting bytes are dropped and the session is
 // marked ended, for its reader to take down. An incomplete packet only makes its session wait.
 
-#include "net/QD_Packet.h"
-#include "net/QD_PacketLayout.h"
+#include "QD_Packet.h"
+#include "QD_PacketLayout.h"
 
 #include <array>
 #include <cstdint>

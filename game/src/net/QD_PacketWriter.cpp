@@ -1,6 +1,6 @@
-#include "net/QD_PacketWriter.h"
+#include "QD_PacketWriter.h"
 
-#include "net/QD_PacketLayout.h"
+#include "QD_PacketLayout.h"
 
 #include "kr_network/KR_NetStream.h"
 #include "kr_network/KR_NetworkManager.h"

@@ -3,7 +3,7 @@
 // in the send queue of one session or of several. A session whose peer has stopped reading is
 // ended by its queue and gets nothing more.
 
-#include "net/QD_Packet.h"
+#include "QD_Packet.h"
 
 namespace Korrin {
 class KR_Session;

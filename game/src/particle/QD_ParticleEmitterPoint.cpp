@@ -1,4 +1,4 @@
-#include "particle/QD_ParticleEmitterPoint.h"
+#include "QD_ParticleEmitterPoint.h"
 
 #include "core/TsCore_Math.h"
 #include "core/TsLibC_Random.h"

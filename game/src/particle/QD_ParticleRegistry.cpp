@@ -1,6 +1,6 @@
-#include "particle/QD_ParticleRegistry.h"
+#include "QD_ParticleRegistry.h"
 
-#include "particle/QD_ParticleEmitterPoint.h"
+#include "QD_ParticleEmitterPoint.h"
 #include "particle/RhParticle.h"
 #include "particle/RhParticleSystem.h"
 

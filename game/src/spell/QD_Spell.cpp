@@ -1,4 +1,4 @@
-#include "spell/QD_Spell.h"
+#include "QD_Spell.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_GameTables.h"

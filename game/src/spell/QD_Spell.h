@@ -2,8 +2,8 @@
 // One entry of an avatar's spell book: its costs, cast time, kind, the projectile it launches and
 // the effects it names, read from the spell file of the avatar's class and sex.
 
-#include "spell/QD_SpellDescription.h"
-#include "spell/QD_SpellEffect.h"
+#include "QD_SpellDescription.h"
+#include "QD_SpellEffect.h"
 
 #include <cstdint>
 #include <string_view>

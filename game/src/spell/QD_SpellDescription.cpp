@@ -1,4 +1,4 @@
-#include "spell/QD_SpellDescription.h"
+#include "QD_SpellDescription.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_GameTables.h"

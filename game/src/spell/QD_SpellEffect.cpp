@@ -1,4 +1,4 @@
-#include "spell/QD_SpellEffect.h"
+#include "QD_SpellEffect.h"
 
 #include "data/QD_GameTables.h"
 #include "data/QD_TextFile.h"

@@ -2,7 +2,7 @@
 // The records of one effect file, in file order. A spell keeps one for every effect its file
 // names; the records are read and kept but no rule applies them.
 
-#include "spell/QD_Effect.h"
+#include "QD_Effect.h"
 
 #include <vector>
 

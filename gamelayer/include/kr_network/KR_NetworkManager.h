@@ -4,7 +4,7 @@
 // bytes between the sockets and the sessions' queues; what a session's bytes mean, and what to do
 // with a new or finished session, is the game's business. Handles are -1 when there is none.
 
-#include "kr_network/KR_Session.h"
+#include "KR_Session.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "glfloor/GlFloor.h"
 
-#include "GlFunctions.h"
 #include "rscpack/MeshSource.h"
 #include "rscpack/SourceText.h"
+#include "src/GlFunctions.h"
 
 #include <SDL2/SDL.h>
 
@@ -21,7 +21,6 @@ namespace {
 SDL_Window* Sdl(void* const window) {
     return static_cast<SDL_Window*>(window);
 }
-
 
 // Column-major, as GL reads it.
 struct Mat4 {

@@ -1,8 +1,8 @@
 #include "win32/Directory.h"
 
-#include "src/Handle.h"
-#include "src/Path.h"
-#include "src/PosixError.h"
+#include "Handle.h"
+#include "Path.h"
+#include "PosixError.h"
 #include "win32/Error.h"
 #include "win32/File.h"
 

@@ -1,6 +1,6 @@
 #include "win32/Error.h"
 
-#include "src/PosixError.h"
+#include "PosixError.h"
 
 #include <cerrno>
 

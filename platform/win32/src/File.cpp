@@ -1,9 +1,9 @@
 #include "win32/File.h"
 
-#include "src/Handle.h"
-#include "src/Path.h"
-#include "src/PosixError.h"
-#include "src/RegularFile.h"
+#include "Handle.h"
+#include "Path.h"
+#include "PosixError.h"
+#include "RegularFile.h"
 #include "win32/Error.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "src/Handle.h"
+#include "Handle.h"
 
 #include "win32/Error.h"
 

@@ -1,4 +1,4 @@
-#include "src/Path.h"
+#include "Path.h"
 
 #include "win32/Error.h"
 

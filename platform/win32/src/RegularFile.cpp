@@ -1,4 +1,4 @@
-#include "src/RegularFile.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

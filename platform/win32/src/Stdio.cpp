@@ -1,7 +1,7 @@
 #include "win32/Stdio.h"
 
-#include "src/Path.h"
-#include "src/RegularFile.h"
+#include "Path.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "winsock/HostLookup.h"
 
-#include "src/Registry.h"
+#include "Registry.h"
 #include "src/posix/Posix.h"
 #include "winsock/Errors.h"
 #include "winsock/TestHooks.h"

@@ -1,4 +1,4 @@
-#include "src/Registry.h"
+#include "Registry.h"
 #include "src/posix/Posix.h"
 #include "winsock/Errors.h"
 #include "winsock/Socket.h"

@@ -1,6 +1,6 @@
 #include "winsock/Startup.h"
 
-#include "src/Registry.h"
+#include "Registry.h"
 #include "winsock/Errors.h"
 #include "winsock/Types.h"
 

@@ -1,6 +1,6 @@
-#include "anim/AnimCap.h"
+#include "AnimCap.h"
 
-#include "anim/ClipNotes.h"
+#include "ClipNotes.h"
 
 #include "system/SystemTarsel.h"
 #include "utils/Assert.h"

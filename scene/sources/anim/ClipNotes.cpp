@@ -1,4 +1,4 @@
-#include "anim/ClipNotes.h"
+#include "ClipNotes.h"
 
 const char* ClipNotesError(const ClipNotes inResult) {
     switch (inResult) {

@@ -1,4 +1,4 @@
-#include "anim/LoopTime.h"
+#include "LoopTime.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "body/RhBonesGroup.h"
+#include "RhBonesGroup.h"
 
 #include "anim/LoopTime.h"
 #include "core/TsCore_Math.h"

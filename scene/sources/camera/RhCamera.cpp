@@ -1,4 +1,4 @@
-#include "camera/RhCamera.h"
+#include "RhCamera.h"
 
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Math.h"

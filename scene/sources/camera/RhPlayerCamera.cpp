@@ -1,4 +1,4 @@
-#include "camera/RhPlayerCamera.h"
+#include "RhPlayerCamera.h"
 
 #include "load/RhLoad.h"
 #include "model/RhCameraMdl.h"

@@ -3,7 +3,7 @@
 // every UpdateMatrices, each through its float channel: 0 the fov, 2 near, 3 far, 7 the aspect;
 // the others drive nothing. Every controller set widens the camera's animation range.
 
-#include "camera/RhCamera.h"
+#include "RhCamera.h"
 #include "frame/RhParamAnims.h"
 
 #include "resources/TsRscUID.h"

@@ -1,4 +1,4 @@
-#include "core/RhCore.h"
+#include "RhCore.h"
 
 #include "load/RhLoader.h"
 #include "model/RhModelFactories.h"

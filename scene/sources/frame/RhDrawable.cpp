@@ -1,4 +1,4 @@
-#include "frame/RhDrawable.h"
+#include "RhDrawable.h"
 
 RhDrawable* RhDrawable::Create() {
     return Initialised(new RhDrawable());

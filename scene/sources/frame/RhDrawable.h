@@ -2,7 +2,7 @@
 // A frame that draws itself and may cast shadows. The plain drawable draws nothing; bodies,
 // geometry, scenes and particles override the three operations.
 
-#include "frame/RhFrame.h"
+#include "RhFrame.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "frame/RhFrame.h"
+#include "RhFrame.h"
 
 #include "anim/AnimCap.h"
 #include "anim/LoopTime.h"

@@ -1,4 +1,4 @@
-#include "geometry/RhGeometry.h"
+#include "RhGeometry.h"
 
 #include "camera/RhCamera.h"
 #include "core/TsCore_Assert.h"

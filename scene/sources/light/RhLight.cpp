@@ -1,4 +1,4 @@
-#include "light/RhLight.h"
+#include "RhLight.h"
 
 RhLight* RhLight::Create() {
     return Initialised(new RhLight());

@@ -1,4 +1,4 @@
-#include "light/RhPlayerLight.h"
+#include "RhPlayerLight.h"
 
 #include "load/RhLoad.h"
 #include "model/RhFactory.h"

@@ -3,8 +3,8 @@
 // update: 0 the colour (colour channel), 1 the intensity, 2 and 3 both values of the first and the
 // second pair (float channel). Every controller set widens the light's animation range.
 
+#include "RhLight.h"
 #include "frame/RhParamAnims.h"
-#include "light/RhLight.h"
 
 #include "resources/TsRscUID.h"
 

@@ -1,4 +1,4 @@
-#include "object/RhObject.h"
+#include "RhObject.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"

@@ -1,4 +1,4 @@
-#include "pad/RhPad.h"
+#include "RhPad.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Ctrl.h"

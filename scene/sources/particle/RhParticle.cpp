@@ -1,5 +1,6 @@
-#include "particle/RhParticle.h"
+#include "RhParticle.h"
 
+#include "RhParticleSystem.h"
 #include "camera/RhCamera.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Color.h"
@@ -7,7 +8,6 @@
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsGeomShader.h"
-#include "particle/RhParticleSystem.h"
 #include "resources/TsSurface.h"
 
 namespace {

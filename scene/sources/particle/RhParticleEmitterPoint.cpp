@@ -1,8 +1,8 @@
-#include "particle/RhParticleEmitterPoint.h"
+#include "RhParticleEmitterPoint.h"
 
+#include "RhParticleSystem.h"
 #include "core/TsCore_Math.h"
 #include "core/TsLibC_Random.h"
-#include "particle/RhParticleSystem.h"
 
 #include <cmath>
 

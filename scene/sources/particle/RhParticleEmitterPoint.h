@@ -2,7 +2,7 @@
 // An emitter that fires 8 particles per crossed 1/20-second tick from the square of half-size 1 in
 // its frame's XZ plane, upwards along its Y axis at 10 to 12 units per second, living 3 to 4 seconds.
 
-#include "particle/RhParticleAgent.h"
+#include "RhParticleAgent.h"
 
 struct RhParticleRecord;
 

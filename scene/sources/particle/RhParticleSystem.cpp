@@ -1,8 +1,8 @@
-#include "particle/RhParticleSystem.h"
+#include "RhParticleSystem.h"
 
+#include "RhParticleAgent.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
-#include "particle/RhParticleAgent.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // Time only moves forward: each step integrates the groups that integrate, retires the particles
 // whose lifetime is over, then lets the agents of each group's mask affect and emit.
 
+#include "RhParticleRecord.h"
 #include "core/TsCore_MathTypes.h"
 #include "core/TsCore_STL_I.h"
 #include "object/RhObject.h"
-#include "particle/RhParticleRecord.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "scene/RhScene.h"
+#include "RhScene.h"
 
 #include "body/RhBody.h"
 #include "camera/RhPlayerCamera.h"

@@ -1,8 +1,8 @@
-#include "world/RhFrameInterface.h"
+#include "RhFrameInterface.h"
 
+#include "RhFrameState.h"
+#include "RhWorld.h"
 #include "core/RhCore.h"
-#include "world/RhFrameState.h"
-#include "world/RhWorld.h"
 
 #include "objects/TsFrameClear.h"
 #include "utils/Assert.h"

@@ -2,8 +2,10 @@
 // back in ascending order: clear (0), geometry (2, 3), particles (5), shadow volumes (7), the 2D
 // layer (11), frame effects (13).
 
-#include "world/RhFrameInterface.h"
+#include "RhFrameInterface.h"
 
+#include "RhFrameState.h"
+#include "RhWorld.h"
 #include "camera/RhCamera.h"
 #include "kernel/TsDpyRaster.h"
 #include "light/RhLight.h"
@@ -12,8 +14,6 @@
 #include "objects/TsFrameClear.h"
 #include "objects/TsFrameFx.h"
 #include "scene/RhScene.h"
-#include "world/RhFrameState.h"
-#include "world/RhWorld.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/RhWorld.h"
+#include "RhWorld.h"
 
 #include "camera/RhCamera.h"
 #include "objects/TsFrameFx.h"

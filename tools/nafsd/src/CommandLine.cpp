@@ -36,7 +36,8 @@ bool ParseCommandLine(const int argc, const char* const* const argv, CommandLine
             }
             out.port = static_cast<std::uint16_t>(value);
         } else if (std::strcmp(argument, "--capacity") == 0) {
-            if (!ParseNumber(i + 1 < argc ? argv[++i] : nullptr, kMaxCapacity, value) || value < kMinCapacity) {
+            if (!ParseNumber(i + 1 < argc ? argv[++i] : nullptr, ts::nafs::kMaxReplyLength, value) ||
+                value < ts::nafs::kMinCapacity) {
                 error = "--capacity takes a number from 1024 to 65535";
                 return false;
             }

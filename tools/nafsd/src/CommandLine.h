@@ -1,6 +1,8 @@
 #pragma once
 // nafsd's command line: [--port N] [--capacity N] SHARE=FOLDER...
 
+#include "wire/TskNafs_Wire.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -8,15 +10,10 @@
 
 namespace nafsd {
 
-inline constexpr std::uint16_t kDefaultPort = 4816;
 inline constexpr std::uint32_t kDefaultCapacity = 0x8000;
-// Replies carry their length in four hexadecimal digits.
-inline constexpr std::uint32_t kMaxCapacity = 0xFFFF;
-// Clients keep commands of at least this size.
-inline constexpr std::uint32_t kMinCapacity = 1024;
 
 struct CommandLine {
-    std::uint16_t port = kDefaultPort;
+    std::uint16_t port = ts::nafs::kDefaultPort;
     std::uint32_t capacity = kDefaultCapacity;
     // Share name and folder, in the order given.
     std::vector<std::pair<std::string, std::string>> shares;

@@ -1,23 +1,12 @@
 #include "Request.h"
 
+#include "wire/TskNafs_Wire.h"
+
+#include <algorithm>
+
 namespace nafsd {
 
 namespace {
-
-constexpr std::size_t kMaxNumberDigits = 8;
-
-int DigitValue(const char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Takes the parts of a command from its front, each after one space.
 class Reader {
@@ -43,30 +32,18 @@ public:
         }
         out.assign(mText.substr(1, close - 1));
         mText.remove_prefix(close + 1);
-        for (const char c : out) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ';') {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(out.begin(), out.end(), ts::nafs::IsQuotableChar);
     }
 
+    // A whole word: the number ends where the word does.
     bool Number(std::uint32_t& out) {
         std::string_view word;
-        if (!Space() || !Word(word) || word.size() < 3 || word.size() > 2 + kMaxNumberDigits || word[0] != '0' ||
-            word[1] != 'x') {
+        if (!Space() || !Word(word)) {
             return false;
         }
-        std::uint32_t value = 0;
-        for (const char c : word.substr(2)) {
-            const int digit = DigitValue(c);
-            if (digit < 0) {
-                return false;
-            }
-            value = value << 4 | static_cast<std::uint32_t>(digit);
-        }
-        out = value;
-        return true;
+        const std::string text(word);
+        const char* end = nullptr;
+        return ts::nafs::ParseHexNumber(text.c_str(), &out, &end) && end == text.c_str() + text.size();
     }
 
     // Two hexadecimal digits a byte, between quotes.
@@ -78,12 +55,11 @@ public:
         out.clear();
         out.reserve(digits.size() / 2);
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            const int high = DigitValue(digits[i]);
-            const int low = DigitValue(digits[i + 1]);
-            if (high < 0 || low < 0) {
+            std::uint8_t byte = 0;
+            if (!ts::nafs::DecodeHexByte(digits[i], digits[i + 1], &byte)) {
                 return false;
             }
-            out.push_back(static_cast<char>(high << 4 | low));
+            out.push_back(static_cast<char>(byte));
         }
         return true;
     }

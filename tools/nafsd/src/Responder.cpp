@@ -1,6 +1,7 @@
 #include "Responder.h"
 
 #include "ShareTable.h"
+#include "wire/TskNafs_Wire.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace nafsd {
 
 namespace {
 
-constexpr std::size_t kHeaderLength = 11; // "0x%04x done"
+using ts::nafs::kPayloadOffset; // a payload follows "0x%04x done"
 // The widest count of a read reply, "0xffffffff", and its quote.
 constexpr std::size_t kCountLength = 11;
 
@@ -38,16 +39,16 @@ bool RegularFileSize(const fs::path& path, std::uint64_t& out) {
 Responder::Responder(const ShareTable& shares, const std::uint32_t capacity) : mShares(shares), mCapacity(capacity) {}
 
 std::string Responder::Done(const std::string_view payload) const {
-    char header[kHeaderLength + 1];
-    std::snprintf(header, sizeof(header), "0x%04zx done", kHeaderLength + payload.size());
+    char header[kPayloadOffset + 1];
+    std::snprintf(header, sizeof(header), "0x%04zx done", kPayloadOffset + payload.size());
     return std::string(header) + std::string(payload);
 }
 
 std::string Responder::Fail(const std::string_view reason) const {
-    const std::size_t room = mCapacity - 1 - kHeaderLength - 1;
+    const std::size_t room = mCapacity - 1 - kPayloadOffset - 1;
     const std::string_view kept = reason.substr(0, room);
-    char header[kHeaderLength + 1];
-    std::snprintf(header, sizeof(header), "0x%04zx fail", kHeaderLength + 1 + kept.size());
+    char header[kPayloadOffset + 1];
+    std::snprintf(header, sizeof(header), "0x%04zx fail", kPayloadOffset + 1 + kept.size());
     return std::string(header) + " " + std::string(kept);
 }
 
@@ -103,7 +104,7 @@ std::string Responder::Read(const Request& request, const fs::path& file, std::s
         return Fail(reason);
     }
     const std::size_t charsPerByte = request.binary ? 1 : 2;
-    const std::uint64_t fits = (mCapacity - 1 - kHeaderLength - kCountLength) / charsPerByte;
+    const std::uint64_t fits = (mCapacity - 1 - kPayloadOffset - kCountLength) / charsPerByte;
     const std::uint64_t held = request.offset < size ? size - request.offset : 0;
     const std::uint64_t count = std::min({static_cast<std::uint64_t>(request.size), held, fits});
     std::string bytes(count, '\0');
@@ -115,11 +116,10 @@ std::string Responder::Read(const Request& request, const fs::path& file, std::s
     if (request.binary) {
         payload += bytes;
     } else {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        for (const char byte : bytes) {
-            const auto value = static_cast<unsigned char>(byte);
-            payload += kDigits[value >> 4];
-            payload += kDigits[value & 0xF];
+        const std::size_t start = payload.size();
+        payload.resize(start + 2 * bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            ts::nafs::EncodeHexByte(&payload[start + 2 * i], static_cast<std::uint8_t>(bytes[i]));
         }
     }
     return Done(payload);

@@ -1,11 +1,11 @@
 #include "core/TsCore_File.h"
 
+#include "TsCore_FileDevices.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Clock.h"
 #include "core/TsCore_FileNative.h"
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
-#include "src/Core/Common/TsCore_FileDevices.h"
 
 namespace ts::file {
 

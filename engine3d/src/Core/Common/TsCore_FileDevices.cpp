@@ -1,4 +1,4 @@
-#include "src/Core/Common/TsCore_FileDevices.h"
+#include "TsCore_FileDevices.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_File.h"

@@ -1,8 +1,8 @@
 #include "core/TsCore_NVRam.h"
 
+#include "TsCore_NVRamFolder.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Report.h"
-#include "src/Core/PC/TsCore_NVRamFolder.h"
 #include "win32/Directory.h"
 #include "win32/Error.h"
 #include "win32/File.h"

@@ -1,4 +1,4 @@
-#include "src/Core/PC/TsCore_NVRamFolder.h"
+#include "TsCore_NVRamFolder.h"
 
 #include "win32/Directory.h"
 #include "win32/Error.h"

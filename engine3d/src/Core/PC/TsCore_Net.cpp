@@ -1,10 +1,10 @@
 #include "core/TsCore_Net.h"
 
+#include "TsCore_NetHost.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Mem_I.h"
 #include "core/TsCore_STL_I.h"
-#include "src/Core/PC/TsCore_NetHost.h"
 #include "winsock/Errors.h"
 #include "winsock/HostLookup.h"
 #include "winsock/Select.h"

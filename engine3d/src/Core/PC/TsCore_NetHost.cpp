@@ -1,4 +1,4 @@
-#include "src/Core/PC/TsCore_NetHost.h"
+#include "TsCore_NetHost.h"
 
 #include "core/TsCore_Net.h"
 #include "winsock/HostLookup.h"

@@ -1,8 +1,8 @@
 #include "kernel/TsDpyContext.h"
 
+#include "TsDpy_Fail.h"
 #include "core/TsCore_MathMatrix.h"
 #include "kernel/TsDpyRaster.h"
-#include "src/Kernel/Common/TsDpy_Fail.h"
 
 namespace {
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kTimeoutMs = 3000;
 constexpr float kTimeoutSeconds = kTimeoutMs / 1000.0f;
-constexpr std::uint32_t kMinCapacity = 1024;
 constexpr std::uint32_t kWriteSpare = 128;
 constexpr const char* kWriteHead = "writefile \"%s\" \"%s\" \"%s\" 0x%x \"";
 constexpr std::uint32_t kWriteTail = 2; // the closing quote and ';'
@@ -60,7 +59,7 @@ bool Command::Open(const Address& address) {
     mBuffer.resize(mCapacity, 0);
     std::uint32_t capacity = 0;
     if (mBuffer.size() < mCapacity || !Request("capacity;") || !ParseWholeNumber(GetReply(), &capacity) ||
-        capacity == 0 || capacity > kMaxCapacity) {
+        capacity == 0 || capacity > kMaxAnnouncedCapacity) {
         Fail("no usable capacity");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "managers/TsRscManager.h"
 
+#include "TsRscManager_State.h"
 #include "core/TsCore.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_File.h"
@@ -9,7 +10,6 @@
 #include "core/TsLibC_String.h"
 #include "resources/TsRawData.h"
 #include "resources/TsRscFactory.h"
-#include "src/Managers/Common/TsRscManager_State.h"
 
 namespace RscManager {
 

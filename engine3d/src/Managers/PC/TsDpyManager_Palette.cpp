@@ -1,4 +1,4 @@
-#include "src/Managers/PC/TsDpyManager_State.h"
+#include "TsDpyManager_State.h"
 
 namespace DpyManager {
 

@@ -1,4 +1,4 @@
-#include "src/Managers/PC/TsDpyManager_State.h"
+#include "TsDpyManager_State.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Param.h"

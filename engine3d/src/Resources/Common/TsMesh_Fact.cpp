@@ -1,4 +1,4 @@
-#include "src/Resources/Common/TsMesh_Base.h"
+#include "TsMesh_Base.h"
 
 #include "core/TsCore_Mem.h"
 #include "managers/TsRscManager.h"

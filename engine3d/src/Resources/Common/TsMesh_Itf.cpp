@@ -1,4 +1,4 @@
-#include "src/Resources/Common/TsMesh_Base.h"
+#include "TsMesh_Base.h"
 
 #include "core/TsLibC_Memory.h"
 

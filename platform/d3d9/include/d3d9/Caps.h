@@ -1,7 +1,7 @@
 #pragma once
 // The device capabilities record: the fields the engine reads, with the bits it tests.
 
-#include "d3d9/Types.h"
+#include "Types.h"
 
 constexpr DWORD D3DCAPS2_CANAUTOGENMIPMAP = 0x40000000;
 

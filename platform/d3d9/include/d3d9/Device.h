@@ -12,10 +12,10 @@
 // when one is set; no lighting. The alpha test applies to its result, or to the colour 0 a pixel
 // program writes; a pixel program's colour 1 goes to render target 1.
 
-#include "d3d9/Resources.h"
-#include "d3d9/States.h"
-#include "d3d9/Types.h"
-#include "d3d9/VertexDeclaration.h"
+#include "Resources.h"
+#include "States.h"
+#include "Types.h"
+#include "VertexDeclaration.h"
 
 struct IDirect3DDevice9 : IUnknown {
     // D3D_OK, D3DERR_DEVICELOST or D3DERR_DEVICENOTRESET.

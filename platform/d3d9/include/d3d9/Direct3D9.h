@@ -5,9 +5,9 @@
 // surfaces; they refuse D32 (so a 32-bit depth request falls back to D24S8 with stencil),
 // paletted formats and every format not implemented. Only the HAL device type exists.
 
-#include "d3d9/Caps.h"
-#include "d3d9/Device.h"
-#include "d3d9/Types.h"
+#include "Caps.h"
+#include "Device.h"
+#include "Types.h"
 
 struct IDirect3D9 : IUnknown {
     virtual UINT GetAdapterCount() = 0;

@@ -3,7 +3,7 @@
 // interface counts one reference for the caller, and the last Release destroys it. A surface of
 // a texture or a swap chain counts its references on its owner.
 
-#include "d3d9/Types.h"
+#include "Types.h"
 #include "win32/Rect.h"
 
 struct IUnknown {

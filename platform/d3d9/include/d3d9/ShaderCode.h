@@ -13,7 +13,7 @@
 // - constants: the uniform block `ts_VertexConstants` or `ts_PixelConstants`, whose member at
 //   byte offset 16 x r is register r of the stage's register file.
 
-#include "d3d9/Types.h"
+#include "Types.h"
 
 constexpr DWORD kShaderCodeMagic = 0x4C475354; // "TSGL"
 

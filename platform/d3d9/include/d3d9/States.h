@@ -1,7 +1,7 @@
 #pragma once
 // Render, texture-stage and sampler states with their values, as far as the engine sets them.
 
-#include "d3d9/Types.h"
+#include "Types.h"
 
 enum D3DRENDERSTATETYPE : DWORD {
     D3DRS_ZENABLE = 7,

@@ -3,8 +3,8 @@
 // scripts what the platform answers (lost devices, failed creations, other adapters) and watches
 // which objects the engine creates and releases.
 
-#include "d3d9/Caps.h"
-#include "d3d9/Types.h"
+#include "Caps.h"
+#include "Types.h"
 
 namespace d3d9 {
 

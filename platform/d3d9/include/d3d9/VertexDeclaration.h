@@ -1,7 +1,7 @@
 #pragma once
 // Vertex elements: where one attribute of a vertex lies in which stream, and what it is.
 
-#include "d3d9/Types.h"
+#include "Types.h"
 
 struct D3DVERTEXELEMENT9 {
     WORD Stream;

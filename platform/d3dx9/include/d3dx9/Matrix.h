@@ -2,7 +2,7 @@
 // D3DX 9 matrix functions, row-major with row vectors. Each returns pOut, which may be one of the inputs.
 // Rotations by a positive angle turn y towards z about X, z towards x about Y and x towards y about Z.
 
-#include "d3dx9/MathTypes.h"
+#include "MathTypes.h"
 
 // pM1 * pM2: a point is transformed by pM1 first, then by pM2.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2);

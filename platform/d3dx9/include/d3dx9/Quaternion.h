@@ -1,7 +1,7 @@
 #pragma once
 // D3DX 9 quaternion functions. Each returns pOut, which may be one of the inputs.
 
-#include "d3dx9/MathTypes.h"
+#include "MathTypes.h"
 
 // A zero quaternion normalises, and inverts, to the zero quaternion.
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ);

@@ -1,7 +1,7 @@
 #pragma once
 // D3DX 9 vector functions. Each returns pOut, which may be one of the inputs.
 
-#include "d3dx9/MathTypes.h"
+#include "MathTypes.h"
 
 // A zero vector normalises to the zero vector.
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV);

@@ -4,7 +4,7 @@
 // axes 6 and 7 the two sliders; SDL hats 0 to 3 are the point-of-view hats; SDL buttons 0 to 127
 // are the buttons. A controller plugged in later is listed by the next enumeration.
 
-#include "dinput8/DirectInputDevice8.h"
+#include "DirectInputDevice8.h"
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 

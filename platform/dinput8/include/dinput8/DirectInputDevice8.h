@@ -8,7 +8,7 @@
 // Losing the focus, or unplugging a game controller, loses the acquisition: the next Poll or
 // GetDeviceState answers DIERR_INPUTLOST once, then DIERR_NOTACQUIRED until acquired again.
 
-#include "dinput8/ComTypes.h"
+#include "ComTypes.h"
 
 constexpr int MAX_PATH = 260;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Results of the DirectInput calls, with the values DirectInput documents.
 
-#include "dinput8/ComTypes.h"
+#include "ComTypes.h"
 
 constexpr HRESULT DI_OK = S_OK;
 constexpr HRESULT DI_NOEFFECT = S_FALSE;

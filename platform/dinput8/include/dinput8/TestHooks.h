@@ -3,7 +3,7 @@
 // keyboard and mouse report what a test gives them. The window focus is injected through the
 // window layer (win32/WindowTestHooks.h).
 
-#include "dinput8/ComTypes.h"
+#include "ComTypes.h"
 
 namespace dinput8 {
 

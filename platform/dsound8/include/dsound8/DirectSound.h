@@ -3,8 +3,8 @@
 // audio thread; every call takes the mixer's lock, so the calls may come from any one thread.
 // SetPan acts on every buffer made without 3D control, whatever its other creation flags.
 
-#include "dsound8/Results.h"
-#include "dsound8/Types.h"
+#include "Results.h"
+#include "Types.h"
 
 struct IUnknown;
 using LPUNKNOWN = IUnknown*;

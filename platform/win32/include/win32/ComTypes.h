@@ -2,7 +2,7 @@
 // The COM basics shared by the layers that stand in for COM interfaces: result codes with the
 // values Windows documents, the success tests and identifiers.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 using HRESULT = LONG;
 using ULONG = DWORD;

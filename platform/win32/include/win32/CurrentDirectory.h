@@ -1,7 +1,7 @@
 #pragma once
 // The process's current directory, as the system spells it.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 // The length written (without the terminating zero); when the buffer is too small, the size it
 // needs (with the zero) and nothing written; 0 on failure.

@@ -1,8 +1,8 @@
 #pragma once
 // The system cursor and what lies under it.
 
-#include "win32/Rect.h"
-#include "win32/Types.h"
+#include "Rect.h"
+#include "Types.h"
 
 // Raises (show) or lowers the display counter and returns it; the cursor shows over the layer's
 // windows while the counter is 0 or more.

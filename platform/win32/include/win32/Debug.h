@@ -1,7 +1,7 @@
 #pragma once
 // Debugger output and breakpoints. Debugger output goes to stderr.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 void OutputDebugStringA(LPCSTR text);
 BOOL IsDebuggerPresent();

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window: a handle that no window of this layer has, on which nothing is shown.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 HWND GetDesktopWindow();

@@ -3,7 +3,7 @@
 // the last part of the pattern with '*' and '?' (case-sensitive; "*.*" matches every name) and
 // returns "." and ".." first when they match, then the other names in byte order.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 struct SECURITY_ATTRIBUTES;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The calling thread's last error code, as the file and directory calls leave it.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 constexpr DWORD NO_ERROR = 0;
 constexpr DWORD ERROR_SUCCESS = 0;

@@ -3,7 +3,7 @@
 // folders and a leading ".\" is dropped; names are case-sensitive. Share modes are accepted and
 // not enforced. Only synchronous calls exist: an OVERLAPPED argument must be null.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 struct SECURITY_ATTRIBUTES;
 struct OVERLAPPED;

@@ -11,7 +11,7 @@
 // focus: a non-zero answer to SC_SCREENSAVE keeps the screen saver off while it stays active.
 // Other events are dropped here; SDL's keyboard and mouse state still follow them.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;

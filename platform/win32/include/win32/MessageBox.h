@@ -3,7 +3,7 @@
 // (TS_NONINTERACTIVE set, or no display) write the box to stderr and answer by default:
 // OK for a box with one button, 0 ("could not be shown") for a question.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;

@@ -1,7 +1,7 @@
 #pragma once
 // The high-resolution counter: CLOCK_MONOTONIC in nanoseconds.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);

@@ -2,7 +2,7 @@
 // The current process and its processor affinity (set for the calling thread and the threads it
 // starts afterwards).
 
-#include "win32/Types.h"
+#include "Types.h"
 
 HANDLE GetCurrentProcess();
 BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);

@@ -1,7 +1,7 @@
 #pragma once
 // Points and rectangles in pixels. A rectangle's right and bottom edges lie just outside it.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 struct POINT {
     LONG x;

@@ -2,7 +2,7 @@
 // Registry look-ups. This system has no registry: every key reads as absent unless a test sets
 // values (win32/RegistryTestHooks.h).
 
-#include "win32/Types.h"
+#include "Types.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Registry values for tests: DWORD values under HKEY_LOCAL_MACHINE.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 namespace win32 {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Screen metrics: the size of the first display's desktop mode.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -2,7 +2,7 @@
 // The SDL window behind a window of this layer, for the other platform layers (the graphics
 // device draws into it). SDL itself is included by .cpp files only.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 struct SDL_Window;
 

@@ -2,7 +2,7 @@
 // Injection points for tests: the engine's code runs unchanged while a test sees what it
 // printed, answers its message boxes and drives its clock.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 namespace win32 {
 

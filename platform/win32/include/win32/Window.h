@@ -4,8 +4,8 @@
 // so the outer window is the client area unless a test sets a frame (win32/WindowTestHooks.h).
 // Windows are made for OpenGL drawing where the video driver offers it.
 
-#include "win32/Rect.h"
-#include "win32/Types.h"
+#include "Rect.h"
+#include "Types.h"
 
 using HMENU = struct HMENU__*;
 

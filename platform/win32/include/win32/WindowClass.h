@@ -1,7 +1,7 @@
 #pragma once
 // Window classes: a name and the window procedure of every window created with it.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 using ATOM = WORD;
 using HICON = struct HICON__*;

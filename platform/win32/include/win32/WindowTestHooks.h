@@ -2,8 +2,8 @@
 // A stand-in for the parts of the desktop that tests cannot drive: system events for a window,
 // other applications' windows, the pointer and the window manager's frame.
 
-#include "win32/Rect.h"
-#include "win32/Types.h"
+#include "Rect.h"
+#include "Types.h"
 
 namespace win32 {
 

@@ -2,7 +2,7 @@
 // The Z order of top-level windows. The layer knows only its own windows; other applications'
 // windows exist only where a test supplies them (win32/WindowTestHooks.h), above ours.
 
-#include "win32/Types.h"
+#include "Types.h"
 
 constexpr UINT GW_HWNDPREV = 3;
 

@@ -2,7 +2,7 @@
 // Host names and dotted addresses. Look-ups answer IPv4 addresses only. As in Windows Sockets,
 // the returned entry and text live in the layer and are overwritten by the next such call.
 
-#include "winsock/Socket.h"
+#include "Socket.h"
 
 namespace winsock {
 

@@ -2,7 +2,7 @@
 // select over socket lists, as Windows Sockets has it: an fd_set holds up to FD_SETSIZE sockets
 // whatever their values, and nfds is ignored. Only a failed connect is reported in the error set.
 
-#include "winsock/Types.h"
+#include "Types.h"
 
 // The C library's own select macros arrive with <cstdlib> on glibc; include it first so that
 // the macros below replace them for good.

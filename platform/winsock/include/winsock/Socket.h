@@ -4,7 +4,7 @@
 // shows in select's error set; send never raises SIGPIPE; a port whose old connections are still
 // in TIME_WAIT can be bound again. Port sharing (SO_REUSEADDR set to 1) is not provided.
 
-#include "winsock/Types.h"
+#include "Types.h"
 
 namespace winsock {
 

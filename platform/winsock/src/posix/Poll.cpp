@@ -1,4 +1,4 @@
-#include "src/posix/Posix.h"
+#include "Posix.h"
 
 #include <cerrno>
 #include <poll.h>

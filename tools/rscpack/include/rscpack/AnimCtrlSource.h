@@ -11,8 +11,8 @@
 // Times strictly increase; a controller needs two keys at least.
 //     note TIME NAME
 
+#include "SourceText.h"
 #include "resources/TsAnimCtrl.h"
-#include "rscpack/SourceText.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@
 // Each channel at most once; the channel mask gets bit (1 << channel) for each one given, in the
 // order loc, rot, scl, float, rgb.
 
-#include "rscpack/AnimCtrlSource.h"
+#include "AnimCtrlSource.h"
 
 #include <cstdint>
 #include <optional>

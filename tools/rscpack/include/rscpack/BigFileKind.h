@@ -6,7 +6,7 @@
 //     exclude *.EXT        optional, repeatable: files with that extension (letter case kept) stay out
 // Subfolders and files are taken in name order.
 
-#include "rscpack/Archive.h"
+#include "Archive.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 // (menu\fond_0640_0480.png): the picture has that size and is stored padded with transparent
 // pixels to the next powers of two.
 
-#include "rscpack/Archive.h"
-#include "rscpack/SourceText.h"
+#include "Archive.h"
+#include "SourceText.h"
 
 #include <cstdint>
 #include <string>

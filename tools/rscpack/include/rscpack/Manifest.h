@@ -4,7 +4,7 @@
 // fields separated by blanks, SOURCE-FILE relative to the manifest's folder; empty lines and
 // lines starting with '#' are skipped. LF or CRLF line ends.
 
-#include "rscpack/Archive.h"
+#include "Archive.h"
 
 #include <cstdint>
 #include <string>

@@ -7,9 +7,9 @@
 // Each strip of a submesh becomes one triangle strip with degenerate joins. Shadow data uses the
 // locations as shadow vertices and finds each face's neighbour across each edge.
 
+#include "Archive.h"
+#include "SourceText.h"
 #include "core/TsCore_Math.h"
-#include "rscpack/Archive.h"
-#include "rscpack/SourceText.h"
 
 #include <array>
 #include <cstdint>

@@ -14,8 +14,8 @@
 //   fontmdl:   font HEADER LINE-HEIGHT BASELINE IMAGE-WIDTH IMAGE-HEIGHT; glyph CODE X Y W H
 //              X-OFFSET Y-OFFSET ADVANCE (ADVANCE above 0)
 
-#include "rscpack/Archive.h"
-#include "rscpack/SourceText.h"
+#include "Archive.h"
+#include "SourceText.h"
 
 #include <string>
 #include <vector>

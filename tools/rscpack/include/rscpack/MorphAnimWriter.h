@@ -5,7 +5,7 @@
 //     target ID linear|cubic [MODE] [range MIN MAX]   then the weight's keys: key TIME V [IN OUT]
 // (controllers and modes as in rscpack/AnimCtrlSource.h); range clamps the weight.
 
-#include "rscpack/AnimCtrlSource.h"
+#include "AnimCtrlSource.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 //     id TARGET-ID
 //     delta VERTEX DX DY DZ      (any number of lines)
 
+#include "SourceText.h"
 #include "resources/TsMorphTargetImage.h"
-#include "rscpack/SourceText.h"
 
 #include <cstdint>
 #include <string>

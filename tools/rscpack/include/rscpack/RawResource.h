@@ -1,7 +1,7 @@
 #pragma once
 // Raw resources: the file's bytes unchanged, of the class named by the archive name's extension.
 
-#include "rscpack/Archive.h"
+#include "Archive.h"
 
 #include <cstdint>
 #include <string>

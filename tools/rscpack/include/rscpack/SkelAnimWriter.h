@@ -10,8 +10,8 @@
 // between keys are quantised to a byte a float against the pose the engine will have decoded, so
 // the error at each key stays within one step of its block and does not build up.
 
+#include "AnimCtrlSource.h"
 #include "core/TsCore_MathTypes.h"
-#include "rscpack/AnimCtrlSource.h"
 
 #include <cstdint>
 #include <optional>

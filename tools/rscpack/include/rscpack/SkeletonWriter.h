@@ -6,8 +6,8 @@
 // rotation is a quaternion (normalised by the tool), the scale 1 1 1 when left out. The inverse
 // bind matrices are the inverses of the bones' world matrices at rest.
 
+#include "SourceText.h"
 #include "core/TsCore_MathTypes.h"
-#include "rscpack/SourceText.h"
 
 #include <cstdint>
 #include <string>

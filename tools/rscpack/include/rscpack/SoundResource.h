@@ -2,9 +2,9 @@
 // Sound resources (resources/TsSoundImage.h) from 16-bit PCM: a WAVE file named in the manifest,
 // or samples a tool generated. The samples are VAG-encoded; sounds are never packed.
 
+#include "Archive.h"
+#include "WavFile.h"
 #include "resources/TsSoundImage.h"
-#include "rscpack/Archive.h"
-#include "rscpack/WavFile.h"
 
 #include <string>
 #include <vector>

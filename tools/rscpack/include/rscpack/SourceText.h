@@ -3,7 +3,7 @@
 // numbers in the C locale; empty lines and lines starting with '#' are skipped. LF or CRLF line
 // ends.
 
-#include "rscpack/Archive.h"
+#include "Archive.h"
 
 #include <cstdint>
 #include <string>
