@@ -7,21 +7,15 @@
 #include "body/BodyCap.h"
 #include "body/RhBody.h"
 #include "geometry/RhGeometry.h"
-#include "load/RhLoader.h"
 #include "managers/TsDpyManager.h"
-#include "managers/TsRscManager.h"
-#include "model/RhModelFactories.h"
 #include "object/RhRef.h"
 #include "resources/TsMesh.h"
 #include "resources/TsSkeleton.h"
-#include "rscpack/Manifest.h"
 #include "scene/RhScene.h"
 #include "testing/ReportCapture.h"
-#include "testing/TempFolder.h"
 #include "testing/TestText.h"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,22 +73,13 @@ float AngleOf(const float inAxisComponent, const float inW) {
     return 2.0f * std::atan2(inAxisComponent, inW);
 }
 
-class BodyTest : public SceneTest {
+class BodyTest : public SceneModelTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        ASSERT_TRUE(rh::model::RegisterFactories());
-        rh::load::Init();
-        std::vector<std::pair<std::string, std::string>> sources = kSources;
+        SceneModelTest::SetUp();
+        std::vector<SourceFile> sources = kSources;
         sources.emplace_back("big.skl", BigSkeleton());
-        for (const auto& [path, text] : sources) {
-            std::ofstream(mSources.Path(path), std::ios::binary) << text;
-        }
-        std::ofstream(mSources.Path("body.manifest")) << kManifest;
-        std::vector<rscpack::Resource> resources;
-        std::string error;
-        ASSERT_TRUE(rscpack::ReadManifest(mSources.Path("body.manifest"), &resources, &error)) << error;
-        OpenAndLoad(std::move(resources));
+        OpenAndLoadManifest(sources, kManifest);
         body.attach(RhBody::CreateFromUID(ts::UIDFromName("bodies\\mage.bdy")));
         ASSERT_NE(body.get(), nullptr);
         ASSERT_TRUE(DpyManager::BeginFrame());
@@ -103,18 +88,12 @@ protected:
         DpyManager::EndFrame();
         DpyManager::FlushFrame(false, false);
         body.reset();
-        DpyManager::SyncFrame();
-        DpyManager::FlushGarbager();
-        rh::load::Shutdown();
-        RscManager::Shut();
-        rh::model::DeleteFactories();
-        SceneTest::TearDown();
+        SceneModelTest::TearDown();
     }
 
     float SpineAngle() const { return AngleOf(body->getPose()[1].rotation.z, body->getPose()[1].rotation.w); }
     float ArmAngle() const { return AngleOf(body->getPose()[2].rotation.x, body->getPose()[2].rotation.w); }
 
-    tstest::TempFolder mSources;
     RhRef<RhBody> body;
 };
 

@@ -3,6 +3,7 @@
 // first is gone, and playing a clip moves it on screen.
 
 #include "BindingFixture.h"
+#include "ScreenProjection.h"
 
 #include "body/BodyCap.h"
 #include "body/RhBody.h"
@@ -14,13 +15,11 @@
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
-#include "core/TsCore_Math.h"
 #include "resources/TsSkeleton.h"
 #include "testing/ReportCapture.h"
 #include "testing/TestText.h"
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -125,18 +124,15 @@ TEST_F(DemoFigureTest, TwoFramesOfAClipDifferWhereTheFigureIs) {
     const std::vector<std::uint32_t> up = frameAt(10.5f);
 
     // Where the figure can reach: a box around it, projected.
-    ts::math::Matrix viewProjection;
-    ts::math::MatrixMultiply(&viewProjection, &camera->GetView(), &camera->GetProjection());
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
     for (const float x : {-1.3f, 1.3f}) {
         for (const float y : {-0.2f, 2.8f}) {
-            ts::math::Vec4 clip;
-            const ts::math::Vec4 corner(x, y, 0.0f, 1.0f);
-            D3DXVec4Transform(&clip, &corner, &viewProjection);
-            left = std::min(left, (clip.x / clip.w + 1.0f) * 0.5f * float(width));
-            right = std::max(right, (clip.x / clip.w + 1.0f) * 0.5f * float(width));
-            top = std::min(top, (1.0f - clip.y / clip.w) * 0.5f * float(height));
-            bottom = std::max(bottom, (1.0f - clip.y / clip.w) * 0.5f * float(height));
+            const ScreenPoint corner =
+                ProjectToPixels(*camera.get(), ts::math::Vec3(x, y, 0.0f), float(width), float(height));
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            top = std::min(top, corner.y);
+            bottom = std::max(bottom, corner.y);
         }
     }
     ASSERT_GT(left, 0.0f);
