@@ -5,6 +5,7 @@
 #include "rscpack/RawResource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -80,6 +81,18 @@ int BindingTest::Start(const rscpack::Archive& inArchive) {
     std::string error;
     EXPECT_TRUE(rscpack::WriteArchive(inArchive, mFolder.Path(rscpack::kBaseName), &error)) << error;
     return SystemTarsel::initStatic();
+}
+
+void BindingTest::StartOnGameData() {
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    const std::filesystem::path base = std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "gamedata";
+    for (const char* const extension : {".TOC", ".DAT"}) {
+        const std::string file = std::string(rscpack::kBaseName) + extension;
+        std::filesystem::copy_file(base / file, mFolder.Path(file));
+    }
+    ASSERT_EQ(SystemTarsel::initStatic(), 0);
+    mSystem = std::make_unique<SystemTarsel>();
+    ASSERT_EQ(mSystem->init(), 0);
 }
 
 void BindingTest::StartWith(const std::vector<std::string>& inNames, std::vector<rscpack::Resource> inOthers) {

@@ -34,6 +34,8 @@ protected:
     static void HideTable(rscpack::Archive& ioArchive);
     // Writes the archive into the working folder and runs the binding's static start.
     int Start(const rscpack::Archive& inArchive);
+    // Starts, with the system manager, on a copy of the game data's archive.
+    void StartOnGameData();
     // Start, which must succeed, and the system manager.
     void StartWith(const std::vector<std::string>& inNames, std::vector<rscpack::Resource> inOthers = {});
 

@@ -30,7 +30,6 @@ using ts::math::Vec4;
 
 constexpr std::uint32_t kClear = 0xFF102030;
 
-
 struct Pixel {
     int x;
     int y;

@@ -8,13 +8,16 @@
 #include "d3d9/TestHooks.h"
 #include "dsound8/TestHooks.h"
 #include "enginetesting/CoreModules.h"
+#include "load/RhLoader.h"
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 #include "managers/TsSndManager.h"
+#include "model/RhModelFactories.h"
 #include "objects/TsFrameClear.h"
 #include "resources/TsAnim.h"
 #include "resources/TsMesh.h"
 #include "rscpack/AnimWriter.h"
+#include "rscpack/Manifest.h"
 #include "rscpack/MeshSource.h"
 #include "rscpack/RawResource.h"
 #include "win32/Message.h"
@@ -23,6 +26,7 @@
 #include "win32/WindowClass.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -116,4 +120,31 @@ void SceneTest::BeginClearedFrame(TsFrameClear* const inClear) {
     ASSERT_TRUE(DpyManager::SetTarget(DPYR_IN_FRAME));
     ASSERT_TRUE(DpyManager::SetSession(0));
     ASSERT_TRUE(DpyManager::Draw(inClear));
+}
+
+void SceneModelTest::SetUp() {
+    SceneTest::SetUp();
+    ASSERT_TRUE(rh::model::RegisterFactories());
+    rh::load::Init();
+}
+
+void SceneModelTest::TearDown() {
+    DpyManager::SyncFrame();
+    DpyManager::FlushGarbager();
+    rh::load::Shutdown();
+    // The factories go once the resource manager has let go of them, before memory stops.
+    RscManager::Shut();
+    rh::model::DeleteFactories();
+    SceneTest::TearDown();
+}
+
+void SceneModelTest::OpenAndLoadManifest(const std::vector<SourceFile>& sources, const std::string& manifest) {
+    for (const auto& [path, text] : sources) {
+        std::ofstream(mSources.Path(path), std::ios::binary) << text;
+    }
+    std::ofstream(mSources.Path("test.manifest")) << manifest;
+    std::vector<rscpack::Resource> resources;
+    std::string error;
+    ASSERT_TRUE(rscpack::ReadManifest(mSources.Path("test.manifest"), &resources, &error)) << error;
+    OpenAndLoad(std::move(resources));
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class TsFrameClear;
@@ -54,4 +55,22 @@ private:
     tstest::TempFolder mFolder;
     std::vector<TsInterface*> mKept;
     const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_LIBC | tstest::CORE_MATH | tstest::CORE_FILE};
+};
+
+// The same services with the model factories and the loader, over archives read from manifest
+// lines and their text sources.
+class SceneModelTest : public SceneTest {
+public:
+    // A source file of the archive: its path in the folder and its text.
+    using SourceFile = std::pair<std::string, std::string>;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes the sources, reads the manifest lines with the packer's reader, then opens and loads
+    // the archive as OpenAndLoad does.
+    void OpenAndLoadManifest(const std::vector<SourceFile>& sources, const std::string& manifest);
+
+private:
+    tstest::TempFolder mSources;
 };

@@ -19,7 +19,7 @@ class BodyCap {
 public:
     struct AnimDesc {
         std::string name;
-        int slot = 0; // the body animation that holds the clip
+        int slot = 0;        // the body animation that holds the clip
         float start = -1.0f; // -1 until found
         float end = -1.0f;
     };

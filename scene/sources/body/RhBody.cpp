@@ -384,8 +384,9 @@ void RhBody::refreshSkel() {
     }
     const bool uncovered = written < skeleton->GetNbBones();
     if (uncovered && !lastUncovered) {
-        KIT_LOG(LOG_KIND_WARNING, "RhBody::refreshSkel",
-                "Certains bones n'ont pas \xE9t\xE9 sett\xE9s ! Les groupes actifs ne couvrent pas tout le squelette !");
+        KIT_LOG(
+            LOG_KIND_WARNING, "RhBody::refreshSkel",
+            "Certains bones n'ont pas \xE9t\xE9 sett\xE9s ! Les groupes actifs ne couvrent pas tout le squelette !");
     }
     lastConflict = conflict;
     lastUncovered = uncovered;

@@ -23,9 +23,9 @@ class TsSkelAnim;
 class RhBody : public RhDrawable, private RhAnimDurations {
 public:
     struct Geom {
-        int boneIndex;             // -1: attached to the body itself
-        RhFrame* parentBoneFrame;  // one reference; null for the body itself
-        RhGeometry* geometry;      // one reference
+        int boneIndex;            // -1: attached to the body itself
+        RhFrame* parentBoneFrame; // one reference; null for the body itself
+        RhGeometry* geometry;     // one reference
     };
 
     // A skeleton has at most as many bones as a bone set holds.
