@@ -9,6 +9,8 @@
 #include "KR_TickManager.h"
 #include "kr_sound/KR_SoundManager.h"
 
+#include "body/BodyCap.h"
+#include "body/RhBody.h"
 #include "camera/RhCamera.h"
 #include "core/TsCore_Math.h"
 #include "core/TsCore_Report.h"
@@ -142,6 +144,45 @@ bool QD_SceneManager::load_camera_dummy() {
     return true;
 }
 
+bool QD_SceneManager::create_avatar_body(RhWorld& world, const int playerIndex, const int form) {
+    if (playerIndex < 0 || playerIndex >= QD_Level::kPlaceCount || form < 0 || form >= QD_FORM_COUNT) {
+        QD_report_data_error("QD_SceneManager::create_avatar_bodies",
+                             "no place " + std::to_string(playerIndex) + " or form " + std::to_string(form));
+        return false;
+    }
+    const std::size_t place = std::size_t(playerIndex);
+    BodyCap*& cap = mBodyCaps[place];
+    RhBody*& body = mBodies[place];
+    // The old body first: its capsule must outlive it.
+    ts::SafeRelease(&body);
+    delete cap;
+    cap = new BodyCap();
+    cap->setBodyMdl(QD_BODY_MODELS[form]);
+    cap->setAnimCount(QD_BODY_ANIM_COUNT);
+    for (int slot = 0; slot < QD_BODY_ANIM_COUNT; ++slot) {
+        cap->setAnim(std::uint32_t(slot), QD_BODY_ANIMS[form][slot]);
+    }
+    body = cap->createBody();
+    if (body == nullptr) {
+        QD_report_data_error("QD_SceneManager::create_avatar_bodies", std::string("no body ") + QD_BODY_MODELS[form]);
+        return false;
+    }
+    body->playBonesGroupAnim(0, true, 1.0f, 0.1f, 0);
+    const QD_PlayerPlace& start = mLevel.player_pos[place];
+    body->location = start.position;
+    body->rotation = ts::math::Quat(start.yaw, Vec3(0.0f, 1.0f, 0.0f));
+    body->SetDirty();
+    if (RhScene* const scene = world.GetScene()) {
+        body->AddRef();
+        scene->drawables.push_back(body);
+    }
+    return true;
+}
+
+RhBody* QD_SceneManager::get_body(const int playerIndex) const {
+    return playerIndex >= 0 && playerIndex < QD_Level::kPlaceCount ? mBodies[playerIndex] : nullptr;
+}
+
 bool QD_SceneManager::update_camera(RhCamera& camera) {
     if (mDummyAnim != nullptr && mDummyTime < mDummyAnim->GetEndTime()) {
         mDummyTime += Korrin::KR_TickManager::getSingleton()->get_delta_tick();
@@ -226,10 +267,16 @@ void QD_SceneManager::remove_drawable(RhDrawable* const drawable) {
 
 bool QD_SceneManager::unload() {
     mLevel.clear_records();
+    // The scene's references first, then the bodies, then the capsules they were built from.
     if (mArenaScene != nullptr) {
         mArenaScene->clear();
     }
     ts::SafeRelease(&mArenaScene);
+    for (int place = 0; place < QD_Level::kPlaceCount; ++place) {
+        ts::SafeRelease(&mBodies[place]);
+        delete mBodyCaps[place];
+        mBodyCaps[place] = nullptr;
+    }
     ts::SafeRelease(&mDummyAnim);
     ts::SafeRelease(&mDummyFrame);
     mDummyTime = 0.0f;

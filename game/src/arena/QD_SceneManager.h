@@ -11,6 +11,8 @@
 #include "core/TsCore_STL_I.h"
 #include "resources/TsRscUID.h"
 
+class BodyCap;
+class RhBody;
 class RhCamera;
 class RhDrawable;
 class RhFrame;
@@ -39,6 +41,14 @@ public:
     // emitters start; the intro camera animation is loaded. False, reported, when the scene or
     // the camera animation cannot be had.
     bool after_load(RhWorld& world, RhCamera& camera);
+    // The body of the player index in its form (class * 2 + sex): built from the form's body model
+    // and clips, playing its waiting clip, put at the level's place of that index and added to
+    // the world's scene. False, reported, for an index outside the four places or a form outside
+    // the table, or when the body cannot be built.
+    bool create_avatar_body(RhWorld& world, int playerIndex, int form);
+    // Null for an index outside the four places or without a body.
+    RhBody* get_body(int playerIndex) const;
+
     // One step of the intro: true while the level's camera animation plays, then the camera goes
     // to the free place for one call (false) and the animation starts again.
     bool update_camera(RhCamera& camera);
@@ -54,7 +64,8 @@ public:
     // The first occurrence; nothing when absent.
     void remove_drawable(RhDrawable* drawable);
 
-    // Empties the scene, forgets the level's records and releases the background sound.
+    // Releases the bodies and their capsules, empties the scene, forgets the level's records and
+    // releases the background sound.
     bool unload();
 
     RhScene* get_arena_scene() const { return mArenaScene; }
@@ -72,6 +83,9 @@ private:
     void start_level_emitters();
     bool load_camera_dummy();
 
+    // One reference each; a capsule outlives the body built from it.
+    RhBody* mBodies[QD_Level::kPlaceCount] = {};
+    BodyCap* mBodyCaps[QD_Level::kPlaceCount] = {};
     int mArena = 0;
     RscUID mSceneUID = 0;
     ts::vector<unsigned int> mPrefetch;
