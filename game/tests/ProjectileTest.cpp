@@ -85,7 +85,7 @@ TEST_F(ProjectileTest, TheTimelineSendsEachMessageWhenItsDelayHasRun) {
         {0.5f, 0.5f, -1.0f, {0.5f}, {1.0f}, {}},
         {0.25f, 0.0f, 0.0f, {0.25f}, {0.25f}, {0.25f}},  // expires in the frame it appears
         {0.0f, 0.25f, 0.5f, {0.125f}, {0.375f}, {0.5f}}, // the time to live runs from the creation
-        {0.0f, 0.0f, -2.0f, {0.125f}, {0.125f}, {}},      // any negative time to live is endless
+        {0.0f, 0.0f, -2.0f, {0.125f}, {0.125f}, {}},     // any negative time to live is endless
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(testing::Message() << test.tcreation << " / " << test.tsource << " / " << test.ttl);

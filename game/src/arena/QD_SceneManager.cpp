@@ -68,9 +68,9 @@ bool QD_SceneManager::load() {
     mSceneUID = SystemTarsel::resolveUID(QD_ARENA_SCENES[mArena], true);
     mPrefetch.push_back(mSceneUID);
     SystemTarsel::loadUIDs(mPrefetch);
-    Korrin::KR_SoundManager::getSingleton()->load_3d_sound(kBackgroundSound, mLevel.snd_background,
-                                                           kBackgroundChannel, kBackgroundPosition, kBackgroundGain,
-                                                           kBackgroundRange, false);
+    Korrin::KR_SoundManager::getSingleton()->load_3d_sound(kBackgroundSound, mLevel.snd_background, kBackgroundChannel,
+                                                           kBackgroundPosition, kBackgroundGain, kBackgroundRange,
+                                                           false);
     mDummyTime = 0.0f;
     if (mSceneUID == 0) {
         QD_report_data_error("QD_SceneManager::load", std::string("no arena scene ") + QD_ARENA_SCENES[mArena]);

@@ -90,8 +90,8 @@ Vec3 QD_Projectile::anchor(const RhBody* const body, const int bone, const Vec3&
     }
     if (!mBoneReported) {
         mBoneReported = true;
-        const std::string text = "bone " + std::to_string(bone) + " of " + mDescription.get_name() +
-                                 " is not in the body; bone 0 is used";
+        const std::string text =
+            "bone " + std::to_string(bone) + " of " + mDescription.get_name() + " is not in the body; bone 0 is used";
         KIT_LOG(LOG_KIND_ERROR, "QD_Projectile::place", text.c_str());
     }
     return QD_body_bone_position(*body, 0, position) ? position + offset : offset;

@@ -78,7 +78,7 @@ private:
 
     RhBody* mSourceBody = nullptr;
     RhBody* mTargetBody = nullptr;
-    RhParticle* mParticle = nullptr;           // the registry's
+    RhParticle* mParticle = nullptr;             // the registry's
     QD_ParticleEmitterPoint* mEmitter = nullptr; // the registry's
     std::string mParticleName;
     ts::math::Vec3 mStartPoint{0.0f, 0.0f, 0.0f};
