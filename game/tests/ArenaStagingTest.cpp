@@ -131,6 +131,7 @@ TEST_F(ArenaStagingTest, EachArenaStandsItsBodiesAtTheLevelsPlacesAndLooksItsOwn
         }
         EXPECT_EQ(scene.get_body(4), nullptr);
         frames.push_back(Render(0.5f));
+        // TS_ARENA_DUMP=<path prefix> keeps each arena's frame as a picture to look at.
         if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
             DpyManager::SaveFrameTGA((std::string(dump) + std::to_string(arena) + ".tga").c_str());
         }
