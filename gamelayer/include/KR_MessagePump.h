@@ -2,6 +2,11 @@
 // The game's one message queue. Entities link themselves to message types; anybody sends; once
 // per frame update hands a copy of every queued message to every entity linked to its type, in
 // link order, messages first in first out. Main thread only.
+//
+// Deletion rule for objects that messages point to (the avatars of 192-195, the projectiles of
+// 205-209): such an object is deleted only after the pump has delivered every message naming it.
+// Its owner takes it out of use at once and deletes it once is_queued says no message names it
+// any more, so a listener may always read the object its message points to.
 
 #include "KR_MessageType.h"
 
@@ -34,6 +39,8 @@ public:
     void unlinkForMessage(KR_MESSAGETYPE type, KR_Entity* entity);
     // Queues a message allocated with ts::mem::AllocF1; the pump owns it from now on.
     void addMessage(KR_Message* message);
+    // Whether a message still queued carries the data word.
+    bool is_queued(std::uintptr_t datas) const;
 
     // Delivers until the queue is empty, so messages sent by listeners arrive in the same call.
     // A message leaves the queue before its listeners are called: when one throws, the exception

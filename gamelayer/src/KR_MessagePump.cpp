@@ -65,6 +65,11 @@ void KR_MessagePump::addMessage(KR_Message* const message) {
     mQueue.push_back(message);
 }
 
+bool KR_MessagePump::is_queued(const std::uintptr_t datas) const {
+    return std::any_of(mQueue.begin(), mQueue.end(),
+                       [datas](const KR_Message* const message) { return message->getDatas() == datas; });
+}
+
 void KR_MessagePump::update() {
     while (!mQueue.empty()) {
         const OwnedMessage message(mQueue.front());

@@ -189,6 +189,30 @@ TEST_F(MessagePumpTest, AThrowingListenerIsNotHandedItsMessageAgain) {
     EXPECT_EQ(QueuedMessages(), 0u);
 }
 
+TEST_F(MessagePumpTest, AnObjectIsNamedUntilItsLastMessageIsDelivered) {
+    int object = 0;
+    const auto address = reinterpret_cast<std::uintptr_t>(&object);
+    Recorder listener("listener", mLog);
+    // The listener of the first message sends another naming the object.
+    listener.mAction = [&](KR_Message& message) {
+        if (message.getMessageType() == KR_MSG_PROJECTILE_CREATED) {
+            EXPECT_FALSE(mPump->is_queued(address)) << "taken off the queue before its listeners run";
+            KR_MessagePump::sendMessage(KR_MSG_PROJECTILE_EXPIRED, address, 0.0f);
+            EXPECT_TRUE(mPump->is_queued(address));
+        }
+    };
+    mPump->linkForMessage(KR_MSG_PROJECTILE_CREATED, &listener);
+    mPump->linkForMessage(KR_MSG_PROJECTILE_EXPIRED, &listener);
+    EXPECT_FALSE(mPump->is_queued(address));
+    KR_MessagePump::sendMessage(KR_MSG_PROJECTILE_CREATED, address, 0.0f);
+    KR_MessagePump::sendMessage(KR_MSG_AVATAR_ADDED, 7, 0.0f);
+    EXPECT_TRUE(mPump->is_queued(address));
+    EXPECT_FALSE(mPump->is_queued(address + 1));
+    mPump->update();
+    EXPECT_FALSE(mPump->is_queued(address));
+    EXPECT_EQ(mLog.size(), 2u);
+}
+
 TEST_F(MessagePumpTest, FlushDropsListenersAndQueuedMessages) {
     Recorder listener("listener", mLog);
     mPump->linkForMessage(KR_MSG_AVATAR_ADDED, &listener);

@@ -94,6 +94,21 @@ void QD_ParticleRegistry::set_agent_scale(const std::string& name, const ts::mat
     }
 }
 
+void QD_ParticleRegistry::remove(const std::string& particleName, const std::string& agentName) {
+    if (const auto agent = mAgents.find(agentName); agent != mAgents.end()) {
+        if (agent->second != nullptr) {
+            agent->second->Release();
+        }
+        mAgents.erase(agent);
+    }
+    if (const auto particle = mParticles.find(particleName); particle != mParticles.end()) {
+        if (particle->second != nullptr) {
+            particle->second->Release();
+        }
+        mParticles.erase(particle);
+    }
+}
+
 void QD_ParticleRegistry::clear() {
     for (auto& [name, agent] : mAgents) {
         if (agent != nullptr) {

@@ -40,6 +40,9 @@ public:
     void set_agent_rotation(const std::string& name, const ts::math::Quat& rotation);
     void set_agent_scale(const std::string& name, const ts::math::Vec3& scale);
 
+    // Releases the named agent and drawable and forgets both names: a projectile's own effect
+    // goes with it.
+    void remove(const std::string& particleName, const std::string& agentName);
     // Releases every agent and every drawable and forgets their names.
     void clear();
 

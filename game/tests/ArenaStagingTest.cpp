@@ -1,0 +1,278 @@
+// The shipped arenas staged through the engine binding over the game's own data: each arena
+// loads with its level's fires and four bodies at the level's places and looks unlike the
+// others, unloading and loading again is clean, and a spell's projectile flies between two
+// bodies with its particles.
+
+#include "ArenaFixture.h"
+
+#include "arena/QD_SceneManager.h"
+#include "data/QD_GameTables.h"
+#include "particle/RhParticle.h"
+#include "particle/RhParticleSystem.h"
+#include "projectile/QD_AnimModel.h"
+#include "projectile/QD_Projectile.h"
+#include "projectile/QD_ProjectileManager.h"
+#include "spell/QD_SpellDescription.h"
+
+#include "kr_sound/KR_SoundManager.h"
+
+#include "anim/AnimCap.h"
+#include "body/RhBody.h"
+#include "camera/RhCamera.h"
+#include "core/TsCore_Math.h"
+#include "frame/RhFrame.h"
+#include "kernel/TsDpyRaster.h"
+#include "managers/TsDpyManager.h"
+#include "model/RhGeometryMdl.h"
+#include "object/RhRef.h"
+#include "world/RhFrameInterface.h"
+#include "world/RhWorld.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+class ArenaStagingTest : public ArenaTest {
+protected:
+    void SetUp() override {
+        ArenaTest::SetUp();
+        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+        ASSERT_NE(binaryDir, nullptr);
+        std::filesystem::current_path(std::filesystem::path(binaryDir) / "gamedata");
+        ASSERT_EQ(SystemTarsel::initStatic(), 0);
+        mSystem = std::make_unique<SystemTarsel>();
+        ASSERT_EQ(mSystem->init(), 0);
+        mWorld.create();
+        mCamera.create();
+        ASSERT_NE(mWorld.get(), nullptr);
+        ASSERT_NE(mCamera.get(), nullptr);
+        mWorld->setCamera(mCamera.get());
+        rh::frame::SetWorld(mWorld.get());
+    }
+    void TearDown() override {
+        rh::frame::SetWorld(nullptr);
+        QD_ProjectileManager::getSingleton().clear();
+        scene.unload();
+        mWorld->SetScene(nullptr);
+        mCamera.reset();
+        mWorld.reset();
+        Korrin::KR_SoundManager::destroy_singleton();
+        ArenaTest::TearDown();
+    }
+
+    // As a match starts: the projectile models, then the arena with four mages of other forms in
+    // its places.
+    void Stage(const int arena) {
+        testing::internal::CaptureStdout();
+        QD_ProjectileManager::getSingleton().load_anim_models();
+        QD_ProjectileManager::getSingleton().prefetch_models();
+        scene.set_arena(arena);
+        EXPECT_TRUE(scene.load());
+        EXPECT_TRUE(scene.after_load(*mWorld.get(), *mCamera.get()));
+        for (int place = 0; place < 4; ++place) {
+            EXPECT_TRUE(scene.create_avatar_body(*mWorld.get(), place, (arena * 2 + place * 5) % QD_FORM_COUNT));
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("no files found"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Multiple"), std::string::npos) << out;
+    }
+
+    Pixels Render(const float t) {
+        rh::frame::Render(t, 0.0f);
+        EXPECT_TRUE(DpyManager::EndFrame());
+        EXPECT_TRUE(DpyManager::FlushFrame(false, false));
+        DpyManager::SyncFrame();
+        Pixels pixels(std::size_t(DpyManager::GetRasterWidth(DPYR_IN_FRAME)) *
+                      DpyManager::GetRasterHeight(DPYR_IN_FRAME) * 4);
+        EXPECT_FALSE(pixels.empty());
+        EXPECT_TRUE(DpyManager::ReadFrame(pixels.data()));
+        return pixels;
+    }
+
+    // Pixels whose colour differs by more than a rounding step.
+    static std::size_t Differing(const Pixels& a, const Pixels& b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+
+    QD_SceneManager& scene = QD_SceneManager::getSingleton();
+    RhRef<RhWorld> mWorld;
+    RhRef<RhCamera> mCamera;
+};
+
+} // namespace
+
+TEST_F(ArenaStagingTest, EachArenaStandsItsBodiesAtTheLevelsPlacesAndLooksItsOwn) {
+    std::vector<Pixels> frames;
+    for (int arena = 0; arena < QD_CLASS_COUNT; ++arena) {
+        SCOPED_TRACE(QD_ARENA_SCENES[arena]);
+        Stage(arena);
+        EXPECT_EQ(QD_ProjectileManager::getSingleton().get_live_count(), 2u) << "the level's two fires";
+        for (int place = 0; place < 4; ++place) {
+            const RhBody* const body = scene.get_body(place);
+            ASSERT_NE(body, nullptr);
+            const ts::math::Vec3& at = scene.get_level().player_pos[place].position;
+            EXPECT_EQ(body->location.x, at.x);
+            EXPECT_EQ(body->location.z, at.z);
+            EXPECT_TRUE(body->isTrackActive(0, 0)) << "waiting";
+        }
+        EXPECT_EQ(scene.get_body(4), nullptr);
+        frames.push_back(Render(0.5f));
+        // TS_ARENA_DUMP=<path prefix> keeps each arena's frame as a picture to look at.
+        if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
+            DpyManager::SaveFrameTGA((std::string(dump) + std::to_string(arena) + ".tga").c_str());
+        }
+
+        // Without its bodies the frame changes where they stood.
+        for (int place = 0; place < 4; ++place) {
+            scene.remove_drawable(scene.get_body(place));
+        }
+        EXPECT_GT(Differing(frames.back(), Render(0.5f)), 100u) << "the bodies show";
+        QD_ProjectileManager::getSingleton().clear();
+        EXPECT_TRUE(scene.unload());
+        EXPECT_EQ(scene.get_body(0), nullptr);
+    }
+    for (std::size_t a = 0; a < frames.size(); ++a) {
+        for (std::size_t b = a + 1; b < frames.size(); ++b) {
+            EXPECT_GT(Differing(frames[a], frames[b]), frames[a].size() / 40) << a << " and " << b;
+        }
+    }
+}
+
+TEST_F(ArenaStagingTest, AnArenaLoadsAgainAfterItsUnload) {
+    Stage(3);
+    QD_ProjectileManager::getSingleton().clear();
+    EXPECT_TRUE(scene.unload());
+    Stage(3);
+    EXPECT_NE(scene.get_body(3), nullptr);
+    // A new body in a place replaces the old one.
+    EXPECT_TRUE(scene.create_avatar_body(*mWorld.get(), 3, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 6, 0)) << "controller 6 has no place";
+    EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 0, QD_FORM_COUNT));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ArenaStagingTest, ASpellsProjectileFliesBetweenTwoBodiesWithItsParticles) {
+    Stage(1);
+    QD_ProjectileManager& projectiles = QD_ProjectileManager::getSingleton();
+
+    QD_SpellDescription fireball;
+    ASSERT_TRUE(fireball.load(get_projectile_index("FIREBALL")));
+    QD_Projectile* const projectile = projectiles.create(fireball);
+    ASSERT_NE(projectile, nullptr);
+    projectile->set_type(2);
+    RhBody* const caster = scene.get_body(0);
+    RhBody* const target = scene.get_body(1);
+    projectile->place(caster, target);
+    ASSERT_NE(projectile->get_mesh(), nullptr);
+    ASSERT_NE(projectile->get_particle(), nullptr);
+
+    // Half-way: creation and launch delays, then half the distance at the launch speed.
+    const ts::math::Vec3 flight = projectile->get_end_point() - projectile->get_start_point();
+    const float distance = ts::math::Vec3Length(&flight);
+    const int frames = int((fireball.get_tcreation() + fireball.get_tsource() + 0.4f * distance / 8.0f) / 0.05f);
+    for (int i = 0; i < frames; ++i) {
+        ArenaTest::Frame(50);
+        rh::frame::Render(Now(), 0.0f);
+        DpyManager::EndFrame();
+        DpyManager::FlushFrame(false, false);
+        DpyManager::SyncFrame();
+    }
+    ASSERT_TRUE(projectile->is_launched());
+    const ts::math::Vec3 at = projectile->get_frame()->location;
+    const ts::math::Vec3 toCaster = at - caster->location;
+    const ts::math::Vec3 toTarget = at - target->location;
+    const ts::math::Vec3 between = target->location - caster->location;
+    EXPECT_LT(ts::math::Vec3Length(&toCaster), ts::math::Vec3Length(&between));
+    EXPECT_LT(ts::math::Vec3Length(&toTarget), ts::math::Vec3Length(&between));
+    const RhParticle& particle = *projectile->get_particle();
+    EXPECT_GT(particle.system->GetGroupCount(std::uint32_t(particle.group)), 0u);
+
+    const Pixels withProjectile = Render(Now());
+    projectile->withdraw();
+    EXPECT_GT(Differing(withProjectile, Render(Now())), 20u) << "the projectile and its particles show";
+}
+
+TEST_F(ArenaStagingTest, TheCameraPlaysTheIntroThenTurnsFromTheLevelsPlace) {
+    Stage(0);
+    RhCamera& camera = *mCamera.get();
+    const ts::math::Vec3 place = scene.get_level().cam_pos;
+    EXPECT_EQ(camera.location.x, place.x);
+    EXPECT_EQ(camera.location.z, place.z) << "after the load: (a, c, b)";
+    EXPECT_FLOAT_EQ(camera.zNear, 0.1f);
+    EXPECT_FLOAT_EQ(camera.fov, 60.0f * 3.1415925f / 180.0f);
+
+    int introFrames = 0;
+    for (; introFrames < 200; ++introFrames) {
+        ArenaTest::Frame(50);
+        if (!scene.update_camera(camera)) {
+            break;
+        }
+    }
+    EXPECT_EQ(introFrames, 80) << "four seconds of intro";
+    EXPECT_FLOAT_EQ(camera.location.z, -place.z) << "its end: (a, c, -b)";
+    ArenaTest::Frame(50);
+    EXPECT_TRUE(scene.update_camera(camera)) << "and the intro starts again";
+
+    // A yaw step turns the view about the vertical and keeps the camera upright.
+    ts::math::Vec3 before;
+    scene.get_camera_direction(camera, before);
+    scene.rotate_camera(0.1f, 0.0f, camera);
+    ts::math::Vec3 after;
+    scene.get_camera_direction(camera, after);
+    EXPECT_NEAR(after.y, before.y, 1e-6f);
+    const float turned = std::atan2(-after.x, -after.z) - std::atan2(-before.x, -before.z);
+    EXPECT_NEAR(turned, 0.1f, 1e-4f);
+    const ts::math::Vec3 cameraUp = ts::math::Vec3(0.0f, 1.0f, 0.0f) * camera.rotation;
+    const ts::math::Vec3 cameraForward = ts::math::Vec3(0.0f, 0.0f, -1.0f) * camera.rotation;
+    EXPECT_NEAR(cameraUp.x * after.z - cameraUp.z * after.x, 0.0f, 1e-4f) << "no roll";
+    EXPECT_GT(cameraUp.y, 0.0f);
+    EXPECT_NEAR(cameraForward.x, after.x, 1e-4f);
+    EXPECT_NEAR(cameraForward.y, after.y, 1e-4f);
+    EXPECT_NEAR(cameraForward.z, after.z, 1e-4f);
+}
+
+TEST_F(ArenaStagingTest, AnimModelsNameTheirKindsClipsAndLoadTheirModelOnce) {
+    Stage(0);
+    QD_ProjectileManager& projectiles = QD_ProjectileManager::getSingleton();
+    ASSERT_EQ(projectiles.get_model_count(), std::size_t(QD_PROJECTILE_COUNT));
+    QD_AnimModel& fire = *projectiles.get_model(0);
+    QD_AnimModel& fireball = *projectiles.get_model(1);
+    QD_AnimModel& demon = *projectiles.get_model(4);
+    EXPECT_EQ(fire.get_anim_count(), 0) << "three empty names";
+    EXPECT_EQ(fire.get_anim_cap()->getAnimCount(), 0u);
+    EXPECT_EQ(fireball.get_anim_count(), 1);
+    EXPECT_EQ(fireball.get_anim_cap()->getAnimDesc(0).name, "anim_01");
+    EXPECT_EQ(demon.get_anim_count(), 0) << "a model without animation";
+
+    fireball.load_model();
+    ASSERT_NE(fireball.get_model(), nullptr);
+    const std::uint32_t references = fireball.get_model()->GetRefCount();
+    fireball.load_model();
+    EXPECT_EQ(fireball.get_model()->GetRefCount(), references) << "loaded once";
+
+    // A clip the model does not have leaves the frame alone.
+    RhRef<RhFrame> frame;
+    frame.create();
+    ASSERT_NE(frame.get(), nullptr);
+    demon.play(*frame.get(), 0);
+    demon.play(*frame.get(), 0);
+    EXPECT_EQ(frame->getAnimCap(), nullptr);
+    fireball.play(*frame.get(), 0);
+    EXPECT_EQ(frame->getAnimCap(), fireball.get_anim_cap());
+    EXPECT_GT(frame->GetAnimEnd(), 0.0f);
+}
