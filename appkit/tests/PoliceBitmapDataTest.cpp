@@ -2,10 +2,12 @@
 
 #include "ArchiveFixture.h"
 #include "TestApplication.h"
+#include "TestArchive.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -141,4 +143,17 @@ TEST_F(PoliceBitmapDataTest, MissingFileAndUnwritablePathFail) {
     WriteLocal("taken", "a file, not a folder");
     EXPECT_NE(data.save("taken\\font.fnt"), ERROR_OK);
     EXPECT_NE(capture.Output().find("in function PoliceBitmapData::save"), std::string::npos);
+}
+
+TEST_F(PoliceBitmapDataTest, TheGameDataFontLoadsFromTheArchive) {
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+    ASSERT_TRUE(kittest::OpenTestArchive(base.c_str()));
+    PoliceBitmapData data;
+    ASSERT_EQ(data.load("Fonts\\Arial Narrow 32.fnt"), ERROR_OK);
+    EXPECT_EQ(data.getHeight(), 32);
+    EXPECT_EQ(data.getChars().size(), 192u);
+    const std::uint8_t* coverage = nullptr;
+    EXPECT_GT(data.getCharInfo(0, coverage), 0);
+    EXPECT_GT(data.getCharInfo(0xE9, coverage), 0);
 }
