@@ -4,6 +4,7 @@
 #include "engine2d/Text.h"
 
 #include "AssertCatcher.h"
+#include "TestApplication.h"
 #include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,17 @@ public:
     }
 };
 
+// Texts make their caret's image through the application's 2D engine.
+class TextLayoutTest : public testing::Test {
+protected:
+    void SetUp() override { mApplication.setManager(new Engine2DRecording); }
+
+    TestApplication mApplication;
+};
+
 } // namespace
 
-TEST(TextLayoutTest, WrapsAtSpacesCutsLongWordsAndBreaksAtLineFeeds) {
+TEST_F(TextLayoutTest, WrapsAtSpacesCutsLongWordsAndBreaksAtLineFeeds) {
     struct Case {
         const char* text;
         int width;
@@ -88,7 +97,7 @@ TEST(TextLayoutTest, WrapsAtSpacesCutsLongWordsAndBreaksAtLineFeeds) {
     }
 }
 
-TEST(TextLayoutTest, CharactersWithoutAGlyphTakeNoRoom) {
+TEST_F(TextLayoutTest, CharactersWithoutAGlyphTakeNoRoom) {
     const std::string source = std::string("a") + kNoGlyph + kNoGlyph + "b";
     const FixedText text(source.c_str(), 100, 0);
     EXPECT_EQ(text.getTextWidth(), 2 * kGlyph);
@@ -100,7 +109,7 @@ TEST(TextLayoutTest, CharactersWithoutAGlyphTakeNoRoom) {
     EXPECT_EQ(height, kHeight);
 }
 
-TEST(TextLayoutTest, LinesAlignInsideTheWidth) {
+TEST_F(TextLayoutTest, LinesAlignInsideTheWidth) {
     FixedText text("abc", 100, TEXT_FLAG_ALIGN_H_RIGHT, 10);
     EXPECT_EQ(text.xOf(0), 80);
     text.setAlignH(TEXT_FLAG_ALIGN_H_CENTERED);
@@ -117,7 +126,7 @@ TEST(TextLayoutTest, LinesAlignInsideTheWidth) {
                                                        "TEXT_FLAG_ALIGN_H_RIGHT");
 }
 
-TEST(TextLayoutTest, CursorCoordinatesOfEmptyInnerAndEndPositions) {
+TEST_F(TextLayoutTest, CursorCoordinatesOfEmptyInnerAndEndPositions) {
     struct Case {
         int align;
         int expectedX;
@@ -143,7 +152,7 @@ TEST(TextLayoutTest, CursorCoordinatesOfEmptyInnerAndEndPositions) {
               "iIndex >= 0 && iIndex <= static_cast<int>(getText().size())");
 }
 
-TEST(TextLayoutTest, IndexAtAPointPicksTheNearerSideOfACharacter) {
+TEST_F(TextLayoutTest, IndexAtAPointPicksTheNearerSideOfACharacter) {
     // Lines "aaaa " (y 0..19) and "bb" (y 22..41).
     const FixedText text("aaaa bb", 60, TEXT_FLAG_MULTILINE);
     struct Case {
@@ -161,7 +170,7 @@ TEST(TextLayoutTest, IndexAtAPointPicksTheNearerSideOfACharacter) {
     EXPECT_EQ(FixedText("", 100, 0).getIndexAt(50, 50), 0);
 }
 
-TEST(TextLayoutTest, CaretAndSelectionFollowTheText) {
+TEST_F(TextLayoutTest, CaretAndSelectionFollowTheText) {
     FixedText text("abcdefgh", 100, 0);
     text.setCursorPos(2, false);
     text.setCursorPos(5, true);
@@ -185,7 +194,7 @@ TEST(TextLayoutTest, CaretAndSelectionFollowTheText) {
     EXPECT_EQ(AssertionOf([&] { text.setCursorPos(1, false); }), "iCursorPos >= 0 && iCursorPos <= (int)mText.size()");
 }
 
-TEST(TextLayoutTest, ColourEscapesColourTheCharactersAfterThem) {
+TEST_F(TextLayoutTest, ColourEscapesColourTheCharactersAfterThem) {
     const Color red(255, 0, 0, 255);
     const Color green(0, 255, 0, 128);
     struct Case {

@@ -1,6 +1,11 @@
 #include "Text.h"
 
+#include "engine2d/Engine2D.h"
+#include "engine2d/Image2D.h"
+#include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
+#include "utils/ErrorCode.h"
+#include "utils/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +18,39 @@ constexpr std::size_t kColorDigits = 8;
 
 Text::Text(const int iX, const int iY, const int iWidth, const StringBase<char>& iText, Police* const iPolice,
            const Color iColor, const int iFlags)
-    : mX(iX), mY(iY), mWidth(iWidth), mPolice(iPolice), mText(iText), mFlags(iFlags), mColor(iColor) {}
+    : mX(iX), mY(iY), mWidth(iWidth), mPolice(iPolice), mText(iText),
+      mCursorImage(getApplicationGeneric()->getEngine2D()->createImage2D(0.0f, 0.0f, nullptr, IMAGE2D_MODE_TEXTURE_SIZE,
+                                                                         0.0f, 0.0f, gColorWhite, nullptr)),
+      mFlags(iFlags), mColor(iColor) {}
+
+Text::~Text() {
+    delete mCursorImage;
+}
+
+int Text::render() {
+    Engine2D* const engine = getApplicationGeneric()->getEngine2D();
+    if (isCursorVisible()) {
+        const int err = mCursorImage->render();
+        if (err != ERROR_OK) {
+            KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "Text::render");
+            return err;
+        }
+    }
+    engine->textRendered(*this);
+    return ERROR_OK;
+}
+
+void Text::placeCursor() {
+    if (!isCursorVisible()) {
+        return;
+    }
+    mCursorImage->setSize(mCursorWidth, getSize(), IMAGE2D_MODE_STRETCH);
+    mCursorImage->setClipGroup(mClipGroup);
+    int x = 0;
+    int y = 0;
+    getCursorCoordinates(mCursorPos, x, y);
+    mCursorImage->setPosition(x, y);
+}
 
 void Text::setPosition(const int iX, const int iY) {
     mX = iX;
@@ -77,6 +114,7 @@ void Text::rebuild() {
     placeLine(start, count - 1, y, lineWidth);
     mTextWidth = std::max(mTextWidth, lineWidth);
     mHeight = getLineSpacing() + y + getCharHeight() - mY;
+    placeCursor();
 }
 
 void Text::placeLine(const int iFirst, const int iLast, const int iY, const int iLineWidth) {

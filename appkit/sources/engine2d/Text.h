@@ -10,6 +10,7 @@
 #include <vector>
 
 class ClipGroup2D;
+class Image2D;
 class Police;
 
 enum TextFlag : int {
@@ -27,13 +28,15 @@ inline constexpr char kTextColorEscape = '\xA4';
 
 class Text {
 public:
+    // Creates the caret's image through the application's 2D engine.
     Text(int iX, int iY, int iWidth, const StringBase<char>& iText, Police* iPolice, Color iColor, int iFlags);
-    virtual ~Text() = default;
+    virtual ~Text();
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
 
     virtual void setPosition(int iX, int iY);
-    virtual int render() { return 0; }
+    // Draws the caret when it is shown.
+    virtual int render();
     virtual int getSize() const = 0;
     virtual void setSize(int iSize) = 0;
     // Where the caret stands before the character: the top-left of its box, or the end of the last
@@ -86,6 +89,7 @@ public:
     int getSelectionStart() const { return mSelectionStart; }
     int getSelectionEnd() const { return mSelectionEnd; }
     ClipGroup2D* getClipGroup() const { return mClipGroup; }
+    const Image2D* getCursorImage() const { return mCursorImage; }
 
 protected:
     struct CharBox {
@@ -101,6 +105,8 @@ protected:
     // What a character moves the pen by: nothing for a character without a glyph, nor for a line
     // feed that ends a line.
     int getAdvance(int iIndex) const;
+    // Sizes the caret and puts it before the character at the caret position.
+    void placeCursor();
     bool endsLine(int iIndex) const { return isMultiline() && mText[static_cast<std::size_t>(iIndex)] == '\n'; }
 
     int mX;
@@ -111,6 +117,7 @@ protected:
     StringBase<char> mText;
     StringBase<char> mColoredText;
     int mTextWidth = 0;
+    Image2D* const mCursorImage;
     int mFlags;
     ClipGroup2D* mClipGroup = nullptr;
     Color mColor;
