@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev liblzo2-dev
     glslang-dev glslang-tools libspirv-cross-c-shared-dev
     libgl-dev libegl-dev libgl1-mesa-dri
-    libstb-dev libfreetype-dev fonts-dejavu-core
+    libstb-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
     xvfb xauth
 )
 

@@ -14,6 +14,7 @@
 class ClipGroup2D;
 class Image2D;
 class Image2DStreched;
+class Text;
 class Texture;
 class TextureLoader;
 
@@ -50,6 +51,8 @@ public:
     void releaseTexture(Texture* iTexture);
     // Called by MsgBox before it reports a message.
     virtual void prepareMessageBox() = 0;
+    // Told of each text drawn, after its images.
+    virtual void textRendered(const Text&) {}
 
     virtual int beginFrame() = 0;
     virtual int endFrame() = 0;

@@ -1,6 +1,7 @@
 #include "engine2d/Engine2DRecording.h"
 
 #include "engine2d/Image2DRecording.h"
+#include "engine2d/Text.h"
 #include "engine2d/TextureRecording.h"
 #include "engine2d/TextureTarsel.h"
 #include "utils/ErrorCode.h"
@@ -27,6 +28,13 @@ Texture* Engine2DRecording::newTexture(const std::uint32_t iResource, const std:
 
 Texture* Engine2DRecording::newTexture(const char* const iFileName, const std::uint16_t iFlags) {
     return recordCreated(new TextureTarsel(iFileName, iFlags));
+}
+
+void Engine2DRecording::textRendered(const Text& iText) {
+    Record2D record(RECORD2D_TEXT_DRAWN);
+    record.text = &iText;
+    record.string = iText.getText();
+    mRecording.push_back(record);
 }
 
 Texture* Engine2DRecording::recordCreated(Texture* const iTexture) {

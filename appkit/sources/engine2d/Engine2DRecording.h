@@ -15,6 +15,7 @@ public:
                            int iLoaderValue) override;
     using Engine2D::createTexture;
     void prepareMessageBox() override {}
+    void textRendered(const Text& iText) override;
 
     int beginFrame() override;
     int endFrame() override;

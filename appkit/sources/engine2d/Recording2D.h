@@ -3,14 +3,17 @@
 // corners, and the frame's steps. Other drawn kinds add their own entry kinds and fields.
 
 #include "engine2d/Image2D.h"
+#include "utils/StringBase.h"
 
 #include <vector>
 
+class Text;
 class Texture;
 
 enum Record2DKind : int {
     RECORD2D_TEXTURE_CREATED,
     RECORD2D_IMAGE_DRAWN,
+    RECORD2D_TEXT_DRAWN,
     RECORD2D_FRAME_BEGUN,
     RECORD2D_FRAME2D_BEGUN,
     RECORD2D_FRAME2D_ENDED,
@@ -25,6 +28,9 @@ struct Record2D {
     const Texture* texture = nullptr;
     // The image drawn.
     const Image2D* image = nullptr;
+    // The text drawn and its characters at that time.
+    const Text* text = nullptr;
+    StringBase<char> string;
     // Left top, right top, left bottom, right bottom.
     Vertex2D vertices[4];
     // Drawn with wrapped texture coordinates (else clamped) and linear filtering (else point).

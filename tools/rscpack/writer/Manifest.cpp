@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace rscpack {
 
@@ -41,25 +40,53 @@ const Kind* FindKind(const std::string& name) {
     return nullptr;
 }
 
+// Blank-separated fields; a field in double quotes may hold blanks.
+bool SplitFields(const std::string& line, std::vector<std::string>* out, std::string* error) {
+    std::size_t at = line.find_first_not_of(" \t");
+    while (at != std::string::npos) {
+        if (line[at] == '"') {
+            const std::size_t close = line.find('"', at + 1);
+            if (close == std::string::npos) {
+                *error = "unterminated quote";
+                return false;
+            }
+            out->push_back(line.substr(at + 1, close - at - 1));
+            at = close + 1;
+            if (at < line.size() && line[at] != ' ' && line[at] != '\t') {
+                *error = "expected a blank after a quoted field";
+                return false;
+            }
+        } else {
+            const std::size_t end = line.find_first_of(" \t", at);
+            out->push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end;
+        }
+        at = at == std::string::npos ? at : line.find_first_not_of(" \t", at);
+    }
+    return true;
+}
+
 // One resource line; the options follow the three fields.
 bool ReadLine(const std::string& line, const std::filesystem::path& folder, Resource* out, std::string* error) {
-    std::istringstream fields(line);
-    std::string kindName;
-    std::string name;
-    std::string source;
-    if (!(fields >> kindName >> name >> source)) {
+    std::vector<std::string> fields;
+    if (!SplitFields(line, &fields, error)) {
+        return false;
+    }
+    if (fields.size() < 3) {
         *error = "expected KIND ARCHIVE-NAME SOURCE-FILE";
         return false;
     }
-    const Kind* const kind = FindKind(kindName);
+    const std::string& name = fields[1];
+    const Kind* const kind = FindKind(fields[0]);
     if (kind == nullptr) {
-        *error = "unknown kind " + kindName;
+        *error = "unknown kind " + fields[0];
         return false;
     }
-    if (!kind->read(name, (folder / source).string(), out, error)) {
+    if (!kind->read(name, (folder / fields[2]).string(), out, error)) {
         return false;
     }
-    for (std::string option; fields >> option;) {
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        const std::string& option = fields[i];
         if (option == "pack") {
             out->pack = true;
         } else if (option.rfind(kDependencyPrefix, 0) == 0 && option.size() > std::string(kDependencyPrefix).size()) {

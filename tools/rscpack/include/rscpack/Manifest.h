@@ -1,8 +1,8 @@
 #pragma once
 // The packer tool's manifest: one resource per line,
 //     KIND ARCHIVE-NAME SOURCE-FILE [pack] [dep=ARCHIVE-NAME]...
-// fields separated by blanks, SOURCE-FILE relative to the manifest's folder; empty lines and
-// lines starting with '#' are skipped. LF or CRLF line ends.
+// fields separated by blanks (a field in double quotes may hold blanks), SOURCE-FILE relative to
+// the manifest's folder; empty lines and lines starting with '#' are skipped. LF or CRLF line ends.
 
 #include "Archive.h"
 
