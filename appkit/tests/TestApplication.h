@@ -1,8 +1,8 @@
 #pragma once
 // An application with the managers a test gives it, a language table loaded with chosen texts
-// and a 2D engine that records its message hook.
+// and a recording 2D engine that also counts its message hook.
 
-#include "engine2d/Engine2D.h"
+#include "engine2d/Engine2DRecording.h"
 #include "main/ApplicationGeneric.h"
 #include "main/Lang.h"
 
@@ -32,7 +32,7 @@ public:
     }
 };
 
-class RecordingEngine2D : public Engine2D {
+class RecordingEngine2D : public Engine2DRecording {
 public:
     explicit RecordingEngine2D(std::function<void()> iOnPrepare = {}) : mOnPrepare(std::move(iOnPrepare)) {}
     void prepareMessageBox() override {
