@@ -2,6 +2,7 @@
 
 #include "AssertCatcher.h"
 #include "TestApplication.h"
+#include "engine2d/Engine2DRecording.h"
 #include "main/LangBuiltIn.h"
 #include "utils/ErrorCode.h"
 
@@ -18,6 +19,7 @@ protected:
         std::vector<StringBase<char>> texts;
         FillBuiltInTexts(keys, texts);
         mApplication.setManager(new LoadedLang(texts));
+        mApplication.setManager(new Engine2DRecording);
         mApplication.setManager(mInput);
         ASSERT_EQ(mInput->init(), ERROR_OK);
     }
@@ -82,6 +84,7 @@ TEST_F(InputManagerTest, ASecondInitChangesNothing) {
     EXPECT_EQ(mInput->init(), ERROR_ALREADY_INITIALIZED);
     EXPECT_EQ(mInput->getKeyName(KEY_A), name);
     EXPECT_EQ(mInput->getMouse().getButtonState(0, 0), 1);
+    EXPECT_EQ(mInput->getMouse().getCursor(3).mImages.size(), 1u) << "made by the first init";
     EXPECT_EQ(mInput->getId(), MANAGER_INPUT);
     EXPECT_EQ(&mApplication.getMouse(), &mInput->getMouse());
 }

@@ -14,6 +14,7 @@ int InputManager::init() {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "InputManager::init");
         return err;
     }
+    mMouse.refreshAll();
     for (int key = 0; key < KEY_COUNT; ++key) {
         mKeyNames[key] = getLangCText(kKeyNameLangFirst + key);
     }

@@ -10,7 +10,8 @@
 class InputManager : public Manager {
 public:
     ManagerId getId() const override { return MANAGER_INPUT; }
-    // After the language table's init: takes the key names. 34 the second time, changing nothing.
+    // After the language table's and the 2D engine's init: makes the cursors' images and takes the
+    // key names. 34 the second time, changing nothing.
     int init() override;
 
     Mouse& getMouse() { return mMouse; }

@@ -1,6 +1,18 @@
 #include "input/Mouse.h"
 
+#include "engine2d/Engine2D.h"
+#include "engine2d/Image2D.h"
+#include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
+#include "utils/ErrorCode.h"
+#include "utils/Log.h"
+
+#include <algorithm>
+
+MouseCursor::MouseCursor() : mCurrentImages(&mDefaultImages), mDefaultImages(1) {}
+
+// The images go before the pictures whose textures they draw.
+MouseCursor::~MouseCursor() = default;
 
 const MouseCursor& Mouse::getCursor(const int iCursor) const {
     KIT_ASSERT(iCursor >= 0 && iCursor < kMouseCursorCount);
@@ -42,6 +54,7 @@ void Mouse::setPosition(const Point2i& iPosition, const int iCursor) {
         }
     }
     record.mPosition = iPosition;
+    placeImages(record);
 }
 
 void Mouse::setCursorVisible(const bool iShown, const int iCursor) {
@@ -54,6 +67,80 @@ void Mouse::setCursorVisible(const bool iShown, const int iCursor) {
     cursor(iCursor).mShown = iShown ? 1 : 0;
 }
 
+void Mouse::setCursorTexture(Texture* const iTexture, const int iCursor) {
+    MouseCursor& record = cursor(iCursor);
+    record.mDefaultImages[0].setTexture(iTexture, false);
+    record.mCurrentImages = &record.mDefaultImages;
+    rebuildImages(record);
+}
+
+void Mouse::setCursorImages(const MouseCursorImages* const iImages, const int iCursor) {
+    MouseCursor& record = cursor(iCursor);
+    if (iImages == nullptr) {
+        record.mDefaultImages[0].setTexture(nullptr, false);
+        record.mCurrentImages = &record.mDefaultImages;
+    } else {
+        record.mCurrentImages = iImages;
+    }
+    rebuildImages(record);
+}
+
 void Mouse::setHidden(const bool iHidden) {
     mHidden = iHidden ? 1 : 0;
+    refreshAll();
+}
+
+int Mouse::refreshAll() {
+    for (MouseCursor& record : mCursors) {
+        rebuildImages(record);
+    }
+    return ERROR_OK;
+}
+
+void Mouse::rebuildImages(MouseCursor& ioCursor) {
+    if (mHidden != 0) {
+        return;
+    }
+    const MouseCursorImages& pictures = *ioCursor.mCurrentImages;
+    while (ioCursor.mImages.size() < pictures.size()) {
+        ioCursor.mImages.emplace_back(getApplicationGeneric()->getEngine2D()->createImage2D(
+            0.0f, 0.0f, nullptr, 0, 0.0f, 0.0f, gColorWhite, nullptr));
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        ioCursor.mImages[i]->setTexture(pictures[i].getTexture());
+    }
+    placeImages(ioCursor);
+}
+
+void Mouse::placeImages(MouseCursor& ioCursor) {
+    if (mHidden != 0) {
+        return;
+    }
+    const MouseCursorImages& pictures = *ioCursor.mCurrentImages;
+    // Images are made at the next rebuild for pictures added since.
+    const std::size_t count = std::min(pictures.size(), ioCursor.mImages.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point2i at = ioCursor.mPosition - pictures[i].getHotSpot();
+        ioCursor.mImages[i]->setPosition(at.x, at.y);
+    }
+}
+
+int Mouse::render() {
+    if (mHidden != 0) {
+        return ERROR_OK;
+    }
+    for (MouseCursor& record : mCursors) {
+        if (record.mShown == 0) {
+            continue;
+        }
+        const std::size_t count = std::min(record.mCurrentImages->size(), record.mImages.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const int err = record.mImages[i]->render();
+            if (err != ERROR_OK) {
+                KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "Mouse::render");
+                return err;
+            }
+        }
+    }
+    return ERROR_OK;
 }
