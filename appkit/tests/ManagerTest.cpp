@@ -12,10 +12,10 @@
 
 namespace {
 
-class SoundManager : public Manager {
+class DyingManager : public Manager {
 public:
-    explicit SoundManager(std::vector<int>* const ioDeaths = nullptr) : mDeaths(ioDeaths) {}
-    ~SoundManager() override {
+    explicit DyingManager(std::vector<int>* const ioDeaths = nullptr) : mDeaths(ioDeaths) {}
+    ~DyingManager() override {
         if (mDeaths != nullptr) {
             mDeaths->push_back(getId());
         }
@@ -29,7 +29,7 @@ private:
 } // namespace
 
 TEST(ManagerTest, SecondInitAnswersAlreadyInitialized) {
-    SoundManager manager;
+    DyingManager manager;
     EXPECT_EQ(manager.init(), ERROR_OK);
     EXPECT_EQ(manager.init(), ERROR_ALREADY_INITIALIZED);
     EXPECT_EQ(manager.init(), ERROR_ALREADY_INITIALIZED);
@@ -44,7 +44,7 @@ TEST(ManagerTest, ApplicationDeletesItsManagersFromTheHighestId) {
         TestApplication application;
         EXPECT_EQ(gApplicationGeneric, &application);
         EXPECT_EQ(getApplicationGeneric(), &application);
-        application.setManager(new SoundManager(&deaths));
+        application.setManager(new DyingManager(&deaths));
         application.setManager(new Lang);
     }
     EXPECT_EQ(deaths, std::vector<int>{MANAGER_SOUND});

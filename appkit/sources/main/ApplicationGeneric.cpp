@@ -2,12 +2,14 @@
 
 #include "Lang.h"
 #include "engine2d/Engine2D.h"
+#include "input/InputManager.h"
 #include "io/ArchiveFiles.h"
 #include "io/BigFile.h"
 #include "io/LocalFiles.h"
 #include "io/StreamFileR.h"
 #include "io/StreamMemoryRBF.h"
 #include "resources/TsRawData.h"
+#include "sound/SoundManager.h"
 #include "system/SystemTarsel.h"
 #include "utils/ApplicationHooks.h"
 #include "utils/Assert.h"
@@ -106,6 +108,24 @@ Engine2D* ApplicationGeneric::getEngine2D() const {
 
 Engine2D* ApplicationGeneric::peekEngine2D() const {
     return static_cast<Engine2D*>(mManagers[MANAGER_ENGINE2D]);
+}
+
+InputManager* ApplicationGeneric::getInputManager() const {
+    KIT_ASSERT((InputManager*)mManagers[MANAGER_INPUT]);
+    return peekInputManager();
+}
+
+InputManager* ApplicationGeneric::peekInputManager() const {
+    return static_cast<InputManager*>(mManagers[MANAGER_INPUT]);
+}
+
+Mouse& ApplicationGeneric::getMouse() const {
+    return getInputManager()->getMouse();
+}
+
+SoundManager* ApplicationGeneric::getSoundManager() const {
+    KIT_ASSERT((SoundManager*)mManagers[MANAGER_SOUND]);
+    return static_cast<SoundManager*>(mManagers[MANAGER_SOUND]);
 }
 
 // State

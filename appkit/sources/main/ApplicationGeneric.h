@@ -12,8 +12,11 @@
 
 class BigFile;
 class Engine2D;
+class InputManager;
 class Lang;
 class MemoryFile;
+class Mouse;
+class SoundManager;
 class StreamGenericR;
 
 enum AppState : int {
@@ -46,6 +49,11 @@ public:
     Lang* peekLang() const;
     Engine2D* getEngine2D() const;
     Engine2D* peekEngine2D() const;
+    InputManager* getInputManager() const;
+    InputManager* peekInputManager() const;
+    // The input manager's.
+    Mouse& getMouse() const;
+    SoundManager* getSoundManager() const;
 
     // State.
     bool isBeforeStart() const { return mState < APPSTATE_STARTING; }

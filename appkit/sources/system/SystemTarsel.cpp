@@ -1,6 +1,8 @@
 #include "SystemTarsel.h"
 
 #include "DirFinder.h"
+#include "MouseFeed.h"
+#include "input/InputManager.h"
 #include "io/ArchiveFiles.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
@@ -163,7 +165,31 @@ int SystemTarsel::update() {
     if (mCtrlIndex < 0) {
         findMouse();
     }
+    InputManager* const input = gApplicationGeneric->peekInputManager();
+    if (mCtrlIndex >= 0 && input != nullptr) {
+        feedMouse(input->getMouse());
+    }
     return ERROR_OK;
+}
+
+void SystemTarsel::feedMouse(Mouse& ioMouse) const {
+    ts::ctrl::MouseState state;
+    if (!ts::ctrl::GetMouse(mCtrlIndex, &state)) {
+        return;
+    }
+    const MouseCursor& cursor = ioMouse.getCursor(0);
+    const MouseFeedCursor current = {{cursor.mButtons[0] != 0, cursor.mButtons[1] != 0}, cursor.mPosition};
+    MouseFeedEvent events[kMouseFeedMaxEvents];
+    const int count = DecideMouseEvents(current, state, ts::ctrl::IsCursorInClient(), events);
+    for (int i = 0; i < count; ++i) {
+        const MouseFeedEvent& event = events[i];
+        if (event.kind == MouseFeedEvent::MOVE) {
+            ioMouse.setPosition(event.position, 0);
+            continue;
+        }
+        bool doubleClick = false;
+        ioMouse.setButtonState(event.button, event.kind == MouseFeedEvent::PRESS, doubleClick, 0);
+    }
 }
 
 RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Mouse;
 class TsUID;
 
 class SystemTarsel : public SystemBase {
@@ -28,7 +29,8 @@ public:
     // The base's init, then the mouse's input slot (logged when there is none; still 0).
     int init() override;
     // The scene layer's frame: 0, or ERROR_STOP_RENDERING once the program must quit. A mouse
-    // that was absent is looked for again.
+    // that was absent is looked for again. While updates are on, the pointing device's buttons 0
+    // and 1 and its position go to cursor 0 of the input manager's mouse.
     int update() override;
 
     // The one UID whose name matches the pattern (letter case ignored, '*' crossing '\'); 0 for
@@ -51,6 +53,7 @@ public:
 
 private:
     void findMouse();
+    void feedMouse(Mouse& ioMouse) const;
 
     std::int8_t mCtrlIndex = -1;
 

@@ -1,0 +1,73 @@
+// The engine binding's frame hands the pointing device to cursor 0 of the application's mouse:
+// buttons injected into the input layer, the pointer placed through the window layer's cursor
+// source.
+
+#include "BindingFixture.h"
+
+#include "input/InputManager.h"
+
+#include "core/TsCore_Param.h"
+#include "dinput8/TestHooks.h"
+#include "win32/Cursor.h"
+#include "win32/WindowTestHooks.h"
+
+namespace {
+
+POINT gPointer = {0, 0};
+
+POINT Pointer(void*) {
+    return gPointer;
+}
+
+class MouseFeedBindingTest : public BindingTest {
+protected:
+    void SetUp() override {
+        BindingTest::SetUp();
+        win32::SetCursorSource(Pointer, nullptr);
+        StartWith({"_root.txt"});
+        std::uintptr_t window = 0;
+        ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+        POINT origin = {0, 0};
+        ASSERT_TRUE(ScreenToClient(reinterpret_cast<HWND>(window), &origin));
+        mOrigin = {-origin.x, -origin.y};
+        mApplication.setManager(mInput);
+    }
+    void TearDown() override {
+        win32::SetCursorSource(nullptr, nullptr);
+        BindingTest::TearDown();
+    }
+    // Places the pointer at client coordinates and runs a frame.
+    void Frame(const int inX, const int inY) {
+        gPointer = {mOrigin.x + inX, mOrigin.y + inY};
+        ASSERT_EQ(mSystem->update(), 0);
+    }
+    const MouseCursor& Cursor() const { return mInput->getMouse().getCursor(0); }
+
+    POINT mOrigin = {0, 0};
+    InputManager* const mInput = new InputManager;
+};
+
+} // namespace
+
+TEST_F(MouseFeedBindingTest, CursorZeroFollowsTheDeviceOverTheWindow) {
+    Frame(40, 30);
+    EXPECT_EQ(Cursor().mPosition, Point2i(40, 30));
+
+    ASSERT_TRUE(dinput8::InjectMouseButton(1, true));
+    Frame(41, 30);
+    EXPECT_EQ(Cursor().mButtons[1], 1);
+    EXPECT_EQ(Cursor().mPosition, Point2i(41, 30));
+
+    // Outside the window nothing changes, not even a release.
+    ASSERT_TRUE(dinput8::InjectMouseButton(1, false));
+    Frame(-20, -20);
+    EXPECT_EQ(Cursor().mButtons[1], 1);
+    EXPECT_EQ(Cursor().mPosition, Point2i(41, 30));
+    Frame(41, 30);
+    EXPECT_EQ(Cursor().mButtons[1], 0);
+
+    // With updates off the cursor is left alone.
+    mApplication.setUpdateFlag(false);
+    Frame(60, 50);
+    EXPECT_EQ(Cursor().mPosition, Point2i(41, 30));
+}
