@@ -49,19 +49,25 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     mMirrorOnce = SDL_GL_ExtensionSupported("GL_ARB_texture_mirror_clamp_to_edge") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_EXT_texture_mirror_clamp") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
-    mVertexRegisters.Create(kVertexRegisterBinding, kVertexFloatRegisters);
-    mPixelRegisters.Create(kPixelRegisterBinding, kPixelFloatRegisters);
+    // Both stages' registers in one buffer, bound once, so that uploads bind nothing.
+    GLint alignment = 256;
+    gl.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    const GLintptr vertexSize = GLintptr(kVertexFloatRegisters) * 16;
+    const GLintptr pixelBase = (vertexSize + alignment - 1) / alignment * alignment;
+    gl.GenBuffers(1, &mRegisterBuffer);
+    gl.BindBuffer(GL_UNIFORM_BUFFER, mRegisterBuffer);
+    gl.BufferData(GL_UNIFORM_BUFFER, pixelBase + GLintptr(kPixelFloatRegisters) * 16, nullptr, GL_DYNAMIC_DRAW);
+    mVertexRegisters.Create(mRegisterBuffer, 0, kVertexRegisterBinding, kVertexFloatRegisters);
+    mPixelRegisters.Create(mRegisterBuffer, pixelBase, kPixelRegisterBinding, kPixelFloatRegisters);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.GenFramebuffers(1, &mDrawFramebuffer);
     gl.GenFramebuffers(1, &mReadFramebuffer);
     gl.GenFramebuffers(1, &mBlitFramebuffer);
-    gl.GenVertexArrays(1, &mVertexArray);
     gl.GenSamplers(kStages, mSamplers);
     for (int stage = 0; stage < kStages; ++stage) {
         mGl.BindSampler(stage, mSamplers[stage]);
     }
-    mGl.BindVertexArray(mVertexArray);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
     // for colours, (0, 0, 0, 1) for the rest.
     for (int location = 0; location < kAttributeLocations; ++location) {
@@ -79,12 +85,11 @@ Device::~Device() {
     mPipeline = {};
     mPrograms.Destroy();
     mFixedFunction.Destroy();
-    mVertexRegisters.Destroy();
-    mPixelRegisters.Destroy();
+    gl.DeleteBuffers(1, &mRegisterBuffer);
     gl.DeleteFramebuffers(1, &mDrawFramebuffer);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);
-    gl.DeleteVertexArrays(1, &mVertexArray);
+    mVertexArrays.Clear(mGl);
     gl.DeleteSamplers(kStages, mSamplers);
     mContext.Destroy();
     mFactory.Release();
@@ -173,7 +178,7 @@ void Device::SetDefaultPipeline() {
     SetRenderTarget(0, backBuffer);
     backBuffer->Release();
     mTargetsDirty = true;
-    mVertexInputDirty = true;
+    mVertexArrays.Clear(mGl);
     mSamplersDirty = (1u << kStages) - 1;
 }
 
@@ -288,26 +293,23 @@ void Device::OnVertexBufferDestroyed(const VertexBuffer& buffer) {
     for (Stream& stream : mPipeline.streams) {
         if (stream.buffer == &buffer) {
             stream = {};
-            mVertexInputDirty = true;
         }
     }
+    mVertexArrays.Forget(mGl, buffer);
 }
 
 void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
     if (mPipeline.indices == &buffer) {
         mPipeline.indices = nullptr;
     }
-    // Deleting a buffer unbinds it from the bound vertex array.
-    if (mBoundIndices == buffer.Name()) {
-        mBoundIndices = 0;
-    }
+    mVertexArrays.ForgetIndices(buffer.Name());
 }
 
 void Device::OnDeclarationDestroyed(const VertexDeclaration& declaration) {
     if (mPipeline.declaration == &declaration) {
         mPipeline.declaration = nullptr;
-        mVertexInputDirty = true;
     }
+    mVertexArrays.Forget(mGl, declaration);
 }
 
 } // namespace d3d9

@@ -12,6 +12,7 @@
 #include "RegisterFile.h"
 #include "Shader.h"
 #include "Unknown.h"
+#include "VertexArrayCache.h"
 #include "d3d9/Device.h"
 
 namespace d3d9 {
@@ -25,7 +26,6 @@ class VertexBuffer;
 class VertexDeclaration;
 
 constexpr int kRenderTargets = 2;
-constexpr UINT kStreams = 8;
 constexpr int kStages = kTextureUnits;
 
 class Device final : public Unknown<IDirect3DDevice9> {
@@ -116,11 +116,7 @@ public:
     HRESULT PresentSurface(const Surface& backBuffer, HWND window, UINT interval);
 
 private:
-    struct Stream {
-        VertexBuffer* buffer;
-        UINT offset;
-        UINT stride;
-    };
+    using Stream = VertexArrayCache::Stream;
 
     // Everything a reset returns to its default.
     struct Pipeline {
@@ -152,7 +148,7 @@ private:
     void ApplyRenderStates();
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
-    bool ApplyVertexInput();
+    void ApplyVertexInput();
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
@@ -167,6 +163,7 @@ private:
     ProgramCache mPrograms;
     RegisterFile mVertexRegisters;
     RegisterFile mPixelRegisters;
+    GLuint mRegisterBuffer = 0;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;
@@ -182,10 +179,7 @@ private:
     const Surface* mAttached[kRenderTargets + 1] = {};
     bool mTargetsDirty = true;
     bool mTargetsComplete = false;
-    GLuint mVertexArray = 0;
-    bool mVertexInputDirty = true;
-    unsigned mEnabledAttributes = 0;
-    GLuint mBoundIndices = 0;
+    VertexArrayCache mVertexArrays;
     GLuint mSamplers[kStages] = {};
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;

@@ -193,6 +193,13 @@ void GlStateCache::BindVertexArray(const GLuint vertexArray) {
     CountGlStateChange();
 }
 
+void GlStateCache::DeleteVertexArray(const GLuint vertexArray) {
+    if (mVertexArray == vertexArray) {
+        BindVertexArray(0);
+    }
+    gl.DeleteVertexArrays(1, &vertexArray);
+}
+
 void GlStateCache::SelectUnit(const int unit) {
     if (mActiveUnit == unit) {
         return;

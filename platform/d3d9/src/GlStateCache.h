@@ -50,6 +50,8 @@ public:
     void BindReadFramebuffer(GLuint framebuffer);
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vertexArray);
+    // Unbound first, so that a new array given the same name is bound.
+    void DeleteVertexArray(GLuint vertexArray);
     void BindTexture(int unit, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     // Before a texture is deleted: GL would keep it bound on the units that are not active.

@@ -101,3 +101,107 @@ TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
     ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, values, 1), D3D_OK);
     EXPECT_EQ(uploadsOfDraw(), plain + 1) << "one register changed";
 }
+
+namespace {
+
+IDirect3DVertexBuffer9* MakeVertexBuffer(IDirect3DDevice9* const device, const std::vector<ColourVertex>& vertices) {
+    const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(ColourVertex));
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
+IDirect3DIndexBuffer9* MakeIndexBuffer(IDirect3DDevice9* const device, const std::vector<WORD>& indices) {
+    const UINT bytes = static_cast<UINT>(indices.size() * sizeof(WORD));
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(GlCallCountTest, AVertexInputSeenBeforeBindsOneVertexArrayAndSetsNothingUp) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFFFF0000));
+    IDirect3DVertexBuffer9* const other = MakeVertexBuffer(mDevice, Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF0000FF));
+    const auto draw = [&](IDirect3DVertexBuffer9* const buffer, const UINT offset) {
+        EXPECT_EQ(mDevice->SetStreamSource(0, buffer, offset, sizeof(ColourVertex)), D3D_OK);
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    draw(mVertices, 0);
+    draw(other, 0);
+    draw(other, 3 * sizeof(ColourVertex));
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long pointers = CallsOf("VertexAttribPointer");
+    const unsigned long bufferBinds = CallsOf("BindBuffer");
+    const unsigned long arrayBinds = CallsOf("BindVertexArray");
+    draw(mVertices, 0);
+    draw(mVertices, 0);
+    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 1) << "the same input again binds nothing";
+    draw(other, 0);
+    draw(other, 3 * sizeof(ColourVertex));
+    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 3) << "each input its own array, the offset included";
+    EXPECT_EQ(CallsOf("VertexAttribPointer"), pointers);
+    EXPECT_EQ(CallsOf("BindBuffer"), bufferBinds);
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF0000FF, 0xFF0000FF)) << "the last input drawn";
+    other->Release();
+}
+
+// A released buffer's name and address may come back with the next buffer: its arrays go with it.
+TEST_F(GlCallCountTest, BuffersMadeAfterOthersWentDrawTheirOwnData) {
+    MakeTarget(8, 8);
+    struct Case {
+        const char* name;
+        bool replaceIndices;
+    };
+    for (const Case& c : {Case{"vertex buffer", false}, Case{"index buffer", true}}) {
+        SCOPED_TRACE(c.name);
+        // Left half red, right half green; the indices pick one triangle pair.
+        std::vector<ColourVertex> vertices = Quad(0.0f, 0.0f, 4.0f, 8.0f, 0.5f, 0xFFFF0000);
+        const std::vector<ColourVertex> right = Quad(4.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+        vertices.insert(vertices.end(), right.begin(), right.end());
+        BindVertices(vertices);
+        IDirect3DIndexBuffer9* indices = MakeIndexBuffer(mDevice, {0, 1, 2, 3, 4, 5});
+        // A triangle of no area, drawn from another array.
+        IDirect3DVertexBuffer9* const elsewhere = MakeVertexBuffer(mDevice, std::vector<ColourVertex>(3, vertices[0]));
+        const auto drawIndexed = [&] {
+            EXPECT_EQ(mDevice->SetIndices(indices), D3D_OK);
+            EXPECT_EQ(mDevice->SetStreamSource(0, mVertices, 0, sizeof(ColourVertex)), D3D_OK);
+            EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+            EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+            EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 12, 0, 2), D3D_OK);
+            // Another array bound, so that the first one is not the bound one when a buffer goes.
+            EXPECT_EQ(mDevice->SetStreamSource(0, elsewhere, 0, sizeof(ColourVertex)), D3D_OK);
+            EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+            EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+        };
+        drawIndexed();
+        EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 4, 8, 0xFFFF0000, 0xFF000000));
+        if (c.replaceIndices) {
+            indices->Release();
+            indices = MakeIndexBuffer(mDevice, {6, 7, 8, 9, 10, 11});
+        } else {
+            for (int i = 0; i < 6; ++i) {
+                vertices[std::size_t(i)].colour = 0xFF0000FF;
+            }
+            BindVertices(vertices);
+        }
+        drawIndexed();
+        EXPECT_EQ(ReadTarget(), c.replaceIndices ? RectImage(8, 8, 4, 0, 8, 8, 0xFF00FF00, 0xFF000000)
+                                                 : RectImage(8, 8, 0, 0, 4, 8, 0xFF0000FF, 0xFF000000));
+        indices->Release();
+        elsewhere->Release();
+    }
+}
