@@ -91,8 +91,8 @@ std::uint32_t MergeBonesGroups(const std::vector<RhBonesGroup>& inGroups, const 
     RhBonesBitset written;
     *outConflict = false;
     for (const RhBonesGroup& group : inGroups) {
-        const bool first = group.tracks[0].IsActive();
-        const bool second = group.tracks[1].IsActive();
+        const bool first = group.tracks[0].WritesPose();
+        const bool second = group.tracks[1].WritesPose();
         if (!first && !second) {
             continue;
         }

@@ -16,12 +16,15 @@ struct RhBonesTrack {
     float speed = 1.0f;
     std::int16_t anim = -1; // -1: none
     bool loop = false;
+    bool missing = false; // the body has no such clip: the track writes no pose
     std::vector<ts::math::TRS> pose;
 
     bool IsActive() const { return anim != -1; }
+    bool WritesPose() const { return IsActive() && !missing; }
     void Reset() {
         anim = -1;
         time = 0.0f;
+        missing = false;
     }
 };
 
@@ -52,7 +55,7 @@ struct RhBonesGroup {
     bool IsFading() const { return tracks[1].IsActive() && blendRate != 0.0f; }
 };
 
-// Writes the bones of every group with an active track into the pose, from their sampled track
+// Writes the bones of every group with an active track (one whose clip exists) into the pose, from their sampled track
 // poses (blended by slerp while a cross-fade runs). Says whether a bone was written by two groups;
 // returns how many bones were written.
 std::uint32_t MergeBonesGroups(const std::vector<RhBonesGroup>& inGroups, std::uint32_t inBoneCount,

@@ -1,5 +1,6 @@
 #include "scene/RhScene.h"
 
+#include "body/RhBody.h"
 #include "camera/RhPlayerCamera.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_LibC.h"
@@ -9,6 +10,7 @@
 #include "load/RhLoad.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
+#include "model/RhBodyMdlImage.h"
 #include "model/RhCameraMdlImage.h"
 #include "model/RhFactory.h"
 #include "model/RhGeometryMdlImage.h"
@@ -108,6 +110,12 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
         const rh::mdl::SceneMdlEntry& entry = inModel->GetEntries()[i];
         RhFrame* frame = nullptr;
         switch (ClassOf(entry.modelUID)) {
+        case rh::mdl::kBodyMdlClassUID:
+            if (RhBody* const body = RhBody::CreateFromUID(entry.modelUID)) {
+                scene->drawables.push_back(body);
+                frame = body;
+            }
+            break;
         case rh::mdl::kGeometryMdlClassUID:
             if (RhGeometry* const geometry = RhGeometry::CreateFromUID(entry.modelUID)) {
                 scene->drawables.push_back(geometry);
@@ -127,7 +135,6 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
             }
             break;
         default:
-            // Body models among them, until bodies can be built.
             break;
         }
         if (frame == nullptr) {
