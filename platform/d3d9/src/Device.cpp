@@ -64,10 +64,6 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     gl.GenFramebuffers(1, &mDrawFramebuffer);
     gl.GenFramebuffers(1, &mReadFramebuffer);
     gl.GenFramebuffers(1, &mBlitFramebuffer);
-    gl.GenSamplers(kStages, mSamplers);
-    for (int stage = 0; stage < kStages; ++stage) {
-        mGl.BindSampler(stage, mSamplers[stage]);
-    }
     // What a program reads from a location that the declaration does not feed: Direct3D's white
     // for colours, (0, 0, 0, 1) for the rest.
     for (int location = 0; location < kAttributeLocations; ++location) {
@@ -90,7 +86,7 @@ Device::~Device() {
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);
     mVertexArrays.Clear(mGl);
-    gl.DeleteSamplers(kStages, mSamplers);
+    mSamplers.Destroy();
     mContext.Destroy();
     mFactory.Release();
 }

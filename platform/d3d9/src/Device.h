@@ -10,6 +10,7 @@
 #include "GlStateCache.h"
 #include "ProgramCache.h"
 #include "RegisterFile.h"
+#include "SamplerCache.h"
 #include "Shader.h"
 #include "Unknown.h"
 #include "VertexArrayCache.h"
@@ -180,7 +181,7 @@ private:
     bool mTargetsDirty = true;
     bool mTargetsComplete = false;
     VertexArrayCache mVertexArrays;
-    GLuint mSamplers[kStages] = {};
+    SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;
     unsigned mSamplersDirty = 0;

@@ -205,3 +205,28 @@ TEST_F(GlCallCountTest, BuffersMadeAfterOthersWentDrawTheirOwnData) {
         elsewhere->Release();
     }
 }
+
+TEST_F(GlCallCountTest, SamplerStatesSetBackAndForthBindSamplersWithoutSettingThemAgain) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    const auto drawWith = [&](const DWORD filter, const DWORD address) {
+        EXPECT_EQ(mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, filter), D3D_OK);
+        EXPECT_EQ(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address), D3D_OK);
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    d3d9::SetGlCallCounting(true);
+    const unsigned long parameters = CallsOf("SamplerParameteri");
+    const unsigned long binds = CallsOf("BindSampler");
+    drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters);
+    EXPECT_EQ(CallsOf("BindSampler"), binds + 2);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_MIRROR);
+    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters + 4) << "a new set of states is made once";
+    EXPECT_EQ(CallsOf("BindSampler"), binds + 3);
+}
