@@ -61,7 +61,6 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     mPixelRegisters.Create(mRegisterBuffer, pixelBase, kPixelRegisterBinding, kPixelFloatRegisters);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.GenFramebuffers(1, &mDrawFramebuffer);
     gl.GenFramebuffers(1, &mReadFramebuffer);
     gl.GenFramebuffers(1, &mBlitFramebuffer);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
@@ -82,7 +81,7 @@ Device::~Device() {
     mPrograms.Destroy();
     mFixedFunction.Destroy();
     gl.DeleteBuffers(1, &mRegisterBuffer);
-    gl.DeleteFramebuffers(1, &mDrawFramebuffer);
+    mFramebuffers.Destroy(mGl);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);
     mVertexArrays.Clear(mGl);
@@ -173,7 +172,6 @@ void Device::SetDefaultPipeline() {
     mSwapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     SetRenderTarget(0, backBuffer);
     backBuffer->Release();
-    mTargetsDirty = true;
     mVertexArrays.Clear(mGl);
     mSamplersDirty = (1u << kStages) - 1;
 }
@@ -261,19 +259,15 @@ void Device::OnSurfaceDestroyed(const Surface& surface) {
     for (Surface*& target : mPipeline.renderTargets) {
         if (target == &surface) {
             target = nullptr;
-            mTargetsDirty = true;
         }
     }
     if (mPipeline.depthStencil == &surface) {
         mPipeline.depthStencil = nullptr;
-        mTargetsDirty = true;
     }
-    // The framebuffer would keep the deleted storage alive.
-    for (const Surface* const attached : mAttached) {
-        if (attached == &surface) {
-            mTargetsDirty = true;
-            ApplyTargets();
-        }
+    // A framebuffer would keep the deleted storage alive.
+    mFramebuffers.Forget(mGl, surface);
+    if (mReadAttached == &surface) {
+        BindReadSurface(nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 // and DeviceDraw.cpp (vertex input and draws).
 
 #include "FixedFunction.h"
+#include "FramebufferCache.h"
 #include "GlContext.h"
 #include "GlStateCache.h"
 #include "ProgramCache.h"
@@ -26,7 +27,6 @@ class Texture;
 class VertexBuffer;
 class VertexDeclaration;
 
-constexpr int kRenderTargets = 2;
 constexpr int kStages = kTextureUnits;
 
 class Device final : public Unknown<IDirect3DDevice9> {
@@ -154,6 +154,8 @@ private:
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
     void ScissorToViewport();
+    // The read framebuffer, holding the surface (nothing for null).
+    void BindReadSurface(const Surface* surface);
 
     Factory& mFactory;
     const UINT mAdapter;
@@ -173,13 +175,10 @@ private:
     BOOL mCursorShown = TRUE;
 
     Pipeline mPipeline = {};
-    GLuint mDrawFramebuffer = 0;
     GLuint mReadFramebuffer = 0;
     GLuint mBlitFramebuffer = 0;
-    // What the draw framebuffer holds: the render targets, then the depth-stencil surface.
-    const Surface* mAttached[kRenderTargets + 1] = {};
-    bool mTargetsDirty = true;
-    bool mTargetsComplete = false;
+    FramebufferCache mFramebuffers;
+    const Surface* mReadAttached = nullptr;
     VertexArrayCache mVertexArrays;
     SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).

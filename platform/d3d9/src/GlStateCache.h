@@ -48,6 +48,8 @@ public:
     void SetPolygonMode(GLenum mode);
     void BindDrawFramebuffer(GLuint framebuffer);
     void BindReadFramebuffer(GLuint framebuffer);
+    // Unbound first, so that a new framebuffer given the same name is bound.
+    void DeleteFramebuffer(GLuint framebuffer);
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vertexArray);
     // Unbound first, so that a new array given the same name is bound.

@@ -230,3 +230,41 @@ TEST_F(GlCallCountTest, SamplerStatesSetBackAndForthBindSamplersWithoutSettingTh
     EXPECT_EQ(CallsOf("SamplerParameteri"), parameters + 4) << "a new set of states is made once";
     EXPECT_EQ(CallsOf("BindSampler"), binds + 3);
 }
+
+TEST_F(GlCallCountTest, TargetsSwitchedBackAndForthBindFramebuffersAndAReleasedTargetTakesItsOwnAway) {
+    MakeTarget(8, 8);
+    const std::vector<ColourVertex> quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+    const auto makeTarget = [&](IDirect3DTexture9** const texture, IDirect3DSurface9** const surface) {
+        ASSERT_EQ(
+            mDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture, nullptr),
+            D3D_OK);
+        ASSERT_EQ((*texture)->GetSurfaceLevel(0, surface), D3D_OK);
+    };
+    IDirect3DTexture9* other = nullptr;
+    IDirect3DSurface9* otherSurface = nullptr;
+    makeTarget(&other, &otherSurface);
+    DrawTriangles(quad);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
+    DrawTriangles(quad);
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long attaches = CallsOf("FramebufferTexture2D");
+    for (IDirect3DSurface9* const target : {mTarget, otherSurface, mTarget}) {
+        ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+        DrawTriangles(quad);
+    }
+    EXPECT_EQ(CallsOf("FramebufferTexture2D"), attaches);
+
+    // A new target, maybe at the released one's address and names, is drawn into, not the old one.
+    otherSurface->Release();
+    other->Release();
+    makeTarget(&other, &otherSurface);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
+    DrawTriangles(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFFFF0000));
+    std::swap(mTarget, otherSurface); // read through the fixture
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFFFF0000, 0xFFFF0000));
+    std::swap(mTarget, otherSurface);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
+    otherSurface->Release();
+    other->Release();
+}
