@@ -12,7 +12,7 @@ if cmake --build --preset release --target help | grep -q '^gamedata:'; then
     cmake --build --preset release --target gamedata
 fi
 
-for program in game/mages engine3d/demo/dpy_demo engine3d/demo/core_demo; do
+for program in game/mages scene/demo/scene_viewer engine3d/demo/dpy_demo engine3d/demo/core_demo; do
     if [ -x "$build/$program" ]; then
         workdir="$build/gamedata"
         [ -d "$workdir" ] || workdir="$build"

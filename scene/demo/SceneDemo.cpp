@@ -2,10 +2,8 @@
 // archive of the working folder and its name table), its manager stepped once per frame with an
 // empty frame drawn and shown, then everything shut down in reverse order.
 
+#include "DemoApplication.h"
 #include "DemoOptions.h"
-
-#include "main/ApplicationGeneric.h"
-#include "system/SystemTarsel.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
@@ -17,15 +15,6 @@
 namespace {
 
 constexpr DWORD kFrameMilliseconds = 10;
-
-class DemoApplication final : public ApplicationGeneric {
-public:
-    // Takes ownership.
-    SystemTarsel& adoptSystem(SystemTarsel* const iSystem) {
-        mManagers[MANAGER_SYSTEM] = iSystem;
-        return *iSystem;
-    }
-};
 
 void DrawEmptyFrame() {
     DpyManager::BeginFrame();

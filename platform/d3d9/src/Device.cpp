@@ -49,19 +49,20 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     mMirrorOnce = SDL_GL_ExtensionSupported("GL_ARB_texture_mirror_clamp_to_edge") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_EXT_texture_mirror_clamp") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
-    mVertexRegisters.Create(kVertexRegisterBinding, kVertexFloatRegisters);
-    mPixelRegisters.Create(kPixelRegisterBinding, kPixelFloatRegisters);
+    // Both stages' registers in one buffer, bound once, so that uploads bind nothing.
+    GLint alignment = 256;
+    gl.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    const GLintptr vertexSize = GLintptr(kVertexFloatRegisters) * 16;
+    const GLintptr pixelBase = (vertexSize + alignment - 1) / alignment * alignment;
+    gl.GenBuffers(1, &mRegisterBuffer);
+    gl.BindBuffer(GL_UNIFORM_BUFFER, mRegisterBuffer);
+    gl.BufferData(GL_UNIFORM_BUFFER, pixelBase + GLintptr(kPixelFloatRegisters) * 16, nullptr, GL_DYNAMIC_DRAW);
+    mVertexRegisters.Create(mRegisterBuffer, 0, kVertexRegisterBinding, kVertexFloatRegisters);
+    mPixelRegisters.Create(mRegisterBuffer, pixelBase, kPixelRegisterBinding, kPixelFloatRegisters);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.GenFramebuffers(1, &mDrawFramebuffer);
     gl.GenFramebuffers(1, &mReadFramebuffer);
     gl.GenFramebuffers(1, &mBlitFramebuffer);
-    gl.GenVertexArrays(1, &mVertexArray);
-    gl.GenSamplers(kStages, mSamplers);
-    for (int stage = 0; stage < kStages; ++stage) {
-        mGl.BindSampler(stage, mSamplers[stage]);
-    }
-    mGl.BindVertexArray(mVertexArray);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
     // for colours, (0, 0, 0, 1) for the rest.
     for (int location = 0; location < kAttributeLocations; ++location) {
@@ -79,13 +80,12 @@ Device::~Device() {
     mPipeline = {};
     mPrograms.Destroy();
     mFixedFunction.Destroy();
-    mVertexRegisters.Destroy();
-    mPixelRegisters.Destroy();
-    gl.DeleteFramebuffers(1, &mDrawFramebuffer);
+    gl.DeleteBuffers(1, &mRegisterBuffer);
+    mFramebuffers.Destroy(mGl);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);
-    gl.DeleteVertexArrays(1, &mVertexArray);
-    gl.DeleteSamplers(kStages, mSamplers);
+    mVertexArrays.Clear(mGl);
+    mSamplers.Destroy();
     mContext.Destroy();
     mFactory.Release();
 }
@@ -172,8 +172,7 @@ void Device::SetDefaultPipeline() {
     mSwapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     SetRenderTarget(0, backBuffer);
     backBuffer->Release();
-    mTargetsDirty = true;
-    mVertexInputDirty = true;
+    mVertexArrays.Clear(mGl);
     mSamplersDirty = (1u << kStages) - 1;
 }
 
@@ -260,19 +259,15 @@ void Device::OnSurfaceDestroyed(const Surface& surface) {
     for (Surface*& target : mPipeline.renderTargets) {
         if (target == &surface) {
             target = nullptr;
-            mTargetsDirty = true;
         }
     }
     if (mPipeline.depthStencil == &surface) {
         mPipeline.depthStencil = nullptr;
-        mTargetsDirty = true;
     }
-    // The framebuffer would keep the deleted storage alive.
-    for (const Surface* const attached : mAttached) {
-        if (attached == &surface) {
-            mTargetsDirty = true;
-            ApplyTargets();
-        }
+    // A framebuffer would keep the deleted storage alive.
+    mFramebuffers.Forget(mGl, surface);
+    if (mReadAttached == &surface) {
+        BindReadSurface(nullptr);
     }
 }
 
@@ -288,26 +283,23 @@ void Device::OnVertexBufferDestroyed(const VertexBuffer& buffer) {
     for (Stream& stream : mPipeline.streams) {
         if (stream.buffer == &buffer) {
             stream = {};
-            mVertexInputDirty = true;
         }
     }
+    mVertexArrays.Forget(mGl, buffer);
 }
 
 void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
     if (mPipeline.indices == &buffer) {
         mPipeline.indices = nullptr;
     }
-    // Deleting a buffer unbinds it from the bound vertex array.
-    if (mBoundIndices == buffer.Name()) {
-        mBoundIndices = 0;
-    }
+    mVertexArrays.ForgetIndices(buffer.Name());
 }
 
 void Device::OnDeclarationDestroyed(const VertexDeclaration& declaration) {
     if (mPipeline.declaration == &declaration) {
         mPipeline.declaration = nullptr;
-        mVertexInputDirty = true;
     }
+    mVertexArrays.Forget(mGl, declaration);
 }
 
 } // namespace d3d9

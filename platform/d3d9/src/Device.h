@@ -6,12 +6,15 @@
 // and DeviceDraw.cpp (vertex input and draws).
 
 #include "FixedFunction.h"
+#include "FramebufferCache.h"
 #include "GlContext.h"
 #include "GlStateCache.h"
 #include "ProgramCache.h"
 #include "RegisterFile.h"
+#include "SamplerCache.h"
 #include "Shader.h"
 #include "Unknown.h"
+#include "VertexArrayCache.h"
 #include "d3d9/Device.h"
 
 namespace d3d9 {
@@ -24,8 +27,6 @@ class Texture;
 class VertexBuffer;
 class VertexDeclaration;
 
-constexpr int kRenderTargets = 2;
-constexpr UINT kStreams = 8;
 constexpr int kStages = kTextureUnits;
 
 class Device final : public Unknown<IDirect3DDevice9> {
@@ -116,11 +117,7 @@ public:
     HRESULT PresentSurface(const Surface& backBuffer, HWND window, UINT interval);
 
 private:
-    struct Stream {
-        VertexBuffer* buffer;
-        UINT offset;
-        UINT stride;
-    };
+    using Stream = VertexArrayCache::Stream;
 
     // Everything a reset returns to its default.
     struct Pipeline {
@@ -152,11 +149,13 @@ private:
     void ApplyRenderStates();
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
-    bool ApplyVertexInput();
+    void ApplyVertexInput();
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
     void ScissorToViewport();
+    // The read framebuffer, holding the surface (nothing for null).
+    void BindReadSurface(const Surface* surface);
 
     Factory& mFactory;
     const UINT mAdapter;
@@ -167,6 +166,7 @@ private:
     ProgramCache mPrograms;
     RegisterFile mVertexRegisters;
     RegisterFile mPixelRegisters;
+    GLuint mRegisterBuffer = 0;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;
@@ -175,18 +175,12 @@ private:
     BOOL mCursorShown = TRUE;
 
     Pipeline mPipeline = {};
-    GLuint mDrawFramebuffer = 0;
     GLuint mReadFramebuffer = 0;
     GLuint mBlitFramebuffer = 0;
-    // What the draw framebuffer holds: the render targets, then the depth-stencil surface.
-    const Surface* mAttached[kRenderTargets + 1] = {};
-    bool mTargetsDirty = true;
-    bool mTargetsComplete = false;
-    GLuint mVertexArray = 0;
-    bool mVertexInputDirty = true;
-    unsigned mEnabledAttributes = 0;
-    GLuint mBoundIndices = 0;
-    GLuint mSamplers[kStages] = {};
+    FramebufferCache mFramebuffers;
+    const Surface* mReadAttached = nullptr;
+    VertexArrayCache mVertexArrays;
+    SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;
     unsigned mSamplersDirty = 0;

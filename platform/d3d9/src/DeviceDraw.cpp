@@ -1,4 +1,3 @@
-#include "AttributeLocations.h"
 #include "Buffer.h"
 #include "Device.h"
 #include "Faults.h"
@@ -30,11 +29,7 @@ const void* BufferOffset(const UINT offset) {
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* const declaration) {
     Record("SetVertexDeclaration");
-    VertexDeclaration* const recipe = static_cast<VertexDeclaration*>(declaration);
-    if (mPipeline.declaration != recipe) {
-        mPipeline.declaration = recipe;
-        mVertexInputDirty = true;
-    }
+    mPipeline.declaration = static_cast<VertexDeclaration*>(declaration);
     return D3D_OK;
 }
 
@@ -43,12 +38,7 @@ HRESULT Device::SetStreamSource(const UINT stream, IDirect3DVertexBuffer9* const
     if (stream >= kStreams) {
         return D3DERR_INVALIDCALL;
     }
-    Stream& bound = mPipeline.streams[stream];
-    VertexBuffer* const source = static_cast<VertexBuffer*>(buffer);
-    if (bound.buffer != source || bound.offset != offset || bound.stride != stride) {
-        bound = {source, offset, stride};
-        mVertexInputDirty = true;
-    }
+    mPipeline.streams[stream] = {static_cast<VertexBuffer*>(buffer), offset, stride};
     return D3D_OK;
 }
 
@@ -57,41 +47,8 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* const buffer) {
     return D3D_OK;
 }
 
-bool Device::ApplyVertexInput() {
-    mGl.BindVertexArray(mVertexArray);
-    if (!mVertexInputDirty) {
-        return true;
-    }
-    mVertexInputDirty = false;
-    unsigned enabled = 0;
-    for (const VertexDeclaration::Attribute& attribute : mPipeline.declaration->Attributes()) {
-        const Stream& stream = mPipeline.streams[attribute.stream];
-        if (stream.buffer == nullptr) {
-            continue;
-        }
-        const GLuint location = static_cast<GLuint>(attribute.location);
-        gl.BindBuffer(GL_ARRAY_BUFFER, stream.buffer->Name());
-        gl.VertexAttribPointer(location, attribute.components, attribute.type, attribute.normalized,
-                               static_cast<GLsizei>(stream.stride), BufferOffset(stream.offset + attribute.offset));
-        // A stride of 0 repeats the first element: it advances per instance, and every draw is
-        // one instance.
-        gl.VertexAttribDivisor(location, stream.stride == 0 ? 1 : 0);
-        CountGlStateChange();
-        enabled |= 1u << location;
-    }
-    for (GLuint location = 0; location < kAttributeLocations; ++location) {
-        const unsigned bit = 1u << location;
-        if ((enabled & bit) != (mEnabledAttributes & bit)) {
-            if ((enabled & bit) != 0) {
-                gl.EnableVertexAttribArray(location);
-            } else {
-                gl.DisableVertexAttribArray(location);
-            }
-            CountGlStateChange();
-        }
-    }
-    mEnabledAttributes = enabled;
-    return true;
+void Device::ApplyVertexInput() {
+    mVertexArrays.Bind(mGl, *mPipeline.declaration, mPipeline.streams);
 }
 
 HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCount, GLenum* const mode,
@@ -140,11 +97,7 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
     if (end > indices->Length()) {
         return D3DERR_INVALIDCALL;
     }
-    if (mBoundIndices != indices->Name()) {
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Name());
-        CountGlStateChange();
-        mBoundIndices = indices->Name();
-    }
+    mVertexArrays.BindIndices(indices->Name());
     gl.DrawElementsBaseVertex(mode, count, indices->IndexType(), BufferOffset(startIndex * indices->IndexSize()),
                               baseVertexIndex);
     return D3D_OK;

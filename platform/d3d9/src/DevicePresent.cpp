@@ -36,9 +36,7 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
     const GLint sourceWidth = static_cast<GLint>(backBuffer.Desc().Width);
     const GLint sourceHeight = static_cast<GLint>(backBuffer.Desc().Height);
-    mGl.BindReadFramebuffer(mReadFramebuffer);
-    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer.Texture(),
-                            backBuffer.Level());
+    BindReadSurface(&backBuffer);
     mGl.BindDrawFramebuffer(0);
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);

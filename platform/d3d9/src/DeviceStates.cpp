@@ -254,14 +254,13 @@ void Device::ApplySamplers() {
             continue;
         }
         const DWORD* const samp = mPipeline.samplerStates[stage];
-        const GLuint sampler = mSamplers[stage];
-        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(samp[D3DSAMP_ADDRESSU], mMirrorOnce));
-        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(samp[D3DSAMP_ADDRESSV], mMirrorOnce));
-        gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                             samp[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                             MinFilter(samp[D3DSAMP_MINFILTER], samp[D3DSAMP_MIPFILTER]));
-        CountGlStateChange();
+        const SamplerCache::Parameters parameters = {
+            AddressMode(samp[D3DSAMP_ADDRESSU], mMirrorOnce),
+            AddressMode(samp[D3DSAMP_ADDRESSV], mMirrorOnce),
+            samp[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+            MinFilter(samp[D3DSAMP_MINFILTER], samp[D3DSAMP_MIPFILTER]),
+        };
+        mGl.BindSampler(stage, mSamplers.Find(parameters));
         mSamplersDirty &= ~(1u << stage);
     }
 }

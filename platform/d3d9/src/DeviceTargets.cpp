@@ -40,10 +40,7 @@ HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surf
         mPipeline.viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
         mPipeline.scissorRect = Whole(target->Desc());
     }
-    if (mPipeline.renderTargets[index] != target) {
-        mPipeline.renderTargets[index] = target;
-        mTargetsDirty = true;
-    }
+    mPipeline.renderTargets[index] = target;
     return D3D_OK;
 }
 
@@ -52,10 +49,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* const surface) {
     if (depth != nullptr && !depth->IsDepthStencil()) {
         return D3DERR_INVALIDCALL;
     }
-    if (mPipeline.depthStencil != depth) {
-        mPipeline.depthStencil = depth;
-        mTargetsDirty = true;
-    }
+    mPipeline.depthStencil = depth;
     return D3D_OK;
 }
 
@@ -88,46 +82,8 @@ HRESULT Device::GetScissorRect(RECT* const rect) {
 }
 
 bool Device::ApplyTargets() {
-    mGl.BindDrawFramebuffer(mDrawFramebuffer);
-    if (!mTargetsDirty) {
-        return mTargetsComplete;
-    }
-    mTargetsDirty = false;
-    // Targets set and set back between draws leave the framebuffer as it was.
-    bool changed = false;
-    for (int index = 0; index < kRenderTargets; ++index) {
-        const Surface* const target = mPipeline.renderTargets[index];
-        if (mAttached[index] != target) {
-            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + index, GL_TEXTURE_2D,
-                                    target != nullptr ? target->Texture() : 0, target != nullptr ? target->Level() : 0);
-            CountGlStateChange();
-            mAttached[index] = target;
-            changed = true;
-        }
-    }
-    const Surface* const depth = mPipeline.depthStencil;
-    if (mAttached[kRenderTargets] != depth) {
-        const GLuint renderbuffer = depth != nullptr ? depth->Renderbuffer() : 0;
-        const bool stencil = depth != nullptr && depth->Format().hasStencil;
-        gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                   stencil ? renderbuffer : 0);
-        if (!stencil) {
-            gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-        }
-        CountGlStateChange();
-        mAttached[kRenderTargets] = depth;
-        changed = true;
-    }
-    if (!changed) {
-        return mTargetsComplete;
-    }
-    const GLenum drawBuffers[kRenderTargets] = {
-        GL_COLOR_ATTACHMENT0, mAttached[1] != nullptr ? GLenum{GL_COLOR_ATTACHMENT1} : GLenum{GL_NONE}};
-    gl.DrawBuffers(kRenderTargets, drawBuffers);
-    CountGlStateChange();
-    mTargetsComplete =
-        mAttached[0] != nullptr && gl.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    return mTargetsComplete;
+    const Surface* const* const targets = mPipeline.renderTargets;
+    return mFramebuffers.Bind(mGl, {{targets[0], targets[1]}, mPipeline.depthStencil});
 }
 
 void Device::ScissorToViewport() {
@@ -184,8 +140,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     if (!Inside(s, from->Desc()) || !Inside(d, to->Desc())) {
         return D3DERR_INVALIDCALL;
     }
-    mGl.BindReadFramebuffer(mReadFramebuffer);
-    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from->Texture(), from->Level());
+    BindReadSurface(from);
     mGl.BindDrawFramebuffer(mBlitFramebuffer);
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to->Texture(), to->Level());
     mGl.Enable(GL_SCISSOR_TEST, false);
@@ -196,10 +151,18 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     return D3D_OK;
 }
 
-void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
+void Device::BindReadSurface(const Surface* const surface) {
     mGl.BindReadFramebuffer(mReadFramebuffer);
-    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.Texture(),
-                            surface.Level());
+    if (mReadAttached != surface) {
+        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                surface != nullptr ? surface->Texture() : 0, surface != nullptr ? surface->Level() : 0);
+        CountGlStateChange();
+        mReadAttached = surface;
+    }
+}
+
+void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
+    BindReadSurface(&surface);
     const FormatInfo& format = surface.Format();
     gl.ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.pixelFormat,
                   format.pixelType, pixels);

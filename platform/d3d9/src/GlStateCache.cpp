@@ -175,6 +175,16 @@ void GlStateCache::BindReadFramebuffer(const GLuint framebuffer) {
     CountGlStateChange();
 }
 
+void GlStateCache::DeleteFramebuffer(const GLuint framebuffer) {
+    if (mDrawFramebuffer == framebuffer) {
+        BindDrawFramebuffer(0);
+    }
+    if (mReadFramebuffer == framebuffer) {
+        BindReadFramebuffer(0);
+    }
+    gl.DeleteFramebuffers(1, &framebuffer);
+}
+
 void GlStateCache::UseProgram(const GLuint program) {
     if (mProgram == program) {
         return;
@@ -191,6 +201,13 @@ void GlStateCache::BindVertexArray(const GLuint vertexArray) {
     mVertexArray = vertexArray;
     gl.BindVertexArray(vertexArray);
     CountGlStateChange();
+}
+
+void GlStateCache::DeleteVertexArray(const GLuint vertexArray) {
+    if (mVertexArray == vertexArray) {
+        BindVertexArray(0);
+    }
+    gl.DeleteVertexArrays(1, &vertexArray);
 }
 
 void GlStateCache::SelectUnit(const int unit) {

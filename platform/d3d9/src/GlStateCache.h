@@ -48,8 +48,12 @@ public:
     void SetPolygonMode(GLenum mode);
     void BindDrawFramebuffer(GLuint framebuffer);
     void BindReadFramebuffer(GLuint framebuffer);
+    // Unbound first, so that a new framebuffer given the same name is bound.
+    void DeleteFramebuffer(GLuint framebuffer);
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vertexArray);
+    // Unbound first, so that a new array given the same name is bound.
+    void DeleteVertexArray(GLuint vertexArray);
     void BindTexture(int unit, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     // Before a texture is deleted: GL would keep it bound on the units that are not active.

@@ -15,18 +15,13 @@ bool InRange(const UINT start, const UINT count, const UINT size) {
 
 } // namespace
 
-void RegisterFile::Create(const GLuint binding, const UINT floatRegisters) {
+void RegisterFile::Create(const GLuint buffer, const GLintptr base, const GLuint binding, const UINT floatRegisters) {
     mFloats.assign(std::size_t(floatRegisters) * 4, 0.0f);
-    gl.GenBuffers(1, &mBuffer);
-    gl.BindBuffer(GL_UNIFORM_BUFFER, mBuffer);
-    gl.BufferData(GL_UNIFORM_BUFFER, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
-    gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, mBuffer);
+    mBase = base;
+    const GLsizeiptr size = GLsizeiptr(mFloats.size() * sizeof(float));
+    gl.BindBufferRange(GL_UNIFORM_BUFFER, binding, buffer, base, size);
+    gl.BufferSubData(GL_UNIFORM_BUFFER, base, size, mFloats.data());
     mDirtyBegin = mDirtyEnd = 0;
-}
-
-void RegisterFile::Destroy() {
-    gl.DeleteBuffers(1, &mBuffer);
-    mBuffer = 0;
 }
 
 HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT count) {
@@ -68,8 +63,7 @@ void RegisterFile::Upload() {
     if (mDirtyBegin == mDirtyEnd) {
         return;
     }
-    gl.BindBuffer(GL_UNIFORM_BUFFER, mBuffer);
-    gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
+    gl.BufferSubData(GL_UNIFORM_BUFFER, mBase + GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
                      mFloats.data() + std::size_t(mDirtyBegin) * 4);
     CountGlStateChange();
     mDirtyBegin = mDirtyEnd = 0;

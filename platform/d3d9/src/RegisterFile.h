@@ -1,6 +1,6 @@
 #pragma once
-// A stage's shader constants: float registers in a uniform buffer that every program of the
-// stage reads, uploaded before a draw when they changed. The compiler gives programs float
+// A stage's shader constants: float registers in a range of a uniform buffer that every program
+// of the stage reads, uploaded before a draw when they changed. The compiler gives programs float
 // constants only, so integer and boolean registers are checked and read by nothing.
 
 #include "GlFunctions.h"
@@ -19,8 +19,8 @@ constexpr UINT kBoolRegisters = 16;
 
 class RegisterFile {
 public:
-    void Create(GLuint binding, UINT floatRegisters);
-    void Destroy();
+    // Zeroes the range from `base` and binds it; the buffer stays bound as the uniform buffer.
+    void Create(GLuint buffer, GLintptr base, GLuint binding, UINT floatRegisters);
 
     HRESULT SetF(UINT start, const float* data, UINT count);
     HRESULT SetI(UINT start, const int* data, UINT count);
@@ -29,7 +29,7 @@ public:
     void Upload();
 
 private:
-    GLuint mBuffer = 0;
+    GLintptr mBase = 0;
     std::vector<float> mFloats;
     UINT mDirtyBegin = 0;
     UINT mDirtyEnd = 0;

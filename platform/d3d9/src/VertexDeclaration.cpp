@@ -3,6 +3,7 @@
 #include "AttributeLocations.h"
 #include "Device.h"
 #include "Faults.h"
+#include "VertexArrayCache.h"
 
 #include <memory>
 
@@ -60,6 +61,7 @@ VertexDeclaration* VertexDeclaration::Create(Device& device, const D3DVERTEXELEM
             return nullptr;
         }
         usedLocations |= 1u << location;
+        declaration->mStreamMask |= 1u << element.Stream;
         const TypeLayout& layout = kTypes[element.Type];
         declaration->mAttributes.push_back(
             {location, element.Stream, element.Offset, layout.components, layout.type, layout.normalized});

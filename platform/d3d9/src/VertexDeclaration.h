@@ -29,12 +29,15 @@ public:
     ~VertexDeclaration() override;
 
     const std::vector<Attribute>& Attributes() const { return mAttributes; }
+    // A bit per stream that an element reads.
+    unsigned StreamMask() const { return mStreamMask; }
 
 private:
     explicit VertexDeclaration(Device& device);
 
     Device& mDevice;
     std::vector<Attribute> mAttributes;
+    unsigned mStreamMask = 0;
 };
 
 } // namespace d3d9

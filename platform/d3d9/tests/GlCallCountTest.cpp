@@ -101,3 +101,170 @@ TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
     ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, values, 1), D3D_OK);
     EXPECT_EQ(uploadsOfDraw(), plain + 1) << "one register changed";
 }
+
+namespace {
+
+IDirect3DVertexBuffer9* MakeVertexBuffer(IDirect3DDevice9* const device, const std::vector<ColourVertex>& vertices) {
+    const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(ColourVertex));
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
+IDirect3DIndexBuffer9* MakeIndexBuffer(IDirect3DDevice9* const device, const std::vector<WORD>& indices) {
+    const UINT bytes = static_cast<UINT>(indices.size() * sizeof(WORD));
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(GlCallCountTest, AVertexInputSeenBeforeBindsOneVertexArrayAndSetsNothingUp) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFFFF0000));
+    IDirect3DVertexBuffer9* const other = MakeVertexBuffer(mDevice, Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF0000FF));
+    const auto draw = [&](IDirect3DVertexBuffer9* const buffer, const UINT offset) {
+        EXPECT_EQ(mDevice->SetStreamSource(0, buffer, offset, sizeof(ColourVertex)), D3D_OK);
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    draw(mVertices, 0);
+    draw(other, 0);
+    draw(other, 3 * sizeof(ColourVertex));
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long pointers = CallsOf("VertexAttribPointer");
+    const unsigned long bufferBinds = CallsOf("BindBuffer");
+    const unsigned long arrayBinds = CallsOf("BindVertexArray");
+    draw(mVertices, 0);
+    draw(mVertices, 0);
+    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 1) << "the same input again binds nothing";
+    draw(other, 0);
+    draw(other, 3 * sizeof(ColourVertex));
+    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 3) << "each input its own array, the offset included";
+    EXPECT_EQ(CallsOf("VertexAttribPointer"), pointers);
+    EXPECT_EQ(CallsOf("BindBuffer"), bufferBinds);
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF0000FF, 0xFF0000FF)) << "the last input drawn";
+    other->Release();
+}
+
+// A released buffer's name and address may come back with the next buffer: its arrays go with it.
+TEST_F(GlCallCountTest, BuffersMadeAfterOthersWentDrawTheirOwnData) {
+    MakeTarget(8, 8);
+    struct Case {
+        const char* name;
+        bool replaceIndices;
+    };
+    for (const Case& c : {Case{"vertex buffer", false}, Case{"index buffer", true}}) {
+        SCOPED_TRACE(c.name);
+        // Left half red, right half green; the indices pick one triangle pair.
+        std::vector<ColourVertex> vertices = Quad(0.0f, 0.0f, 4.0f, 8.0f, 0.5f, 0xFFFF0000);
+        const std::vector<ColourVertex> right = Quad(4.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+        vertices.insert(vertices.end(), right.begin(), right.end());
+        BindVertices(vertices);
+        IDirect3DIndexBuffer9* indices = MakeIndexBuffer(mDevice, {0, 1, 2, 3, 4, 5});
+        // A triangle of no area, drawn from another array.
+        IDirect3DVertexBuffer9* const elsewhere = MakeVertexBuffer(mDevice, std::vector<ColourVertex>(3, vertices[0]));
+        const auto drawIndexed = [&] {
+            EXPECT_EQ(mDevice->SetIndices(indices), D3D_OK);
+            EXPECT_EQ(mDevice->SetStreamSource(0, mVertices, 0, sizeof(ColourVertex)), D3D_OK);
+            EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+            EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+            EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 12, 0, 2), D3D_OK);
+            // Another array bound, so that the first one is not the bound one when a buffer goes.
+            EXPECT_EQ(mDevice->SetStreamSource(0, elsewhere, 0, sizeof(ColourVertex)), D3D_OK);
+            EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+            EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+        };
+        drawIndexed();
+        EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 4, 8, 0xFFFF0000, 0xFF000000));
+        if (c.replaceIndices) {
+            indices->Release();
+            indices = MakeIndexBuffer(mDevice, {6, 7, 8, 9, 10, 11});
+        } else {
+            for (int i = 0; i < 6; ++i) {
+                vertices[std::size_t(i)].colour = 0xFF0000FF;
+            }
+            BindVertices(vertices);
+        }
+        drawIndexed();
+        EXPECT_EQ(ReadTarget(), c.replaceIndices ? RectImage(8, 8, 4, 0, 8, 8, 0xFF00FF00, 0xFF000000)
+                                                 : RectImage(8, 8, 0, 0, 4, 8, 0xFF0000FF, 0xFF000000));
+        indices->Release();
+        elsewhere->Release();
+    }
+}
+
+TEST_F(GlCallCountTest, SamplerStatesSetBackAndForthBindSamplersWithoutSettingThemAgain) {
+    MakeTarget(8, 8);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    const auto drawWith = [&](const DWORD filter, const DWORD address) {
+        EXPECT_EQ(mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, filter), D3D_OK);
+        EXPECT_EQ(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, address), D3D_OK);
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    d3d9::SetGlCallCounting(true);
+    const unsigned long parameters = CallsOf("SamplerParameteri");
+    const unsigned long binds = CallsOf("BindSampler");
+    drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters);
+    EXPECT_EQ(CallsOf("BindSampler"), binds + 2);
+    drawWith(D3DTEXF_POINT, D3DTADDRESS_MIRROR);
+    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters + 4) << "a new set of states is made once";
+    EXPECT_EQ(CallsOf("BindSampler"), binds + 3);
+}
+
+TEST_F(GlCallCountTest, TargetsSwitchedBackAndForthBindFramebuffersAndAReleasedTargetTakesItsOwnAway) {
+    MakeTarget(8, 8);
+    const std::vector<ColourVertex> quad = Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00);
+    const auto makeTarget = [&](IDirect3DTexture9** const texture, IDirect3DSurface9** const surface) {
+        ASSERT_EQ(
+            mDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture, nullptr),
+            D3D_OK);
+        ASSERT_EQ((*texture)->GetSurfaceLevel(0, surface), D3D_OK);
+    };
+    IDirect3DTexture9* other = nullptr;
+    IDirect3DSurface9* otherSurface = nullptr;
+    makeTarget(&other, &otherSurface);
+    DrawTriangles(quad);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
+    DrawTriangles(quad);
+
+    d3d9::SetGlCallCounting(true);
+    const unsigned long attaches = CallsOf("FramebufferTexture2D");
+    for (IDirect3DSurface9* const target : {mTarget, otherSurface, mTarget}) {
+        ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+        DrawTriangles(quad);
+    }
+    EXPECT_EQ(CallsOf("FramebufferTexture2D"), attaches);
+
+    // A new target, maybe at the released one's address and names, is drawn into, not the old one.
+    otherSurface->Release();
+    other->Release();
+    makeTarget(&other, &otherSurface);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
+    DrawTriangles(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFFFF0000));
+    std::swap(mTarget, otherSurface); // read through the fixture
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFFFF0000, 0xFFFF0000));
+    std::swap(mTarget, otherSurface);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
+    otherSurface->Release();
+    other->Release();
+}

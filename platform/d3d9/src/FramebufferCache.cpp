@@ -1,0 +1,64 @@
+#include "FramebufferCache.h"
+
+#include "Surface.h"
+
+namespace d3d9 {
+
+bool FramebufferCache::Bind(GlStateCache& state, const Attachments& attachments) {
+    for (const Entry& entry : mEntries) {
+        if (entry.attachments == attachments) {
+            state.BindDrawFramebuffer(entry.framebuffer);
+            return entry.complete;
+        }
+    }
+    Entry entry = {attachments, 0, false};
+    gl.GenFramebuffers(1, &entry.framebuffer);
+    state.BindDrawFramebuffer(entry.framebuffer);
+    entry.complete = Attach(attachments);
+    mEntries.push_back(entry);
+    return entry.complete;
+}
+
+bool FramebufferCache::Attach(const Attachments& attachments) {
+    for (int index = 0; index < kRenderTargets; ++index) {
+        const Surface* const target = attachments.colour[index];
+        if (target != nullptr) {
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + index, GL_TEXTURE_2D, target->Texture(),
+                                    target->Level());
+            CountGlStateChange();
+        }
+    }
+    const Surface* const depth = attachments.depthStencil;
+    if (depth != nullptr) {
+        const GLenum point = depth->Format().hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, point, GL_RENDERBUFFER, depth->Renderbuffer());
+        CountGlStateChange();
+    }
+    const GLenum drawBuffers[kRenderTargets] = {
+        GL_COLOR_ATTACHMENT0, attachments.colour[1] != nullptr ? GLenum{GL_COLOR_ATTACHMENT1} : GLenum{GL_NONE}};
+    gl.DrawBuffers(kRenderTargets, drawBuffers);
+    CountGlStateChange();
+    return attachments.colour[0] != nullptr &&
+           gl.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FramebufferCache::Forget(GlStateCache& state, const Surface& surface) {
+    for (std::size_t i = mEntries.size(); i-- > 0;) {
+        const Attachments& attachments = mEntries[i].attachments;
+        if (attachments.colour[0] == &surface || attachments.colour[1] == &surface ||
+            attachments.depthStencil == &surface) {
+            state.DeleteFramebuffer(mEntries[i].framebuffer);
+            mEntries[i] = mEntries.back();
+            mEntries.pop_back();
+        }
+    }
+}
+
+void FramebufferCache::Destroy(GlStateCache& state) {
+    for (const Entry& entry : mEntries) {
+        state.DeleteFramebuffer(entry.framebuffer);
+    }
+    mEntries.clear();
+}
+
+} // namespace d3d9

@@ -1,0 +1,45 @@
+#pragma once
+// GL framebuffers for the sets of render targets and depth-stencil surface that draws use: one per
+// set, attached and checked at its first use, so that targets switched back and forth bind a
+// framebuffer instead of attaching again. A framebuffer goes with any of its surfaces.
+
+#include "GlStateCache.h"
+
+#include <vector>
+
+namespace d3d9 {
+
+class Surface;
+
+constexpr int kRenderTargets = 2;
+
+class FramebufferCache {
+public:
+    struct Attachments {
+        const Surface* colour[kRenderTargets];
+        const Surface* depthStencil;
+        bool operator==(const Attachments&) const = default;
+    };
+
+    FramebufferCache() = default;
+    FramebufferCache(const FramebufferCache&) = delete;
+    FramebufferCache& operator=(const FramebufferCache&) = delete;
+
+    // Binds the set's framebuffer as the draw framebuffer; false when it cannot be drawn to.
+    bool Bind(GlStateCache& state, const Attachments& attachments);
+    void Forget(GlStateCache& state, const Surface& surface);
+    void Destroy(GlStateCache& state);
+
+private:
+    struct Entry {
+        Attachments attachments;
+        GLuint framebuffer;
+        bool complete;
+    };
+
+    static bool Attach(const Attachments& attachments);
+
+    std::vector<Entry> mEntries;
+};
+
+} // namespace d3d9
