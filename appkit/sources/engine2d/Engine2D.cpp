@@ -1,7 +1,7 @@
-#include "engine2d/Engine2D.h"
+#include "Engine2D.h"
 
-#include "engine2d/Engine2DRecording.h"
-#include "engine2d/Texture.h"
+#include "Engine2DRecording.h"
+#include "Texture.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"

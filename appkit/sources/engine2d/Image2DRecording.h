@@ -1,8 +1,8 @@
 #pragma once
 // An image of the recording 2D engine: its render records the quad it would draw.
 
-#include "engine2d/Image2D.h"
-#include "engine2d/Image2DStreched.h"
+#include "Image2D.h"
+#include "Image2DStreched.h"
 
 class Engine2DRecording;
 
