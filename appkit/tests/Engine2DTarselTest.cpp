@@ -11,6 +11,7 @@
 #include "utils/ErrorCode.h"
 #include "utils/Time.h"
 
+#include "core/TsCore_Color.h"
 #include "core/TsCore_MathMatrix.h"
 #include "core/TsCore_MathVec.h"
 #include "core/TsCore_Param.h"
@@ -18,7 +19,9 @@
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsFrameFx.h"
+#include "objects/TsGeomShader.h"
 #include "objects/TsShader.h"
+#include "resources/TsSurface.h"
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
@@ -139,9 +142,14 @@ protected:
         }
     }
 
-    // One whole frame of the engine drawing every image, in creation order, then read back.
-    void DrawFrame() {
+    // One whole frame of the engine drawing every image, in creation order, then read back; the
+    // scene session also gets the object given.
+    void DrawFrame(TsDpyObject* const iScene = nullptr) {
         ASSERT_EQ(mEngine->beginFrame(), ERROR_OK);
+        if (iScene != nullptr) {
+            ASSERT_TRUE(DpyManager::SetSession(1));
+            ASSERT_TRUE(DpyManager::Draw(iScene));
+        }
         ASSERT_EQ(mEngine->beginFrame2D(), ERROR_OK);
         for (const auto& image : mImages) {
             ASSERT_EQ(image->render(), ERROR_OK);
@@ -218,7 +226,35 @@ TEST_F(Engine2DTarselTest, APictureShowsItsTexelsAndLaterImagesDrawOverEarlierOn
     }
 }
 
-TEST_F(Engine2DTarselTest, TheWorldsOutlineEffectFindsNoEdgeOfTheGui) {
+// An opaque rectangle over the right half of the frame, in pixels, depth-tested at depth 0.5: it
+// writes the depth values that the outline follows.
+class RightHalf {
+public:
+    RightHalf() {
+        mSurf = TsSurface::Create(4, SURF_POSITION | SURF_COLOR);
+        mShader = TsGeomShader_Surf::Create(mSurf);
+        mShader->EnableFlags(SHF_PIXEL_ORTHO);
+        mShader->SetKickCount(4);
+        EXPECT_TRUE(mSurf->Begin(0));
+        const float corners[4][3] = {{320, 0, 0.5f}, {640, 0, 0.5f}, {320, 480, 0.5f}, {640, 480, 0.5f}};
+        for (const auto& corner : corners) {
+            mSurf->Color(0xFF000000u | kBlue, ts::color::FORMAT_ARGB);
+            mSurf->Vertex(corner, &corner == corners);
+        }
+        mSurf->End();
+    }
+    ~RightHalf() {
+        ts::SafeRelease(&mShader);
+        ts::SafeRelease(&mSurf);
+    }
+    TsShader* shader() const { return mShader; }
+
+private:
+    TsSurface* mSurf = nullptr;
+    TsShader* mShader = nullptr;
+};
+
+TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGuiOverIt) {
     constexpr std::uint32_t kNoBlending = 0x2000;
     Start();
     RhWorld* const world = RhWorld::Create();
@@ -227,20 +263,38 @@ TEST_F(Engine2DTarselTest, TheWorldsOutlineEffectFindsNoEdgeOfTheGui) {
     ASSERT_TRUE((world->GetEffects() & TsFrameFx::EFFECT_OUTLINE) != 0);
     mEngine->setWorld(world);
     world->Release();
-    Image2D* const image = Image(200, 100, White(), IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kRed));
+    const RightHalf scene;
+    Texture* const white = White();
+    const struct {
+        Image2D* image;
+        std::uint32_t rgb;
+        std::uint32_t around;
+    } quads[] = {{Image(200, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kRed)), kRed, kCleared},
+                 {Image(400, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kGreen)), kGreen, kBlue}};
     FillWhite();
-    DrawFrame();
-    // Blended, the quad's depth output has alpha 0 and changes nothing; unblended it still must not
-    // reach the depth values. The first frame has drawn the quad's state: the change stays.
-    static_cast<Image2DTarsel*>(image)->getShader()->GetDpyState(0)->SetMode(kNoBlending);
-    DrawFrame();
-    for (int x = 196; x < 244; ++x) {
-        for (const int y : {98, 99, 100, 101, 128, 129, 130, 131}) {
-            const bool inside = x >= 200 && x < 240 && y >= 100 && y < 130;
-            ASSERT_EQ(Rgb(x, y), inside ? kRed : kCleared) << "(" << x << ", " << y << ")";
+    DrawFrame(scene.shader());
+    // Blended, a quad's depth output has alpha 0 and changes nothing; unblended it still must not
+    // reach the depth values. The first frame has drawn the quads' states: the change stays.
+    for (const auto& quad : quads) {
+        static_cast<Image2DTarsel*>(quad.image)->getShader()->GetDpyState(0)->SetMode(kNoBlending);
+    }
+    DrawFrame(scene.shader());
+
+    int outlined = 0;
+    for (int x = 316; x < 324; ++x) {
+        outlined += Rgb(x, 50) == kBlack ? 1 : 0;
+    }
+    EXPECT_GE(outlined, 1);
+    for (const auto& quad : quads) {
+        const int left = int(quad.image->getX());
+        const int top = int(quad.image->getY());
+        for (int x = left - 4; x < left + 44; ++x) {
+            for (const int y : {top - 2, top - 1, top, top + 1, top + 28, top + 29, top + 30, top + 31}) {
+                const bool inside = x >= left && x < left + 40 && y >= top && y < top + 30;
+                ASSERT_EQ(Rgb(x, y), inside ? quad.rgb : quad.around) << "(" << x << ", " << y << ")";
+            }
         }
     }
-    EXPECT_NE(Rgb(220, 115), kBlack);
 }
 
 } // namespace
