@@ -1,4 +1,5 @@
 #include "BindingFixture.h"
+#include "PictureResource.h"
 
 #include "engine2d/Engine2DRecording.h"
 #include "engine2d/Image2D.h"
@@ -6,9 +7,6 @@
 #include "engine2d/TextureFormat.h"
 #include "engine2d/TextureTarsel.h"
 #include "utils/ErrorCode.h"
-
-#include "resources/TsRscImage.h"
-#include "rscpack/BitmapSource.h"
 
 #include <cstring>
 
@@ -18,7 +16,7 @@
 
 namespace {
 
-// A picture of that size under its archive name, padded as the packer pads sized names.
+// A grey picture of that size whose first pixel is transparent.
 rscpack::Resource Picture(const std::string& iName, const std::uint32_t iWidth, const std::uint32_t iHeight,
                           const bool iMaskOnly = false) {
     rscpack::BitmapSource source;
@@ -27,17 +25,7 @@ rscpack::Resource Picture(const std::string& iName, const std::uint32_t iWidth, 
     source.pixels.assign(std::size_t(iWidth) * iHeight, 0xFF808080u);
     source.pixels[0] = 0x00000000u;
     source.maskOnly = iMaskOnly;
-    std::uint32_t usedWidth = 0;
-    std::uint32_t usedHeight = 0;
-    if (rscpack::UsedSizeOf(iName, &usedWidth, &usedHeight)) {
-        source = rscpack::PadToPowersOfTwo(source);
-    }
-    rscpack::Resource resource;
-    std::string error;
-    EXPECT_TRUE(rscpack::WriteBitmapImage(source, &resource.image, &error)) << error;
-    resource.name = rscpack::ArchiveName(iName);
-    resource.classUID = ts::rsc::kBitmapFormat.classUID;
-    return resource;
+    return PictureResource(iName, std::move(source));
 }
 
 class ArchiveTextureTest : public BindingTest {
