@@ -77,12 +77,5 @@ int Run(const int iCount, char** const iArguments) {
 } // namespace
 
 int main(const int iCount, char** const iArguments) {
-    int code = 1;
-    if (kittest::StartArchiveServices() && kittest::OpenTestArchive("BIGFILE_DX")) {
-        code = Run(iCount, iArguments);
-    } else {
-        std::fprintf(stderr, "setup_probe: the archive of the working folder cannot be opened\n");
-    }
-    kittest::StopArchiveServices();
-    return code;
+    return kittest::RunOverTestArchive("setup_probe", iCount, iArguments, Run);
 }

@@ -10,6 +10,8 @@
 #include "resources/TsRawData.h"
 #include "resources/TsUID.h"
 
+#include <cstdio>
+
 namespace kittest {
 
 namespace {
@@ -64,6 +66,18 @@ void StopArchiveServices() {
     RscManager::Shut();
     tscore_File_Shut();
     tscore_Mem_Shut();
+}
+
+int RunOverTestArchive(const char* const iProbeName, const int iCount, char** const iArguments,
+                       int (*const iRun)(int, char**)) {
+    int code = 1;
+    if (StartArchiveServices() && OpenTestArchive("BIGFILE_DX")) {
+        code = iRun(iCount, iArguments);
+    } else {
+        std::fprintf(stderr, "%s: the archive of the working folder cannot be opened\n", iProbeName);
+    }
+    StopArchiveServices();
+    return code;
 }
 
 } // namespace kittest

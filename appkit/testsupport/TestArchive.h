@@ -14,4 +14,8 @@ bool OpenTestArchive(const char* iBaseName);
 // Removes the opener and stops the services.
 void StopArchiveServices();
 
+// A probe's main: runs iRun over the working folder's "BIGFILE_DX" archive, between the services'
+// start and stop; 1 when the archive cannot be opened.
+int RunOverTestArchive(const char* iProbeName, int iCount, char** iArguments, int (*iRun)(int, char**));
+
 } // namespace kittest
