@@ -40,25 +40,17 @@ RhFrame* FindNode(RhScene& inScene, const char* const inName) {
     return nullptr;
 }
 
-class ArenaSceneTest : public SceneTest {
+class ArenaSceneTest : public SceneModelTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        ASSERT_TRUE(rh::model::RegisterFactories());
-        rh::load::Init();
+        SceneModelTest::SetUp();
         const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
         const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
         ASSERT_TRUE(RscManager::OpenBigFile(base.c_str())) << base;
     }
     void TearDown() override {
         scene.reset();
-        DpyManager::SyncFrame();
-        DpyManager::FlushGarbager();
-        rh::load::Shutdown();
-        // The factories go once the resource manager has let go of them, before memory stops.
-        RscManager::Shut();
-        rh::model::DeleteFactories();
-        SceneTest::TearDown();
+        SceneModelTest::TearDown();
     }
 
     RhRef<RhScene> scene;
