@@ -1,5 +1,5 @@
-#include "ArchivePictures.h"
 #include "BindingFixture.h"
+#include "PictureResource.h"
 
 #include "engine2d/Engine2DRecording.h"
 #include "engine2d/Image2D.h"
@@ -15,6 +15,18 @@
 #include <memory>
 
 namespace {
+
+// A grey picture of that size whose first pixel is transparent.
+rscpack::Resource Picture(const std::string& iName, const std::uint32_t iWidth, const std::uint32_t iHeight,
+                          const bool iMaskOnly = false) {
+    rscpack::BitmapSource source;
+    source.width = iWidth;
+    source.height = iHeight;
+    source.pixels.assign(std::size_t(iWidth) * iHeight, 0xFF808080u);
+    source.pixels[0] = 0x00000000u;
+    source.maskOnly = iMaskOnly;
+    return PictureResource(iName, std::move(source));
+}
 
 class ArchiveTextureTest : public BindingTest {
 protected:

@@ -1,8 +1,8 @@
 // Skins over a tool-built archive, the styles that draw from them, and the nine-part frame.
 
-#include "ArchivePictures.h"
 #include "AssertCatcher.h"
 #include "BindingFixture.h"
+#include "PictureResource.h"
 
 #include "engine2d/Engine2DRecording.h"
 #include "engine2d/Image2D.h"
@@ -32,6 +32,15 @@ const std::string kSkins = "data\\Ressources\\skins\\";
 
 const char* const kNinePartWords[] = {"BordureGauche", "BordureDroite", "BordureHaut",  "BordureBas", "CoinHautGauche",
                                       "CoinHautDroit", "CoinBasGauche", "CoinBasDroit", "Fond"};
+
+// A grey picture of that size.
+rscpack::Resource Picture(const std::string& iName, const std::uint32_t iSide) {
+    rscpack::BitmapSource source;
+    source.width = iSide;
+    source.height = iSide;
+    source.pixels.assign(std::size_t(iSide) * iSide, 0xFF808080u);
+    return PictureResource(iName, std::move(source));
+}
 
 // Counts its deletions.
 class CountedGS : public ContainerGSInvisible {
@@ -73,10 +82,10 @@ protected:
         std::vector<rscpack::Resource> pictures;
         for (const std::string& skin : iSkins) {
             for (const char* const slot : {"fileDir.png", "containerLiftSelection.png"}) {
-                pictures.push_back(Picture(kSkins + skin + "\\" + slot, 4, 4));
+                pictures.push_back(Picture(kSkins + skin + "\\" + slot, 4));
             }
             for (const std::string& name : iPictures) {
-                pictures.push_back(Picture(kSkins + skin + "\\" + name, 8, 8));
+                pictures.push_back(Picture(kSkins + skin + "\\" + name, 8));
             }
         }
         StartWith({"_root.txt", kSkins + "CVS\\Entries.txt"}, std::move(pictures));

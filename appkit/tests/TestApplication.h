@@ -28,6 +28,7 @@ public:
     bool quitRequested() const { return mQuit; }
     void setState(const AppState iState) { mState = iState; }
     void setBasePath(const char* const iBasePath) { mBasePath = iBasePath; }
+    void setFrameTime(const Time iFrameTime) { mFrameTime = iFrameTime; }
 };
 
 class LoadedLang : public Lang {

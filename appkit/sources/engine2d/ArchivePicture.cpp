@@ -1,4 +1,4 @@
-#include "engine2d/ArchivePicture.h"
+#include "ArchivePicture.h"
 
 #include "system/SystemTarsel.h"
 #include "utils/ErrorCode.h"

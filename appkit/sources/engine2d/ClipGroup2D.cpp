@@ -1,6 +1,6 @@
-#include "engine2d/ClipGroup2D.h"
+#include "ClipGroup2D.h"
 
-#include "engine2d/Image2D.h"
+#include "Image2D.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
-#include "engine2d/Engine2D.h"
+#include "Engine2D.h"
 
-#include "engine2d/Engine2DRecording.h"
-#include "engine2d/Texture.h"
+#include "Engine2DRecording.h"
+#include "Engine2DTarsel.h"
+#include "Texture.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
@@ -13,6 +14,9 @@
 Engine2D* Engine2D::create(const int iKind) {
     if (iKind == ENGINE2D_KIND_RECORDING) {
         return new Engine2DRecording;
+    }
+    if (iKind == ENGINE2D_KIND_TARSEL) {
+        return new Engine2DTarsel;
     }
     StringBase<char> text("Moteur 2D inconnu : ");
     text << std::int32_t(iKind);

@@ -1,9 +1,9 @@
-#include "engine2d/Engine2DRecording.h"
+#include "Engine2DRecording.h"
 
-#include "engine2d/Image2DRecording.h"
-#include "engine2d/Text.h"
-#include "engine2d/TextureRecording.h"
-#include "engine2d/TextureTarsel.h"
+#include "Image2DRecording.h"
+#include "Text.h"
+#include "TextureRecording.h"
+#include "TextureTarsel.h"
 #include "utils/ErrorCode.h"
 
 Image2D* Engine2DRecording::createImage2D(const float iX, const float iY, Texture* const iTexture, const int iSizeMode,

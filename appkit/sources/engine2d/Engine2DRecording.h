@@ -3,8 +3,8 @@
 // draws and the frame's steps, so that the kit runs and is checked without a display. Memory
 // textures keep their pixels in memory; file and resource textures are the archive's bitmaps.
 
-#include "engine2d/Engine2D.h"
-#include "engine2d/Recording2D.h"
+#include "Engine2D.h"
+#include "Recording2D.h"
 
 class Engine2DRecording : public Engine2D {
 public:

@@ -1,7 +1,7 @@
-#include "engine2d/Image2D.h"
+#include "Image2D.h"
 
-#include "engine2d/ClipGroup2D.h"
-#include "engine2d/Texture.h"
+#include "ClipGroup2D.h"
+#include "Texture.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

@@ -1,6 +1,6 @@
-#include "engine2d/Image2DRecording.h"
+#include "Image2DRecording.h"
 
-#include "engine2d/Engine2DRecording.h"
+#include "Engine2DRecording.h"
 #include "utils/ErrorCode.h"
 
 #include <algorithm>

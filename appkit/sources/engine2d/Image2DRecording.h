@@ -1,8 +1,8 @@
 #pragma once
 // An image of the recording 2D engine: its render records the quad it would draw.
 
-#include "engine2d/Image2D.h"
-#include "engine2d/Image2DStreched.h"
+#include "Image2D.h"
+#include "Image2DTarsel.h"
 
 class Engine2DRecording;
 
@@ -21,9 +21,4 @@ private:
 };
 
 // Draws nothing, as the back-end over the 3D engine.
-class Image2DStrechedRecording : public Image2DStreched {
-public:
-    using Image2DStreched::Image2DStreched;
-    int render() override { return 0; }
-    int refresh() override { return 0; }
-};
+using Image2DStrechedRecording = Image2DStrechedTarsel;

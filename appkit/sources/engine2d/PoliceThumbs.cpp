@@ -1,8 +1,8 @@
 #include "PoliceThumbs.h"
 
-#include "engine2d/Engine2D.h"
-#include "engine2d/TextThumbs.h"
-#include "engine2d/TextureFormat.h"
+#include "Engine2D.h"
+#include "TextThumbs.h"
+#include "TextureFormat.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"

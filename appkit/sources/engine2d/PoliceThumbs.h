@@ -2,9 +2,9 @@
 // The bitmap font of a font data file: each glyph becomes a small white memory texture whose
 // alpha is the glyph's coverage, so that a text draws one quad per character tinted by its colour.
 
-#include "engine2d/Police.h"
-#include "engine2d/PoliceBitmapData.h"
-#include "engine2d/Texture.h"
+#include "Police.h"
+#include "PoliceBitmapData.h"
+#include "Texture.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // What the recording 2D engine saw, in order: textures created, images drawn with their four
 // corners, and the frame's steps. Other drawn kinds add their own entry kinds and fields.
 
-#include "engine2d/Image2D.h"
+#include "Image2D.h"
 #include "utils/StringBase.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "engine2d/Region.h"
+#include "Region.h"
 
-#include "engine2d/Texture.h"
-#include "engine2d/TextureFormat.h"
+#include "Texture.h"
+#include "TextureFormat.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

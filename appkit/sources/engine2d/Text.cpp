@@ -1,7 +1,7 @@
 #include "Text.h"
 
-#include "engine2d/Engine2D.h"
-#include "engine2d/Image2D.h"
+#include "Engine2D.h"
+#include "Image2D.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"

@@ -1,9 +1,9 @@
 #include "TextThumbs.h"
 
-#include "engine2d/Engine2D.h"
-#include "engine2d/Image2D.h"
-#include "engine2d/PoliceThumbs.h"
-#include "engine2d/Texture.h"
+#include "Engine2D.h"
+#include "Image2D.h"
+#include "PoliceThumbs.h"
+#include "Texture.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

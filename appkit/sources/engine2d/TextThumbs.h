@@ -2,7 +2,7 @@
 // A text drawn with the glyph textures of a bitmap font: one 2D image per character, at a
 // character height of its own (the glyphs scaled by it over the font's height).
 
-#include "engine2d/Text.h"
+#include "Text.h"
 
 #include <vector>
 

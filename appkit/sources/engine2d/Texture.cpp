@@ -1,7 +1,7 @@
-#include "engine2d/Texture.h"
+#include "Texture.h"
 
-#include "engine2d/Engine2D.h"
-#include "engine2d/TextureFormat.h"
+#include "Engine2D.h"
+#include "TextureFormat.h"
 #include "main/ApplicationGeneric.h"
 #include "main/Lang.h"
 #include "utils/Assert.h"

@@ -1,4 +1,4 @@
-#include "engine2d/TextureFormat.h"
+#include "TextureFormat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine2d/TextureRecording.h"
+#include "TextureRecording.h"
 
-#include "engine2d/TextureFormat.h"
+#include "TextureFormat.h"
 #include "utils/ErrorCode.h"
 #include "utils/IntegerMath.h"
 #include "utils/Log.h"

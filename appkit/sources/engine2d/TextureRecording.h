@@ -2,7 +2,7 @@
 // A memory texture of the recording 2D engine: its pixels live in memory, A8R8G8B8, over the
 // power-of-two allocation.
 
-#include "engine2d/Texture.h"
+#include "Texture.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "engine2d/TextureTarsel.h"
+#include "TextureTarsel.h"
 
-#include "engine2d/TextureFormat.h"
+#include "TextureFormat.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/IntegerMath.h"

@@ -2,8 +2,8 @@
 // Textures of the back-end over the 3D engine: a memory texture is a dynamic image of the engine,
 // a file or resource texture an archive bitmap.
 
-#include "engine2d/ArchivePicture.h"
-#include "engine2d/Texture.h"
+#include "ArchivePicture.h"
+#include "Texture.h"
 
 #include "resources/TsImage.h"
 

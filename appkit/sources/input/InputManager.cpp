@@ -1,4 +1,4 @@
-#include "input/InputManager.h"
+#include "InputManager.h"
 
 #include "main/ApplicationGeneric.h"
 #include "main/Lang.h"

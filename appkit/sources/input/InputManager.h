@@ -2,8 +2,8 @@
 // The kit's manager of user input: it holds the mouse and the display names of the kit's keys,
 // taken from the language texts at init.
 
-#include "input/KeyCode.h"
-#include "input/Mouse.h"
+#include "KeyCode.h"
+#include "Mouse.h"
 #include "utils/Manager.h"
 #include "utils/StringBase.h"
 

@@ -1,4 +1,4 @@
-#include "input/Mouse.h"
+#include "Mouse.h"
 
 #include "engine2d/Engine2D.h"
 #include "engine2d/Image2D.h"

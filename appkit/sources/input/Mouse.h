@@ -2,7 +2,7 @@
 // The four pointer cursors of the kit (one per possible player): position, three buttons, the
 // pending press of each button for double clicks, and the pictures that draw the cursor.
 
-#include "input/MouseCursorImage.h"
+#include "MouseCursorImage.h"
 #include "utils/Point2i.h"
 #include "utils/Time.h"
 

@@ -1,4 +1,4 @@
-#include "input/MouseCursorImage.h"
+#include "MouseCursorImage.h"
 
 #include "engine2d/Texture.h"
 

@@ -1,6 +1,6 @@
-#include "input/MouseEvent.h"
+#include "MouseEvent.h"
 
-#include "input/Mouse.h"
+#include "Mouse.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 

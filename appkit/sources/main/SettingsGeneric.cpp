@@ -1,8 +1,8 @@
-#include "main/SettingsGeneric.h"
+#include "SettingsGeneric.h"
 
 #include "io/StreamFileR.h"
 #include "io/StreamFileW.h"
-#include "main/ApplicationGeneric.h"
+#include "ApplicationGeneric.h"
 #include "sound/SoundManager.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

@@ -1,7 +1,7 @@
-#include "sound/ChannelGroup.h"
+#include "ChannelGroup.h"
 
-#include "sound/ChannelSound.h"
-#include "sound/SoundManager.h"
+#include "ChannelSound.h"
+#include "SoundManager.h"
 #include "utils/Assert.h"
 
 ChannelGroup::ChannelGroup(SoundManager& iManager, const int iIndex) : mIndex(iIndex), mManager(&iManager) {}

@@ -1,8 +1,8 @@
-#include "sound/ChannelSound.h"
+#include "ChannelSound.h"
 
-#include "sound/ChannelGroup.h"
-#include "sound/SoundFade.h"
-#include "sound/SoundManager.h"
+#include "ChannelGroup.h"
+#include "SoundFade.h"
+#include "SoundManager.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

@@ -1,4 +1,4 @@
-#include "sound/ChannelSoundEmpty.h"
+#include "ChannelSoundEmpty.h"
 
 #include "utils/ErrorCode.h"
 

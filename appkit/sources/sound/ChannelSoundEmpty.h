@@ -2,7 +2,7 @@
 // The silent manager's channel: every playing operation succeeds at once and it is never playing,
 // so every channel is always free.
 
-#include "sound/ChannelSound.h"
+#include "ChannelSound.h"
 
 class ChannelSoundEmpty : public ChannelSound {
 public:

@@ -1,7 +1,7 @@
-#include "sound/SoundFade.h"
+#include "SoundFade.h"
 
-#include "sound/ChannelSound.h"
-#include "sound/SoundManager.h"
+#include "ChannelSound.h"
+#include "SoundManager.h"
 #include "utils/Mutex.h"
 
 #include <cstdint>

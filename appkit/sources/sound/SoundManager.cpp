@@ -1,7 +1,7 @@
-#include "sound/SoundManager.h"
+#include "SoundManager.h"
 
-#include "sound/ChannelSound.h"
-#include "sound/SoundManagerEmpty.h"
+#include "ChannelSound.h"
+#include "SoundManagerEmpty.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"

@@ -2,7 +2,7 @@
 // The kit's sound manager: sound file names by index, the channels, and the channel groups that
 // give ranges of channels one volume and one enabled flag. Its kind decides how channels play.
 
-#include "sound/ChannelGroup.h"
+#include "ChannelGroup.h"
 #include "utils/Manager.h"
 #include "utils/Mutex.h"
 #include "utils/StringBase.h"

@@ -1,6 +1,6 @@
-#include "sound/SoundManagerEmpty.h"
+#include "SoundManagerEmpty.h"
 
-#include "sound/ChannelSoundEmpty.h"
+#include "ChannelSoundEmpty.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The silent sound manager: all the bookkeeping of names, channels and groups, and nothing plays.
 
-#include "sound/SoundManager.h"
+#include "SoundManager.h"
 
 class SoundManagerEmpty : public SoundManager {
 public:

@@ -1,4 +1,4 @@
-#include "arena/QD_Level.h"
+#include "QD_Level.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_TextFields.h"

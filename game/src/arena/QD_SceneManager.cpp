@@ -1,4 +1,4 @@
-#include "arena/QD_SceneManager.h"
+#include "QD_SceneManager.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_GameTables.h"

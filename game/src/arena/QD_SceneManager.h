@@ -4,7 +4,7 @@
 // the background sound and starts the level's particle effects. It also gives the rest of the
 // game the scene's drawable list.
 
-#include "arena/QD_Level.h"
+#include "QD_Level.h"
 #include "spell/QD_SpellDescription.h"
 
 #include "core/TsCore_MathTypes.h"

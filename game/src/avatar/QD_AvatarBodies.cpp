@@ -1,4 +1,4 @@
-#include "avatar/QD_AvatarBodies.h"
+#include "QD_AvatarBodies.h"
 
 #include "KR_Exception.h"
 #include "body/RhBody.h"

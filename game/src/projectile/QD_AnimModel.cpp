@@ -1,4 +1,4 @@
-#include "projectile/QD_AnimModel.h"
+#include "QD_AnimModel.h"
 
 #include "anim/AnimCap.h"
 #include "frame/RhFrame.h"

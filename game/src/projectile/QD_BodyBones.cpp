@@ -1,4 +1,4 @@
-#include "projectile/QD_BodyBones.h"
+#include "QD_BodyBones.h"
 
 #include "body/RhBody.h"
 #include "core/TsCore_Math.h"

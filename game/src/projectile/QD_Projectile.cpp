@@ -1,10 +1,10 @@
-#include "projectile/QD_Projectile.h"
+#include "QD_Projectile.h"
 
 #include "arena/QD_SceneManager.h"
 #include "particle/QD_ParticleEmitterPoint.h"
 #include "particle/QD_ParticleRegistry.h"
-#include "projectile/QD_AnimModel.h"
-#include "projectile/QD_BodyBones.h"
+#include "QD_AnimModel.h"
+#include "QD_BodyBones.h"
 
 #include "KR_MessagePump.h"
 #include "KR_TickManager.h"

@@ -1,8 +1,8 @@
-#include "projectile/QD_ProjectileManager.h"
+#include "QD_ProjectileManager.h"
 
 #include "data/QD_GameTables.h"
-#include "projectile/QD_AnimModel.h"
-#include "projectile/QD_Projectile.h"
+#include "QD_AnimModel.h"
+#include "QD_Projectile.h"
 #include "spell/QD_SpellDescription.h"
 
 #include "KR_MessagePump.h"

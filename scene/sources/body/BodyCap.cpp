@@ -1,7 +1,7 @@
-#include "body/BodyCap.h"
+#include "BodyCap.h"
 
 #include "anim/ClipNotes.h"
-#include "body/RhBody.h"
+#include "RhBody.h"
 #include "model/RhBodyMdl.h"
 #include "model/RhFactory.h"
 #include "system/SystemTarsel.h"

@@ -5,7 +5,7 @@
 // it refers to, while the capsule holds it. A plain class; its owner deletes it after the bodies
 // it built.
 
-#include "body/RhBonesGroup.h"
+#include "RhBonesGroup.h"
 #include "resources/TsRscUID.h"
 
 #include <cstdint>

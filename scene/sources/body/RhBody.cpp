@@ -1,6 +1,6 @@
-#include "body/RhBody.h"
+#include "RhBody.h"
 
-#include "body/BodyCap.h"
+#include "BodyCap.h"
 #include "geometry/RhGeometry.h"
 #include "load/RhLoad.h"
 #include "model/RhBodyMdl.h"

@@ -5,7 +5,7 @@
 // pose every time the body is drawn. With a body capsule the animation indices played are the
 // capsule's clips.
 
-#include "body/RhBonesGroup.h"
+#include "RhBonesGroup.h"
 #include "core/TsCore_STL_I.h"
 #include "frame/RhDrawable.h"
 #include "resources/TsRscUID.h"

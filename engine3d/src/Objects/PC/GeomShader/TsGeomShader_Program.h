@@ -71,8 +71,10 @@ ts::math::Matrix PixelOrtho(float inWidth, float inHeight);
 // vpm, lDir and lCol of a chain entry's context.
 void UpdateContextConstants(HLSLVSMapping* ioVS, std::uint32_t inShaderFlags, const TsDpyContext& inDpyctxt,
                             const TsDpyContext::Context& inContext);
-// The entry's target (with the second target) and viewport.
-void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext);
+// The entry's target and viewport; the second target, which receives the depth values, only with
+// inDepthValues.
+void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext,
+                          bool inDepthValues = true);
 
 // (byte 0, byte 1, byte 2, 255) / 255, byte 0 the lowest.
 ts::math::Vec4 ColorFromBytes(std::uint32_t inColor);

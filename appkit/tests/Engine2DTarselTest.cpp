@@ -1,0 +1,300 @@
+// The 2D engine over the 3D engine: the frame clock, the pixel mapping of the 2D view, and frames
+// drawn headless over the scene layer's frame and read back from the in-frame raster.
+
+#include "BindingFixture.h"
+#include "PictureResource.h"
+
+#include "engine2d/Engine2DTarsel.h"
+#include "engine2d/Image2D.h"
+#include "engine2d/Image2DTarsel.h"
+#include "engine2d/Texture.h"
+#include "utils/ErrorCode.h"
+#include "utils/Time.h"
+
+#include "core/TsCore_Color.h"
+#include "core/TsCore_MathMatrix.h"
+#include "core/TsCore_MathVec.h"
+#include "core/TsCore_Param.h"
+#include "kernel/TsDpyRaster.h"
+#include "managers/TsDpyManager.h"
+#include "objects/TsDpyState.h"
+#include "objects/TsFrameFx.h"
+#include "objects/TsGeomShader.h"
+#include "objects/TsShader.h"
+#include "resources/TsSurface.h"
+#include "world/RhFrameInterface.h"
+#include "world/RhWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using ts::math::Matrix;
+using ts::math::Vec3;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+TEST(Engine2DTarselMathTest, FrameTimesCountAtMostATenthOfASecond) {
+    const struct {
+        std::int32_t milliseconds;
+        float seconds;
+    } cases[] = {{0, 0.0f}, {16, 0.016f}, {100, 0.1f}, {250, 0.1f}, {60000, 0.1f}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(Engine2DTarsel::frameSeconds(Time(c.milliseconds)), c.seconds) << c.milliseconds;
+    }
+}
+
+TEST(Engine2DTarselMathTest, ScreenCornersLandOnTheViewAndClipCornersAtDepthZero) {
+    Matrix world;
+    Engine2DTarsel::computeWorld2D(kWidth, kHeight, world);
+    Matrix projection;
+    ts::math::MatrixOrthoRH(&projection, float(kWidth), float(kHeight), 0.0f, 100.0f);
+    const struct {
+        Vec3 screen;
+        Vec3 view;
+        Vec3 clip;
+    } cases[] = {
+        {{0, 0, 0}, {-320, 240, 0}, {-1, 1, -1}},
+        {{640, 480, 0}, {320, -240, 0}, {1, -1, -1}},
+        {{320, 240, 0}, {0, 0, 0}, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        Vec3 view;
+        ts::math::Vec3Transform(&view, &c.screen, &world);
+        Vec3 clip;
+        ts::math::Vec3Transform(&clip, &view, &projection);
+        EXPECT_FLOAT_EQ(view.x, c.view.x) << c.screen.x;
+        EXPECT_FLOAT_EQ(view.y, c.view.y) << c.screen.y;
+        EXPECT_FLOAT_EQ(view.z, c.view.z);
+        EXPECT_FLOAT_EQ(clip.x, c.clip.x) << c.screen.x;
+        EXPECT_FLOAT_EQ(clip.y, c.clip.y) << c.screen.y;
+        EXPECT_FLOAT_EQ(clip.z, c.clip.z);
+    }
+}
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0x0000FF;
+constexpr std::uint32_t kBlack = 0x000000;
+// The background's alpha is not passed on: the clear is this colour whatever the alpha.
+const Color kBackground(0x20, 0x40, 0x60, 0);
+constexpr std::uint32_t kCleared = 0x204060;
+
+Color Opaque(const std::uint32_t iRgb) {
+    return Color(int(iRgb >> 16 & 0xFF), int(iRgb >> 8 & 0xFF), int(iRgb & 0xFF), 255);
+}
+
+class Engine2DTarselTest : public BindingTest {
+protected:
+    void SetUp() override {
+        BindingTest::SetUp();
+        ts::core::SetUInt32Param(ts::core::PR_WINDOW_WIDTH, kWidth);
+        ts::core::SetUInt32Param(ts::core::PR_WINDOW_HEIGHT, kHeight);
+    }
+    void TearDown() override {
+        mImages.clear();
+        for (Texture* const texture : mTextures) {
+            texture->release();
+        }
+        if (mEngine != nullptr) {
+            mEngine->setWorld(nullptr);
+        }
+        BindingTest::TearDown();
+    }
+
+    // The engine starts with the archive; the engine's screen is the raster.
+    void Start(std::vector<rscpack::Resource> iPictures = {}) {
+        StartWith({"_root.txt"}, std::move(iPictures));
+        ASSERT_EQ(DpyManager::GetRasterWidth(DPYR_IN_FRAME), unsigned(kWidth));
+        ASSERT_EQ(DpyManager::GetRasterHeight(DPYR_IN_FRAME), unsigned(kHeight));
+        mEngine = static_cast<Engine2DTarsel*>(Engine2D::create(ENGINE2D_KIND_TARSEL));
+        ASSERT_NE(mEngine, nullptr);
+        mApplication.setManager(mEngine);
+        EXPECT_EQ(mEngine->getScreenSize(), Point2i(kWidth, kHeight));
+        mEngine->setBackgroundColor(kBackground);
+    }
+
+    // A plain white memory texture: images of it show their own colour.
+    Texture* White() {
+        Texture* const texture = mEngine->createTexture(4, 4, 0, nullptr, 0);
+        mTextures.push_back(texture);
+        return texture;
+    }
+    Texture* Picture(const char* const iName) {
+        Texture* const texture = mEngine->createTexture(iName, 0);
+        mTextures.push_back(texture);
+        return texture;
+    }
+    Image2D* Image(const float iX, const float iY, Texture* const iTexture, const int iMode, const float iWidth,
+                   const float iHeight, const Color iColor) {
+        mImages.emplace_back(mEngine->createImage2D(iX, iY, iTexture, iMode, iWidth, iHeight, iColor, nullptr));
+        return mImages.back().get();
+    }
+    void FillWhite() {
+        for (Texture* const texture : mTextures) {
+            if (texture->getSource() == TF_SOURCE_MEMORY) {
+                ASSERT_EQ(texture->fill(gColorWhite, true), ERROR_OK);
+            }
+        }
+    }
+
+    // One whole frame of the engine drawing every image, in creation order, then read back; the
+    // scene session also gets the object given.
+    void DrawFrame(TsDpyObject* const iScene = nullptr) {
+        ASSERT_EQ(mEngine->beginFrame(), ERROR_OK);
+        if (iScene != nullptr) {
+            ASSERT_TRUE(DpyManager::SetSession(1));
+            ASSERT_TRUE(DpyManager::Draw(iScene));
+        }
+        ASSERT_EQ(mEngine->beginFrame2D(), ERROR_OK);
+        for (const auto& image : mImages) {
+            ASSERT_EQ(image->render(), ERROR_OK);
+        }
+        ASSERT_EQ(mEngine->endFrame2D(), ERROR_OK);
+        ASSERT_EQ(mEngine->endFrame(), ERROR_OK);
+        DpyManager::SyncFrame();
+        mPixels.assign(std::size_t(kWidth) * kHeight, 0);
+        ASSERT_TRUE(DpyManager::ReadFrame(mPixels.data()));
+    }
+    std::uint32_t Rgb(const int iX, const int iY) const {
+        return mPixels[std::size_t(iY) * kWidth + std::size_t(iX)] & 0xFFFFFF;
+    }
+
+    Engine2DTarsel* mEngine = nullptr;
+    std::vector<Texture*> mTextures;
+    std::vector<std::unique_ptr<Image2D>> mImages;
+    std::vector<std::uint32_t> mPixels;
+};
+
+struct Probe {
+    int x;
+    int y;
+    std::uint32_t rgb;
+};
+
+TEST_F(Engine2DTarselTest, QuadsAtDepthZeroCoverExactlyTheirPixelsOverTheClearedFrame) {
+    Start();
+    Texture* const white = White();
+    Image(0, 0, white, IMAGE2D_MODE_STRETCH, 1, 1, Opaque(kGreen));
+    Image(10, 20, white, IMAGE2D_MODE_STRETCH, 30, 40, Opaque(kRed));
+    Image(639, 479, white, IMAGE2D_MODE_STRETCH, 1, 1, Opaque(kBlue));
+    FillWhite();
+    mApplication.setFrameTime(Time(250));
+    DrawFrame();
+    const Probe probes[] = {
+        {0, 0, kGreen},       {1, 0, kCleared},     {0, 1, kCleared}, {1, 1, kCleared},  {10, 20, kRed},
+        {39, 20, kRed},       {10, 59, kRed},       {39, 59, kRed},   {9, 20, kCleared}, {40, 20, kCleared},
+        {10, 19, kCleared},   {10, 60, kCleared},   {25, 40, kRed},   {639, 479, kBlue}, {638, 479, kCleared},
+        {639, 478, kCleared}, {320, 240, kCleared},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Rgb(p.x, p.y), p.rgb) << std::hex << "(" << std::dec << p.x << ", " << p.y << ")";
+    }
+
+    mApplication.setFrameTime(Time(16));
+    DrawFrame();
+    EXPECT_FLOAT_EQ(mEngine->getTotalTime(), 0.116f);
+    EXPECT_EQ(Rgb(10, 20), kRed);
+}
+
+TEST_F(Engine2DTarselTest, APictureShowsItsTexelsAndLaterImagesDrawOverEarlierOnes) {
+    // Left half red, right half blue.
+    rscpack::BitmapSource source;
+    source.width = 16;
+    source.height = 8;
+    for (std::uint32_t y = 0; y < source.height; ++y) {
+        for (std::uint32_t x = 0; x < source.width; ++x) {
+            source.pixels.push_back(x < 8 ? 0xFFFF0000u : 0xFF0000FFu);
+        }
+    }
+    Start({PictureResource("pics\\halves.png", source)});
+    Image(100, 50, Picture("pics\\halves.png"), IMAGE2D_MODE_TEXTURE_SIZE, 0, 0, gColorWhite);
+    Image(108, 54, White(), IMAGE2D_MODE_STRETCH, 8, 4, Opaque(kGreen));
+    FillWhite();
+    DrawFrame();
+    EXPECT_EQ(mImages[0]->getWidth(), 16);
+    const Probe probes[] = {
+        {102, 51, kRed},   {105, 56, kRed},   {112, 51, kBlue},   {114, 52, kBlue},
+        {110, 55, kGreen}, {114, 57, kGreen}, {99, 51, kCleared}, {116, 55, kCleared},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Rgb(p.x, p.y), p.rgb) << std::hex << "(" << std::dec << p.x << ", " << p.y << ")";
+    }
+}
+
+// An opaque rectangle over the right half of the frame, in pixels, depth-tested at depth 0.5: it
+// writes the depth values that the outline follows.
+class RightHalf {
+public:
+    RightHalf() {
+        mSurf = TsSurface::Create(4, SURF_POSITION | SURF_COLOR);
+        mShader = TsGeomShader_Surf::Create(mSurf);
+        mShader->EnableFlags(SHF_PIXEL_ORTHO);
+        mShader->SetKickCount(4);
+        EXPECT_TRUE(mSurf->Begin(0));
+        const float corners[4][3] = {{320, 0, 0.5f}, {640, 0, 0.5f}, {320, 480, 0.5f}, {640, 480, 0.5f}};
+        for (const auto& corner : corners) {
+            mSurf->Color(0xFF000000u | kBlue, ts::color::FORMAT_ARGB);
+            mSurf->Vertex(corner, &corner == corners);
+        }
+        mSurf->End();
+    }
+    ~RightHalf() {
+        ts::SafeRelease(&mShader);
+        ts::SafeRelease(&mSurf);
+    }
+    TsShader* shader() const { return mShader; }
+
+private:
+    TsSurface* mSurf = nullptr;
+    TsShader* mShader = nullptr;
+};
+
+TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGuiOverIt) {
+    constexpr std::uint32_t kNoBlending = 0x2000;
+    Start();
+    RhWorld* const world = RhWorld::Create();
+    ASSERT_NE(world, nullptr);
+    world->EnableEffect(4);
+    ASSERT_TRUE((world->GetEffects() & TsFrameFx::EFFECT_OUTLINE) != 0);
+    mEngine->setWorld(world);
+    world->Release();
+    const RightHalf scene;
+    Texture* const white = White();
+    const struct {
+        Image2D* image;
+        std::uint32_t rgb;
+        std::uint32_t around;
+    } quads[] = {{Image(200, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kRed)), kRed, kCleared},
+                 {Image(400, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kGreen)), kGreen, kBlue}};
+    FillWhite();
+    DrawFrame(scene.shader());
+    // Blended, a quad's depth output has alpha 0 and changes nothing; unblended it still must not
+    // reach the depth values. The first frame has drawn the quads' states: the change stays.
+    for (const auto& quad : quads) {
+        static_cast<Image2DTarsel*>(quad.image)->getShader()->GetDpyState(0)->SetMode(kNoBlending);
+    }
+    DrawFrame(scene.shader());
+
+    int outlined = 0;
+    for (int x = 316; x < 324; ++x) {
+        outlined += Rgb(x, 50) == kBlack ? 1 : 0;
+    }
+    EXPECT_GE(outlined, 1);
+    for (const auto& quad : quads) {
+        const int left = int(quad.image->getX());
+        const int top = int(quad.image->getY());
+        for (int x = left - 4; x < left + 44; ++x) {
+            for (const int y : {top - 2, top - 1, top, top + 1, top + 28, top + 29, top + 30, top + 31}) {
+                const bool inside = x >= left && x < left + 40 && y >= top && y < top + 30;
+                ASSERT_EQ(Rgb(x, y), inside ? quad.rgb : quad.around) << "(" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+} // namespace
