@@ -18,6 +18,13 @@ public:
         delete entry;
         entry = iManager;
     }
+    // From the highest id down, as the destructor does, for tests that must end them earlier.
+    void deleteManagers() {
+        for (auto manager = mManagers.rbegin(); manager != mManagers.rend(); ++manager) {
+            delete *manager;
+            *manager = nullptr;
+        }
+    }
     bool quitRequested() const { return mQuit; }
     void setState(const AppState iState) { mState = iState; }
     void setBasePath(const char* const iBasePath) { mBasePath = iBasePath; }

@@ -1,15 +1,23 @@
-// The engine binding's frame hands the pointing device to cursor 0 of the application's mouse:
-// buttons injected into the input layer, the pointer placed through the window layer's cursor
-// source.
+// The engine binding's frame hands the pointing device to cursor 0 of the application's mouse and
+// its changes to the interface manager: buttons injected into the input layer, the pointer placed
+// through the window layer's cursor source.
 
 #include "BindingFixture.h"
 
+#include "engine2d/Engine2DRecording.h"
+#include "gui/ComponentGSManager.h"
+#include "gui/InterfaceManager.h"
+#include "gui/Window.h"
 #include "input/InputManager.h"
+#include "input/MouseEvent.h"
 
 #include "core/TsCore_Param.h"
 #include "dinput8/TestHooks.h"
 #include "win32/Cursor.h"
 #include "win32/WindowTestHooks.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,4 +78,49 @@ TEST_F(MouseFeedBindingTest, CursorZeroFollowsTheDeviceOverTheWindow) {
     mApplication.setUpdateFlag(false);
     Frame(60, 50);
     EXPECT_EQ(Cursor().mPosition, Point2i(41, 30));
+}
+
+namespace {
+
+// Notes every mouse event that reaches it: kind, cursor and position.
+class EventProbe : public Component {
+public:
+    explicit EventProbe(std::vector<std::string>* const ioEvents) : Component(0, 0, 1024, 768), mEvents(ioEvents) {}
+    int onMouseEvent(const MouseEvent& iEvent) override {
+        const Point2i at = getEventPosition(iEvent);
+        const char* const kinds[] = {"move", "press", "release"};
+        mEvents->push_back(std::string(kinds[iEvent.getType()]) + " " + std::to_string(iEvent.getCursorIndex()) + " " +
+                           std::to_string(at.x) + "," + std::to_string(at.y));
+        return 1;
+    }
+
+private:
+    std::vector<std::string>* mEvents;
+};
+
+} // namespace
+
+TEST_F(MouseFeedBindingTest, TheDevicesChangesReachTheInterfaceManagerAsMouseEvents) {
+    mApplication.setManager(new Engine2DRecording);
+    auto* const styles = new ComponentGSManager;
+    mApplication.setManager(styles);
+    styles->createDefaultStyles();
+    auto* const gui = new InterfaceManager;
+    mApplication.setManager(gui);
+    ASSERT_EQ(gui->init(), 0);
+    std::vector<std::string> events;
+    auto* const window = new Window(Rect2i(0, 0, 1024, 768), CGS_CONTAINER_INVISIBLE, false);
+    window->addComponent(new EventProbe(&events));
+    window->open();
+    gui->update();
+    events.clear();
+
+    Frame(40, 30);
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
+    Frame(40, 30);
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, false));
+    Frame(40, 30);
+    EXPECT_EQ(events, (std::vector<std::string>{"move 0 40,30", "press 0 40,30", "release 0 40,30"}));
+    // The window goes with the interface manager, before the binding stops.
+    mApplication.deleteManagers();
 }

@@ -2,6 +2,11 @@
 
 #include "Lang.h"
 #include "engine2d/Engine2D.h"
+#include "engine2d/Police.h"
+#include "gui/ComponentGSManager.h"
+#include "gui/InterfaceManager.h"
+#include "gui/LabelGS.h"
+#include "gui/SkinManager.h"
 #include "input/InputManager.h"
 #include "io/ArchiveFiles.h"
 #include "io/BigFile.h"
@@ -76,6 +81,10 @@ ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
 ApplicationGeneric::~ApplicationGeneric() {
     for (int id = MANAGER_COUNT - 1; id >= 0; --id) {
         Manager*& manager = mManagers[static_cast<std::size_t>(id)];
+        if (id == MANAGER_ENGINE2D) {
+            // Their glyph textures go while the 2D engine is still there, after the windows' texts.
+            mPolice.clear();
+        }
         StringBase<char> text("Destruction du manager ");
         text << static_cast<std::int32_t>(manager != nullptr ? manager->getId() : -1);
         KIT_LOG(LOG_KIND_TRACE, "ApplicationGeneric::~ApplicationGeneric", text.c_str());
@@ -126,6 +135,48 @@ Mouse& ApplicationGeneric::getMouse() const {
 SoundManager* ApplicationGeneric::getSoundManager() const {
     KIT_ASSERT((SoundManager*)mManagers[MANAGER_SOUND]);
     return static_cast<SoundManager*>(mManagers[MANAGER_SOUND]);
+}
+
+SkinManager* ApplicationGeneric::getSkinManager() const {
+    KIT_ASSERT((SkinManager*)mManagers[MANAGER_SKIN]);
+    return static_cast<SkinManager*>(mManagers[MANAGER_SKIN]);
+}
+
+ComponentGSManager* ApplicationGeneric::getComponentGSManager() const {
+    KIT_ASSERT((ComponentGSManager*)mManagers[MANAGER_COMPONENTGS]);
+    return static_cast<ComponentGSManager*>(mManagers[MANAGER_COMPONENTGS]);
+}
+
+InterfaceManager* ApplicationGeneric::getInterfaceManager() const {
+    KIT_ASSERT((InterfaceManager*)mManagers[MANAGER_INTERFACE]);
+    return peekInterfaceManager();
+}
+
+InterfaceManager* ApplicationGeneric::peekInterfaceManager() const {
+    return static_cast<InterfaceManager*>(mManagers[MANAGER_INTERFACE]);
+}
+
+LabelGS* ApplicationGeneric::getDefaultLabelStyle() const {
+    return getComponentGSManager()->getLabelGS(CGS_LABEL_DEFAULT);
+}
+
+void ApplicationGeneric::setPoliceCount(const int iCount) {
+    KIT_ASSERT(iCount >= 1);
+    mPolice.resize(static_cast<std::size_t>(iCount));
+}
+
+void ApplicationGeneric::setPolice(const int iIndex, Police* const iPolice) {
+    KIT_ASSERT(iIndex >= 0 && iIndex < getPoliceCount());
+    mPolice[static_cast<std::size_t>(iIndex)].reset(iPolice);
+}
+
+Police* ApplicationGeneric::getPolice(const int iIndex) const {
+    KIT_ASSERT(iIndex >= 0 && iIndex < getPoliceCount());
+    return mPolice[static_cast<std::size_t>(iIndex)].get();
+}
+
+Police* POL(const int iIndex) {
+    return getApplicationGeneric()->getPolice(iIndex);
 }
 
 // State

@@ -11,11 +11,16 @@
 #include <vector>
 
 class BigFile;
+class ComponentGSManager;
 class Engine2D;
 class InputManager;
+class InterfaceManager;
+class LabelGS;
 class Lang;
 class MemoryFile;
 class Mouse;
+class Police;
+class SkinManager;
 class SoundManager;
 class StreamGenericR;
 
@@ -54,6 +59,19 @@ public:
     // The input manager's.
     Mouse& getMouse() const;
     SoundManager* getSoundManager() const;
+    SkinManager* getSkinManager() const;
+    ComponentGSManager* getComponentGSManager() const;
+    InterfaceManager* getInterfaceManager() const;
+    InterfaceManager* peekInterfaceManager() const;
+    // Style 13 of the style manager, which owns it.
+    LabelGS* getDefaultLabelStyle() const;
+
+    // Fonts, owned; index 0 is the font of default labels.
+    void setPoliceCount(int iCount);
+    // Deletes the font it replaces.
+    void setPolice(int iIndex, Police* iPolice);
+    Police* getPolice(int iIndex) const;
+    int getPoliceCount() const { return static_cast<int>(mPolice.size()); }
 
     // State.
     bool isBeforeStart() const { return mState < APPSTATE_STARTING; }
@@ -81,6 +99,8 @@ public:
     static bool isCompletePath(const char* iPath);
     // From the last '.' on, the dot included; empty without a dot.
     static void getExtension(const char* iPath, StringBase<char>& oExtension);
+    const std::vector<std::unique_ptr<BigFile>>& getBigFiles() const { return mBigFiles; }
+    const StringBase<char>& getBasePath() const { return mBasePath; }
     // In the archives that cover the path, else a file of the working folder or the resources.
     bool fileExists(const char* iPath) const;
     // The out stream (owned by the caller) reads the archived file, else the file; the code and the
@@ -101,6 +121,7 @@ protected:
     std::vector<std::unique_ptr<BigFile>> mBigFiles;
     // Milliseconds between the last two updates.
     Time mFrameTime;
+    std::vector<std::unique_ptr<Police>> mPolice;
 
 private:
     // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
@@ -112,5 +133,7 @@ extern ApplicationGeneric* gApplicationGeneric;
 
 // Asserts "gApplicationGeneric" when there is none.
 ApplicationGeneric* getApplicationGeneric();
+// The application's font of that index.
+Police* POL(int iIndex);
 // quit on the application; the argument is not used.
 void QuitApplication(int iUnused);

@@ -2,7 +2,9 @@
 
 #include "DirFinder.h"
 #include "MouseFeed.h"
+#include "gui/InterfaceManager.h"
 #include "input/InputManager.h"
+#include "input/MouseEvent.h"
 #include "io/ArchiveFiles.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
@@ -181,14 +183,23 @@ void SystemTarsel::feedMouse(Mouse& ioMouse) const {
     const MouseFeedCursor current = {{cursor.mButtons[0] != 0, cursor.mButtons[1] != 0}, cursor.mPosition};
     MouseFeedEvent events[kMouseFeedMaxEvents];
     const int count = DecideMouseEvents(current, state, ts::ctrl::IsCursorInClient(), events);
+    InterfaceManager* const gui = gApplicationGeneric->peekInterfaceManager();
     for (int i = 0; i < count; ++i) {
         const MouseFeedEvent& event = events[i];
         if (event.kind == MouseFeedEvent::MOVE) {
+            const Point2i old = ioMouse.getCursor(0).mPosition;
             ioMouse.setPosition(event.position, 0);
+            if (gui != nullptr) {
+                gui->onMouseEvent(MouseEvent(event.position - old, 0));
+            }
             continue;
         }
+        const bool pressed = event.kind == MouseFeedEvent::PRESS;
         bool doubleClick = false;
-        ioMouse.setButtonState(event.button, event.kind == MouseFeedEvent::PRESS, doubleClick, 0);
+        ioMouse.setButtonState(event.button, pressed, doubleClick, 0);
+        if (gui != nullptr) {
+            gui->onMouseEvent(pressed ? MouseEvent(event.button, doubleClick, 0) : MouseEvent(event.button, 0));
+        }
     }
 }
 

@@ -30,7 +30,8 @@ public:
     int init() override;
     // The scene layer's frame: 0, or ERROR_STOP_RENDERING once the program must quit. A mouse
     // that was absent is looked for again. While updates are on, the pointing device's buttons 0
-    // and 1 and its position go to cursor 0 of the input manager's mouse.
+    // and 1 and its position go to cursor 0 of the input manager's mouse, each change as a mouse event
+    // to the interface manager.
     int update() override;
 
     // The one UID whose name matches the pattern (letter case ignored, '*' crossing '\'); 0 for

@@ -1,0 +1,105 @@
+#include "ComponentGS.h"
+
+#include "Skin.h"
+#include "SkinManager.h"
+#include "engine2d/Texture.h"
+#include "main/ApplicationGeneric.h"
+#include "utils/Assert.h"
+
+namespace {
+
+SkinManager* Skins() {
+    return getApplicationGeneric()->getSkinManager();
+}
+
+} // namespace
+
+ComponentGS::ComponentGS(const int iCountTex, const int iCountData, const int* const iSkinTextures,
+                         const int* const iData)
+    : mData(static_cast<std::size_t>(iCountData), 0), mTextures(static_cast<std::size_t>(iCountTex), -1),
+      mTexturesUsed(static_cast<std::size_t>(iCountTex), 0) {
+    if (iSkinTextures != nullptr) {
+        for (int i = 0; i < iCountTex; ++i) {
+            setSkinTexture(i, iSkinTextures[i]);
+        }
+    }
+    if (iData != nullptr) {
+        mData.assign(iData, iData + iCountData);
+    }
+}
+
+ComponentGS::ComponentGS(const ComponentGS& iOther)
+    : mData(iOther.mData), mTextures(iOther.mTextures), mTexturesUsed(iOther.mTexturesUsed) {}
+
+ComponentGS& ComponentGS::operator=(const ComponentGS& iOther) {
+    mData = iOther.mData;
+    mTextures = iOther.mTextures;
+    mTexturesUsed = iOther.mTexturesUsed;
+    return *this;
+}
+
+void ComponentGS::setSkinTexture(const int iIndex, const int iSkinTexture) {
+    const int mCountTex = getTextureCount();
+    KIT_ASSERT(iIndex < mCountTex);
+    setTexture(iIndex, Skins()->getSkinTex(iSkinTexture).c_str());
+}
+
+void ComponentGS::setTexture(const int iIndex, const char* const iFileName) {
+    const int mCountTex = getTextureCount();
+    KIT_ASSERT(iIndex < mCountTex);
+    mTextures[static_cast<std::size_t>(iIndex)] = Skins()->registerTexture(iFileName);
+}
+
+Texture* ComponentGS::getTexture(const int iIndex) const {
+    const int mCountTex = getTextureCount();
+    KIT_ASSERT(iIndex < mCountTex);
+    return Skins()->getCurrentSkin()->getExtraTexture(mTextures[static_cast<std::size_t>(iIndex)]);
+}
+
+bool ComponentGS::isTextureUsed(const int iIndex) const {
+    return mTexturesUsed.at(static_cast<std::size_t>(iIndex)) != 0;
+}
+
+int ComponentGS::getData(const int iIndex) const {
+    return mData.at(static_cast<std::size_t>(iIndex));
+}
+
+void ComponentGS::changeLoads(const int iIndex, const bool iLoad) const {
+    Texture* const texture = getTexture(iIndex);
+    if (iLoad) {
+        texture->incLoadedCount();
+    } else {
+        texture->decLoadedCount();
+    }
+}
+
+void ComponentGS::setTextureUsed(const int iIndex, const bool iUsed) {
+    if (isTextureUsed(iIndex) == iUsed) {
+        return;
+    }
+    if (mUseCount > 0) {
+        changeLoads(iIndex, iUsed);
+    }
+    mTexturesUsed[static_cast<std::size_t>(iIndex)] = iUsed ? 1 : 0;
+}
+
+void ComponentGS::addUse() {
+    if (++mUseCount == 1) {
+        for (int i = 0; i < getTextureCount(); ++i) {
+            if (isTextureUsed(i)) {
+                changeLoads(i, true);
+            }
+        }
+    }
+}
+
+void ComponentGS::removeUse() {
+    KIT_ASSERT(mUseCount >= 1);
+    if (--mUseCount == 0) {
+        for (int i = 0; i < getTextureCount(); ++i) {
+            if (isTextureUsed(i)) {
+                changeLoads(i, false);
+            }
+        }
+    }
+}

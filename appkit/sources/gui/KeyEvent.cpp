@@ -1,0 +1,8 @@
+#include "KeyEvent.h"
+
+#include "utils/Assert.h"
+
+char KeyEvent::getChar(const int i) const {
+    KIT_ASSERT(i < getCharCount());
+    return mChars[static_cast<std::size_t>(i)];
+}
