@@ -2,6 +2,7 @@
 
 #include "AssertCatcher.h"
 #include "GuiFixture.h"
+#include "PixelLoader.h"
 
 #include "engine2d/Engine2D.h"
 #include "engine2d/Texture.h"
@@ -15,27 +16,9 @@
 namespace {
 
 // Opaque only at one pixel.
-class DotLoader : public TextureLoader {
-public:
-    explicit DotLoader(const Point2i& iDot) : mDot(iDot) {}
-    int loadDataOf(Texture* const iTexture, int) override {
-        LockedData locked;
-        const int err = locked.lock(iTexture, true);
-        if (err != ERROR_OK) {
-            return err;
-        }
-        for (int y = 0; y < iTexture->getHeight(); ++y) {
-            for (int x = 0; x < iTexture->getWidth(); ++x) {
-                const std::uint32_t value = Point2i(x, y) == mDot ? 0xFF000000u : 0x00000000u;
-                std::memcpy(locked.mData + y * locked.mPitch + x * 4, &value, 4);
-            }
-        }
-        return locked.unlock();
-    }
-
-private:
-    Point2i mDot;
-};
+PixelLoader DotLoader(const Point2i& iDot) {
+    return PixelLoader([iDot](const int iX, const int iY) { return Point2i(iX, iY) == iDot ? 0xFF000000u : 0u; });
+}
 
 class ComponentTest : public GuiTest {};
 
@@ -118,7 +101,7 @@ TEST_F(ComponentTest, AnInvisibleComponentIsNeverHit) {
 }
 
 TEST_F(ComponentTest, AScaledRegionIsStretchedOverTheComponent) {
-    DotLoader loader({5, 5});
+    PixelLoader loader = DotLoader({5, 5});
     Texture* const texture = mEngine->createTexture(64, 32, 0, &loader, 0);
     auto* const shape = new ComponentDelimiterTexture(texture);
     texture->release();
@@ -131,7 +114,7 @@ TEST_F(ComponentTest, AScaledRegionIsStretchedOverTheComponent) {
     EXPECT_TRUE(button.contains({105, 105}));
 
     // A clear picture leaves nothing to hit.
-    DotLoader clear({-1, -1});
+    PixelLoader clear = DotLoader({-1, -1});
     Texture* const clearTexture = mEngine->createTexture(8, 8, 0, &clear, 0);
     auto* const clearShape = new ComponentDelimiterTexture(clearTexture);
     clearTexture->release();

@@ -1,4 +1,5 @@
 #include "AssertCatcher.h"
+#include "PixelLoader.h"
 #include "TestApplication.h"
 
 #include "engine2d/ArchivePicture.h"
@@ -14,25 +15,9 @@
 namespace {
 
 // Writes a distinct value into every pixel of the used area: 0xFF000000 | y << 12 | x.
-class CoordinateLoader : public TextureLoader {
-public:
-    int loadDataOf(Texture* const iTexture, int) override {
-        ++mCalls;
-        LockedData locked;
-        const int err = locked.lock(iTexture, true);
-        if (err != ERROR_OK) {
-            return err;
-        }
-        for (int y = 0; y < iTexture->getHeight(); ++y) {
-            for (int x = 0; x < iTexture->getWidth(); ++x) {
-                const std::uint32_t value = 0xFF000000u | std::uint32_t(y) << 12 | std::uint32_t(x);
-                std::memcpy(locked.mData + y * locked.mPitch + x * 4, &value, 4);
-            }
-        }
-        return locked.unlock();
-    }
-    int mCalls = 0;
-};
+std::uint32_t CoordinatePixel(const int iX, const int iY) {
+    return 0xFF000000u | std::uint32_t(iY) << 12 | std::uint32_t(iX);
+}
 
 class TextureTest : public testing::Test {
 protected:
@@ -48,7 +33,7 @@ protected:
 
     TestApplication mApplication;
     Engine2DRecording* mEngine = nullptr;
-    CoordinateLoader mLoader;
+    PixelLoader mLoader{CoordinatePixel};
 };
 
 } // namespace
