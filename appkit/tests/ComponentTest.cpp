@@ -10,7 +10,6 @@
 #include "gui/Container.h"
 #include "utils/ErrorCode.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
