@@ -147,6 +147,7 @@ void RhBody::setSkeleton(TsSkeleton* const inSkeleton) {
     pose.clear();
     skeleton->InitState(&pose);
     skeleton->InitTarget(&target);
+    skeleton->ComputeTarget(&target, &pose);
     for (RhBonesGroup& group : mBonesGroups) {
         ResetGroup(group);
     }

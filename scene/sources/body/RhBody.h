@@ -98,6 +98,8 @@ public:
     const Geom& getGeom(std::uint32_t inIndex) const { return geoms[inIndex]; }
     // The merged pose, one state per bone.
     const ts::sysvector<ts::math::TRS>& getPose() const { return pose; }
+    // Each bone's world and skinning matrices of that pose (the rest pose until the first draw).
+    const TsSkeleton::Target& getTarget() const { return target; }
 
 protected:
     RhBody() : pose(ts::mem::ALLOC_FLAGS_VECTOR) {}
