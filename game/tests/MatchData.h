@@ -38,8 +38,9 @@ inline void Write(const std::string& path, const std::string& text) {
 }
 
 // The class files of both sexes with the regeneration given, every spell file of the class, and
-// the two projectiles: a bolt that flies to the opponent in about a second and a shield that stays
-// on its caster for twenty.
+// three projectiles: a bolt that flies to the opponent at 10 a second for 3 seconds at most, a slow
+// one (of the summons) that waits 4 seconds before it leaves, and a shield that stays on its caster
+// for twenty.
 inline void WriteAll(const int manaRegen = 0) {
     for (const char* const sex : {"FEMALE", "MALE"}) {
         Write(std::string("DefaultClasses/QD_AVATAR_CLASS_BLACKMAGE_SEX_") + sex + ".txt",
@@ -49,7 +50,7 @@ inline void WriteAll(const int manaRegen = 0) {
             const char* numbers;
             const char* projectile;
         } spells[] = {{"ATTACK", "hit_base=30\nmana_cost=20\ncast_timer=1\n", "FIREBALL"},
-                      {"SUMMON", "hit_base=45\nmana_cost=35\ncast_timer=2\n", "FIREBALL"},
+                      {"SUMMON", "hit_base=45\nmana_cost=35\ncast_timer=2\n", "DEAMON"},
                       {"HEAL", "hit_base=0\nmana_cost=30\ncast_timer=1\n", "FIREBALL"},
                       {"PROTECT", "hit_base=0\nmana_cost=15\ncast_timer=1\n", "BLACKWALL"},
                       {"CURSE", "hit_base=2\nmana_cost=25\ncast_timer=2\n", "FIREBALL"}};
@@ -60,9 +61,10 @@ inline void WriteAll(const int manaRegen = 0) {
         }
     }
     const std::string ends = "sourcebone: 0\nsourceoffset: 0, 1, 0\ntargetbone: 0\n";
-    Write("DefaultClasses/DefaultSpells/Projectiles/FIREBALL.txt",
-          "name: bolt\ntcreation: 0.1\ntsource: 0.1\nsource: SELF\ntarget: OPPONENT\nttl: 3\n" + ends +
-              "targetoffset: 0, 1, 0\nsourcevelocity: 10, 0, 0\ntargetvelocity: 10, 0, 0\n");
+    const std::string flight = "source: SELF\ntarget: OPPONENT\nttl: 3\n" + ends +
+                               "targetoffset: 0, 1, 0\nsourcevelocity: 10, 0, 0\ntargetvelocity: 10, 0, 0\n";
+    Write("DefaultClasses/DefaultSpells/Projectiles/FIREBALL.txt", "name: bolt\ntcreation: 0.1\ntsource: 0.1\n" + flight);
+    Write("DefaultClasses/DefaultSpells/Projectiles/DEAMON.txt", "name: slow\ntcreation: 0.1\ntsource: 4\n" + flight);
     Write("DefaultClasses/DefaultSpells/Projectiles/BLACKWALL.txt",
           "name: wall\ntcreation: 0.1\ntsource: 0.1\nsource: SELF\ntarget: SELF\nttl: 20\n" + ends +
               "targetoffset: 0, 1.1, 0\n");
