@@ -123,16 +123,17 @@ TEST_F(AILayerTest, AKillingHitSendsLifeDeathAndTheNewTargetOfTheVictimsTarget) 
     victim.set_life(0);
     layers.on_action(victim.get_net_id(), QD_STATE_HIT, 0.0f);
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "unit #" + std::to_string(victim.get_net_id()) + " is dead!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unit #" + std::to_string(victim.get_net_id()) + " is dead!\n");
     EXPECT_EQ(layers.find_layer(victim)->GetState(), QD_STATE_DEAD);
     EXPECT_EQ(killer.get_target(), &next);
     const auto killerId = killer.get_net_id();
     const auto nextId = next.get_net_id();
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{Action(victim, QD_STATE_HIT), Packet(0x30, victim, 0),
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Action(victim, QD_STATE_HIT),
+                                          Packet(0x30, victim, 0),
                                           {0x34, 0, std::uint8_t(killerId), std::uint8_t(killerId >> 8),
                                            std::uint8_t(nextId), std::uint8_t(nextId >> 8)},
-                                          Action(victim, QD_STATE_DEAD), Packet(0x31, victim, victim.get_mana())}));
+                                          Action(victim, QD_STATE_DEAD),
+                                          Packet(0x31, victim, victim.get_mana())}));
     Run(2.0f);
     EXPECT_EQ(layers.find_layer(victim)->GetState(), QD_STATE_DEAD) << "the layer stays dead";
 }

@@ -16,13 +16,13 @@
 
 namespace {
 
-using match_data::MessageLog;
 using Korrin::KR_MSG_AVATAR_LIFE_CHANGED;
 using Korrin::KR_MSG_AVATAR_MANA_CHANGED;
 using Korrin::KR_MSG_AVATAR_SPELL_REMOVED;
 using Korrin::KR_MSG_AVATAR_SPELLS_CHANGED;
 using Korrin::KR_MSG_PROJECTILE_PASSED_END;
 using Korrin::KR_MSG_PROJECTILE_PULSE;
+using match_data::MessageLog;
 
 class AvatarBehaviourTest : public AvatarFixture {
 protected:
@@ -102,8 +102,8 @@ TEST_F(AvatarBehaviourTest, LifeAndManaAreClampedAndAnnouncedUnlessAskedForWhatT
         std::int16_t from;
         std::int16_t asked;
         std::int16_t stored;
-    } cases[] = {{true, 10, -20, 0},  {true, 0, 0, 0},    {true, 0, -20, 0},  {true, 50, 500, 100},
-                 {true, 50, 60, 60},  {false, 10, 60, 50}, {false, 10, 10, 10}, {false, 10, -1, 0}};
+    } cases[] = {{true, 10, -20, 0}, {true, 0, 0, 0},     {true, 0, -20, 0},   {true, 50, 500, 100},
+                 {true, 50, 60, 60}, {false, 10, 60, 50}, {false, 10, 10, 10}, {false, 10, -1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.asked));
         if (c.life) {
@@ -120,7 +120,8 @@ TEST_F(AvatarBehaviourTest, LifeAndManaAreClampedAndAnnouncedUnlessAskedForWhatT
         EXPECT_EQ(c.life ? avatar.get_life() : avatar.get_mana(), c.stored);
         std::vector<MessageLog::Delivered> expected;
         if (c.asked != c.from) {
-            expected.push_back({c.life ? KR_MSG_AVATAR_LIFE_CHANGED : KR_MSG_AVATAR_MANA_CHANGED, std::uintptr_t(&avatar)});
+            expected.push_back(
+                {c.life ? KR_MSG_AVATAR_LIFE_CHANGED : KR_MSG_AVATAR_MANA_CHANGED, std::uintptr_t(&avatar)});
         }
         EXPECT_EQ(log.Take(), expected);
     }
@@ -191,7 +192,10 @@ TEST_F(AvatarBehaviourTest, OnlyAttacksCursesAndSummonsActOnTheirTarget) {
     const struct {
         int type;
         std::int16_t life;
-    } cases[] = {{QD_SPELL_HEAL, 100}, {QD_SPELL_PROTECT, 100}, {QD_SPELL_ATTACK, 70}, {QD_SPELL_CURSE, 70},
+    } cases[] = {{QD_SPELL_HEAL, 100},
+                 {QD_SPELL_PROTECT, 100},
+                 {QD_SPELL_ATTACK, 70},
+                 {QD_SPELL_CURSE, 70},
                  {QD_SPELL_SUMMON, 70}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -267,8 +271,8 @@ TEST_F(AvatarBehaviourTest, TheNextTargetIsTheLivingOpponentByPlayerIndex) {
         QD_Avatar* avatar;
         QD_Avatar* dead;
         QD_Avatar* expected;
-    } cases[] = {{&p0, nullptr, &p1}, {&p0, &p1, &p3}, {&p1, nullptr, &p0}, {&p2, nullptr, &p3},
-                 {&p3, &p2, &p0},     {&p2, &p3, &p1}};
+    } cases[] = {{&p0, nullptr, &p1}, {&p0, &p1, &p3}, {&p1, nullptr, &p0},
+                 {&p2, nullptr, &p3}, {&p3, &p2, &p0}, {&p2, &p3, &p1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.avatar->get_player_index());
         for (QD_Avatar* const each : {&p0, &p1, &p2, &p3}) {

@@ -50,9 +50,9 @@ TEST_F(AvatarManagerTest, NetIdsAreNeverZeroNorInUse) {
     EXPECT_NE(second, taken);
     EXPECT_EQ(avatars.get_count(), 3u);
     EXPECT_EQ(avatars.get_avatar(second)->get_net_id(), second);
-    EXPECT_EQ(log.Take(), (std::vector<Delivered>{{KR_MSG_AVATAR_ADDED, first},
-                                                  {KR_MSG_AVATAR_ADDED, taken},
-                                                  {KR_MSG_AVATAR_ADDED, second}}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<Delivered>{
+                  {KR_MSG_AVATAR_ADDED, first}, {KR_MSG_AVATAR_ADDED, taken}, {KR_MSG_AVATAR_ADDED, second}}));
     // A class file that throws adds nothing.
     match_data::Write("DefaultClasses/QD_AVATAR_CLASS_BLACKMAGE_SEX_MALE.txt", "WISDOM=3\n");
     EXPECT_THROW(avatars.create_avatar(match_data::kClass, 1), Korrin::Exception);

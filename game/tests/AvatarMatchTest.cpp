@@ -9,10 +9,10 @@
 
 namespace {
 
-using match_data::MessageLog;
 using Korrin::KR_MSG_PROJECTILE_CREATED;
 using Korrin::KR_MSG_PROJECTILE_LAUNCHED;
 using Korrin::KR_MSG_PROJECTILE_PASSED_END;
+using match_data::MessageLog;
 
 class AvatarMatchTest : public AvatarMatchFixture {
 protected:
@@ -104,8 +104,8 @@ TEST_F(AvatarMatchTest, AShieldOutlastsLaterCastsIgnoresHealsAndTakesOneHit) {
 
     // A second cast, whose projectile expires, leaves the shield in place.
     a->add_invoked_spell(match_data::kAttack);
-    ASSERT_TRUE(RunUntil([&] { return a->get_own_projectile() != shield && a->get_own_projectile() != nullptr; },
-                         5.0f));
+    ASSERT_TRUE(
+        RunUntil([&] { return a->get_own_projectile() != shield && a->get_own_projectile() != nullptr; }, 5.0f));
     const QD_Projectile* const attack = a->get_own_projectile();
     ASSERT_TRUE(RunUntil([&] { return a->get_own_projectile() == nullptr; }, 6.0f));
     EXPECT_EQ(TypesOf(attack).back(), Korrin::KR_MSG_PROJECTILE_EXPIRED);
@@ -134,4 +134,24 @@ TEST_F(AvatarMatchTest, AShieldOutlastsLaterCastsIgnoresHealsAndTakesOneHit) {
     b->add_invoked_spell(match_data::kAttack);
     ASSERT_TRUE(RunUntil([&] { return a->get_life() < 100; }, 8.0f));
     EXPECT_EQ(a->get_life(), 100 - match_data::kAttackHit);
+}
+
+TEST_F(AvatarMatchTest, TheBodyTableNamesOnlyBodiesTheArenaHolds) {
+    // An avatar without a place gets no body; the others are built again in their places.
+    QD_Avatar& unplaced = Add(match_data::kClass, QD_UNASSIGNED, QD_UNASSIGNED);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(QD_SceneManager::getSingleton().create_avatar_bodies(*mWorld.get()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(unplaced.get_body(), nullptr);
+    EXPECT_EQ(a->get_body(), QD_SceneManager::getSingleton().get_body(0));
+    EXPECT_NE(b->get_body(), nullptr);
+
+    QD_SceneManager::getSingleton().unload();
+    EXPECT_EQ(a->get_body(), nullptr);
+    EXPECT_EQ(b->get_body(), nullptr);
+    // Without bodies the avatars still cast; their projectiles fly nowhere.
+    a->add_invoked_spell(match_data::kAttack);
+    ASSERT_TRUE(RunUntil([&] { return a->get_invoked_spells().empty(); }, 5.0f));
+    Run(4.0f);
+    EXPECT_EQ(b->get_life(), 100);
 }

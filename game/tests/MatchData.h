@@ -63,7 +63,8 @@ inline void WriteAll(const int manaRegen = 0) {
     const std::string ends = "sourcebone: 0\nsourceoffset: 0, 1, 0\ntargetbone: 0\n";
     const std::string flight = "source: SELF\ntarget: OPPONENT\nttl: 3\n" + ends +
                                "targetoffset: 0, 1, 0\nsourcevelocity: 10, 0, 0\ntargetvelocity: 10, 0, 0\n";
-    Write("DefaultClasses/DefaultSpells/Projectiles/FIREBALL.txt", "name: bolt\ntcreation: 0.1\ntsource: 0.1\n" + flight);
+    Write("DefaultClasses/DefaultSpells/Projectiles/FIREBALL.txt",
+          "name: bolt\ntcreation: 0.1\ntsource: 0.1\n" + flight);
     Write("DefaultClasses/DefaultSpells/Projectiles/DEAMON.txt", "name: slow\ntcreation: 0.1\ntsource: 4\n" + flight);
     Write("DefaultClasses/DefaultSpells/Projectiles/BLACKWALL.txt",
           "name: wall\ntcreation: 0.1\ntsource: 0.1\nsource: SELF\ntarget: SELF\nttl: 20\n" + ends +
