@@ -1,6 +1,6 @@
 #include "QD_SessionAvatars.h"
 
-#include "QD_PlayerIndex.h"
+#include "avatar/QD_Avatar.h"
 
 #include <algorithm>
 
@@ -16,5 +16,5 @@ bool QD_SessionAvatars::contains(const std::uint16_t netid) const {
 
 bool QD_SessionAvatars::plays(const std::uint32_t playerIndex) const {
     return std::ranges::any_of(mAvatars,
-                               [playerIndex](const QD_Avatar* const avatar) { return get_player_index(*avatar) == playerIndex; });
+                               [playerIndex](const QD_Avatar* const avatar) { return avatar->get_player_index() == playerIndex; });
 }
