@@ -1,7 +1,7 @@
 #include "LobbyFixture.h"
 
-#include "avatar/QD_AvatarManager.h"
 #include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarManager.h"
 
 #include "KR_MessageType.h"
 #include "kr_network/KR_NetworkManager.h"
@@ -115,7 +115,7 @@ TEST_F(LobbyServerTest, ClientsTakeTheFreeSlotsAndAFourthIsTurnedAway) {
         EXPECT_FALSE(stays->closed());
         EXPECT_TRUE(stays->take().empty()) << "the others are not disturbed";
     }
-    std::vector<std::pair<int, int>> expected = {{KR_MSG_SLOT_TAKEN, server}, {KR_MSG_SLOT_TAKEN, firstId},
+    std::vector<std::pair<int, int>> expected = {{KR_MSG_SLOT_TAKEN, server},  {KR_MSG_SLOT_TAKEN, firstId},
                                                  {KR_MSG_SLOT_TAKEN, IdOf(2)}, {KR_MSG_SLOT_FREED, 1},
                                                  {KR_MSG_SLOT_TAKEN, IdOf(1)}, {KR_MSG_SLOT_TAKEN, IdOf(3)}};
     EXPECT_EQ(slots.take(), expected);
@@ -193,15 +193,28 @@ TEST_F(LobbyServerTest, AHostileClientEndsOnlyItsOwnSession) {
     const HostileCase cases[] = {
         {"another client's avatar", [](std::uint16_t id) { return ChoiceBytes(id, 1, 1); },
          "is not played through this session", 0.0f},
-        {"another client's cursor", [](std::uint16_t) { return CursorBytes(1, 5, 5); }, "cursor 1 is not played",
-         0.0f},
-        {"an avatar list", [](std::uint16_t id) { return AvatarListBytes({{id, 0, 0, 2, 2}}); },
+        {"another client's cursor", [](std::uint16_t) { return CursorBytes(1, 5, 5); }, "cursor 1 is not played", 0.0f},
+        {"an avatar list",
+         [](std::uint16_t id) {
+             return AvatarListBytes({{id, 0, 0, 2, 2}});
+         },
          "packet 0x20 (avatar list) is the server's", 0.0f},
         {"a removal", [](std::uint16_t id) { return RemovedBytes({id}); },
          "packet 0x25 (avatars removed) is the server's", 0.0f},
-        {"an oversized list", [](std::uint16_t) { return Bytes{0x20, 0, 0xFF, 0xFF}; }, "is the server's", 0.0f},
-        {"a match packet", [](std::uint16_t) { return Bytes{0x27, 0}; }, "unknown packet 0x27", 0.0f},
-        {"half a packet, then silence", [](std::uint16_t) { return Bytes{0x22, 0, 5}; },
+        {"an oversized list",
+         [](std::uint16_t) {
+             return Bytes{0x20, 0, 0xFF, 0xFF};
+         },
+         "is the server's", 0.0f},
+        {"a match packet",
+         [](std::uint16_t) {
+             return Bytes{0x27, 0};
+         },
+         "unknown packet 0x27", 0.0f},
+        {"half a packet, then silence",
+         [](std::uint16_t) {
+             return Bytes{0x22, 0, 5};
+         },
          "packet incomplete for 10 seconds", 12.0f},
     };
     cursors.exists = false;
@@ -292,7 +305,8 @@ TEST_F(LobbyServerTest, EachStartFillsTheFreeSlotsAndTheMenuOpensTheNextLobby) {
             EXPECT_EQ(peer->take(), ChoiceBytes(IdOf(0), 5, 1) + start);
         }
         Frames(3);
-        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), static_cast<std::uint32_t>(clients.size()))
+        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(),
+                  static_cast<std::uint32_t>(clients.size()))
             << "a started match has no lobby: nobody is accepted or dropped";
 
         BackToMenu();

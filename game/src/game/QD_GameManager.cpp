@@ -23,11 +23,21 @@ namespace {
 QD_GameManager* gGameManager = nullptr;
 
 constexpr KR_MESSAGETYPE LINKS[] = {
-    KR_MSG_ADD_SPELL,          KR_MSG_REMOVE_SPELL,           KR_MSG_CHANGE_GAME_MODE,
-    KR_MSG_GAME_MODE_CHANGED,  KR_MSG_APPLY_CHANGE_GAME_MODE, KR_MSG_AVATAR_ADDED,
-    KR_MSG_AVATAR_UPDATED,     KR_MSG_AVATAR_REMOVED,         KR_MSG_START_MATCH,
-    KR_MSG_APPLY_START_MATCH,  KR_MSG_CHOOSE_CHARACTER,       KR_MSG_APPLY_CHOOSE_CHARACTER,
-    KR_MSG_FORWARD_CHOOSE_CHARACTER, KR_MSG_MENU_SELECTION,   KR_MSG_APPLY_MENU_SELECTION,
+    KR_MSG_ADD_SPELL,
+    KR_MSG_REMOVE_SPELL,
+    KR_MSG_CHANGE_GAME_MODE,
+    KR_MSG_GAME_MODE_CHANGED,
+    KR_MSG_APPLY_CHANGE_GAME_MODE,
+    KR_MSG_AVATAR_ADDED,
+    KR_MSG_AVATAR_UPDATED,
+    KR_MSG_AVATAR_REMOVED,
+    KR_MSG_START_MATCH,
+    KR_MSG_APPLY_START_MATCH,
+    KR_MSG_CHOOSE_CHARACTER,
+    KR_MSG_APPLY_CHOOSE_CHARACTER,
+    KR_MSG_FORWARD_CHOOSE_CHARACTER,
+    KR_MSG_MENU_SELECTION,
+    KR_MSG_APPLY_MENU_SELECTION,
 };
 
 struct Form {
@@ -84,8 +94,8 @@ bool QD_GameManager::receiveMessage(KR_Message* const message) {
     if (type <= KR_MSG_MENU_SELECTION) {
         const bool forward =
             mGameMode == QD_GAME_MODE_NETWORK && KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
-        KR_MessagePump::sendMessage(static_cast<KR_MESSAGETYPE>(type + (forward ? kKrMsgForwardToServer : kKrMsgApplyHere)),
-                                    data, 0.0f);
+        KR_MessagePump::sendMessage(
+            static_cast<KR_MESSAGETYPE>(type + (forward ? kKrMsgForwardToServer : kKrMsgApplyHere)), data, 0.0f);
         return true;
     }
     QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();

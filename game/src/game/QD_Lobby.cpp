@@ -2,8 +2,8 @@
 
 #include "QD_GameManager.h"
 #include "QD_PlayerCursors.h"
-#include "avatar/QD_Avatar.h"
 #include "QD_SessionAvatars.h"
+#include "avatar/QD_Avatar.h"
 
 #include "avatar/QD_AvatarManager.h"
 #include "data/QD_GameTables.h"
@@ -181,10 +181,9 @@ std::uint32_t QD_Lobby::count_clients() const {
 void QD_Lobby::send_avatar_list() const {
     std::vector<QD_AvatarListEntry> entries;
     for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
-        entries.push_back({netid, static_cast<std::uint8_t>(avatar->get_class()),
-                           static_cast<std::uint8_t>(avatar->get_sex()),
-                           static_cast<std::uint8_t>(avatar->get_controller_id()),
-                           static_cast<std::uint8_t>(avatar->get_slot())});
+        entries.push_back(
+            {netid, static_cast<std::uint8_t>(avatar->get_class()), static_cast<std::uint8_t>(avatar->get_sex()),
+             static_cast<std::uint8_t>(avatar->get_controller_id()), static_cast<std::uint8_t>(avatar->get_slot())});
     }
     send_packet_to_all({.id = QD_PACKET_AVATAR_LIST, .avatars = entries});
 }
@@ -246,7 +245,7 @@ void QD_Lobby::on_packet(KR_Session& session, const QD_Packet& packet) {
 void QD_Lobby::on_avatar_list(const QD_Packet& packet) const {
     for (const QD_AvatarListEntry& entry : packet.avatars) {
         QD_AvatarManager::getSingleton().add_or_update_avatar(entry.netid, entry.avatarClass, entry.sex,
-                                                             entry.controller, entry.slot);
+                                                              entry.controller, entry.slot);
         ts::libc::Printf("avatar updated: (network id: #%d, class (type): #%d, sex (type): #%d, controller_id: #%d, "
                          "slot: #%d)\n",
                          entry.netid, entry.avatarClass, entry.sex, entry.controller, entry.slot);
