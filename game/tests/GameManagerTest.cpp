@@ -4,6 +4,7 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 
+#include "KR_Message.h"
 #include "KR_MessagePump.h"
 #include "KR_MessageType.h"
 #include "kr_network/KR_NetworkManager.h"
@@ -23,6 +24,27 @@ QD_AvatarManager& Avatars() {
 }
 
 using GameManagerTest = LobbyTest;
+
+// Reads the player panels when the menu is told of a new game mode, as the main menu does; linked
+// after the game manager, it sees the avatars already removed.
+class PanelReader : public KR_Entity {
+public:
+    PanelReader() { KR_MessagePump::getSingleton()->linkForMessage(KR_MSG_GAME_MODE_CHANGED, this); }
+    ~PanelReader() override { KR_MessagePump::getSingleton()->unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, this); }
+    PanelReader(const PanelReader&) = delete;
+    PanelReader& operator=(const PanelReader&) = delete;
+
+    bool receiveMessage(KR_Message* const message) override {
+        if (message->getDatas() == QD_GAME_MODE_MENU) {
+            for (int slot = 0; slot < QD_GameManager::SLOT_COUNT; ++slot) {
+                shown += QD_GameManager::getSingleton()->get_slot_avatar(slot) != nullptr ? 1 : 0;
+            }
+        }
+        return true;
+    }
+
+    int shown = 0;
+};
 
 } // namespace
 
@@ -60,7 +82,9 @@ TEST_F(GameManagerTest, ASoloMatchIsTheLocalPlayerAndOneRandomOpponentWithoutNet
     EXPECT_EQ(Avatars().get_count(), 2u);
     EXPECT_EQ(QD_SceneManager::getSingleton().get_arena(), 0);
 
+    const PanelReader panels;
     Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU);
+    EXPECT_EQ(panels.shown, 0) << "no panel shows an avatar that is gone, although its slot is freed only later";
     EXPECT_FALSE(game->is_started());
     EXPECT_EQ(Avatars().get_count(), 0u);
     EXPECT_EQ(game->get_slot_avatar(0), nullptr);

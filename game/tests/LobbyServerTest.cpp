@@ -124,6 +124,19 @@ TEST_F(LobbyServerTest, ClientsTakeTheFreeSlotsAndAFourthIsTurnedAway) {
     }
 }
 
+TEST_F(LobbyServerTest, AClientForWhomNoSlotIsFreeIsTurnedAway) {
+    OpenLobby();
+    for (std::uint32_t player = 1; player < QD_PLAYER_COUNT; ++player) {
+        Avatars().add_or_update_avatar(static_cast<std::uint16_t>(200 + player), 0, 0, player, player);
+    }
+    RawPeer& refused = Join();
+    EXPECT_TRUE(refused.closed());
+    EXPECT_EQ(refused.take(), (Bytes{0x21, 0}));
+    EXPECT_NE(capture.Output().find("error: no free controler found!"), std::string::npos);
+    EXPECT_EQ(Avatars().get_count(), 4u);
+    EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 0u);
+}
+
 TEST_F(LobbyServerTest, ChoicesAreEchoedToAllAndCursorsRelayedToTheOthers) {
     MessageLog refreshed({KR_MSG_SLOT_AVATAR_CHANGED});
     cursors.exists = false;
