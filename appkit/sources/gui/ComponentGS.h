@@ -44,6 +44,8 @@ public:
     void setSkinTexture(int iIndex, int iSkinTexture);
     // Registers the file with the skin manager, which loads it into every skin.
     void setTexture(int iIndex, const char* iFileName);
+    // The pattern with each "%s" replaced by the word, as formatting would.
+    void setPatternTexture(int iIndex, const char* iPattern, const char* iWord);
     // The current skin's picture, so a change of skin changes every style's pictures.
     Texture* getTexture(int iIndex) const;
     // While in use the texture is loaded or unloaded at once.
@@ -51,6 +53,9 @@ public:
     bool isTextureUsed(int iIndex) const;
     int getTextureCount() const { return static_cast<int>(mTextures.size()); }
     int getData(int iIndex) const;
+    // The pattern with each "%s" replaced by the word, as formatting would, without reading the
+    // pattern as a format.
+    void setPatternTexture(int iIndex, const char* iPattern, const char* iWord);
 
     // The first use loads the used textures, the last unloads them.
     void addUse();
