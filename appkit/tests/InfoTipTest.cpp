@@ -4,9 +4,8 @@
 #include "AssertCatcher.h"
 #include "FakeClock.h"
 #include "GuiFixture.h"
+#include "TestFont.h"
 
-#include "engine2d/PoliceBitmapData.h"
-#include "engine2d/PoliceThumbs.h"
 #include "engine2d/Text.h"
 #include "gui/InfoTip.h"
 #include "gui/Label.h"
@@ -15,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kGlyphWidth = 10;
-constexpr int kGlyphHeight = 16;
 
 // Notes its deletion.
 class DeletionProbe : public Component {
@@ -33,13 +29,8 @@ class InfoTipTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        // Glyph 'a' only, no spacing: "aa" is 20 by 16.
-        PoliceBitmapData data(kGlyphHeight, 0, 0);
-        data.setCharInfo('a', kGlyphWidth, std::vector<std::uint8_t>(kGlyphWidth * kGlyphHeight, 255));
-        ASSERT_EQ(data.save("tip.fnt"), ERROR_OK);
-        mApplication.setPoliceCount(1);
-        mApplication.setPolice(0, new PoliceThumbs("tip.fnt"));
-        ASSERT_EQ(POL(0)->load(), ERROR_OK);
+        // Glyphs 10 wide with no spacing: "aa" is 20 by 16.
+        InstallTestFont(mApplication, 10, 0);
         Tip()->setPolice(POL(0));
         mWindow = new ProbeWindow("w", Windows()->getRect(), &mLog);
         mWindow->open();
