@@ -15,6 +15,7 @@
 #include "gui/ButtonG.h"
 #include "gui/ButtonGS.h"
 #include "gui/ComponentGSManager.h"
+#include "gui/ContainerWindow.h"
 #include "gui/InterfaceManager.h"
 #include "gui/SkinManager.h"
 #include "gui/Window.h"
@@ -43,6 +44,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +135,18 @@ protected:
         mEngine->setBackgroundColor(kBackground);
     }
 
+    // The GUI's managers over the engine, with the kit's default styles and no skin.
+    InterfaceManager* StartGui() {
+        mApplication.setManager(new InputManager);
+        mApplication.setManager(new SkinManager);
+        auto* const styles = new ComponentGSManager;
+        mApplication.setManager(styles);
+        styles->createDefaultStyles();
+        auto* const interface = new InterfaceManager;
+        mApplication.setManager(interface);
+        EXPECT_EQ(interface->init(), ERROR_OK);
+        return interface;
+    }
     // A plain white memory texture: images of it show their own colour.
     Texture* White() {
         Texture* const texture = mEngine->createTexture(4, 4, 0, nullptr, 0);
@@ -324,14 +338,8 @@ TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGui
 TEST_F(Engine2DTarselTest, ATextAndAButtonAreDrawnOverTheWorldInTheDumpedFrame) {
     Start();
     InstallTestFont(mApplication);
-    auto* const styles = new ComponentGSManager;
-    mApplication.setManager(new InputManager);
-    mApplication.setManager(new SkinManager);
-    mApplication.setManager(styles);
-    styles->createDefaultStyles();
-    auto* const interface = new InterfaceManager;
-    mApplication.setManager(interface);
-    ASSERT_EQ(interface->init(), ERROR_OK);
+    InterfaceManager* const interface = StartGui();
+    ComponentGSManager* const styles = mApplication.getComponentGSManager();
     // A face picture of the button's own, and red captions.
     styles->reserveStyles(CGS_FIRST_FREE + 1);
     auto* const style = new ButtonGSSimpleDynamic(0);
@@ -355,11 +363,10 @@ TEST_F(Engine2DTarselTest, ATextAndAButtonAreDrawnOverTheWorldInTheDumpedFrame) 
         ASSERT_EQ(text->render(), ERROR_OK);
     });
     const Probe probes[] = {
-        {100, 300, kRed},     {103, 315, kRed},      {104, 305, kCleared}, {105, 300, kRed},
-        {113, 315, kRed},     {114, 305, kCleared},  {99, 305, kCleared},  {101, 316, kCleared},
-        {101, 299, kCleared}, {400, 100, kGreen},    {459, 100, kGreen},   {400, 129, kGreen},
-        {459, 129, kGreen},   {399, 110, kBlue},     {460, 110, kBlue},    {430, 99, kBlue},
-        {430, 130, kBlue},    {300, 200, kCleared},  {500, 200, kBlue},
+        {100, 300, kRed},     {103, 315, kRed},    {104, 305, kCleared}, {105, 300, kRed},     {113, 315, kRed},
+        {114, 305, kCleared}, {99, 305, kCleared}, {101, 316, kCleared}, {101, 299, kCleared}, {400, 100, kGreen},
+        {459, 100, kGreen},   {400, 129, kGreen},  {459, 129, kGreen},   {399, 110, kBlue},    {460, 110, kBlue},
+        {430, 99, kBlue},     {430, 130, kBlue},   {300, 200, kCleared}, {500, 200, kBlue},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(Rgb(p.x, p.y), p.rgb) << std::hex << "(" << std::dec << p.x << ", " << p.y << ")";
@@ -378,6 +385,34 @@ TEST_F(Engine2DTarselTest, ATextAndAButtonAreDrawnOverTheWorldInTheDumpedFrame) 
     mApplication.setManager(new InterfaceManager);
     text.reset();
     mApplication.setPolice(0, nullptr);
+}
+
+// Notes the reload steps it gets, and answers a chosen code to the first.
+class ReloadProbe : public Component {
+public:
+    ReloadProbe(std::vector<std::string>* const ioLog, const int iPreResult)
+        : Component(0, 0, 1, 1), mLog(ioLog), mPreResult(iPreResult) {}
+    int preReload() override { return mLog->push_back("pre"), mPreResult; }
+    int postReload() override { return mLog->push_back("post"), 0; }
+
+private:
+    std::vector<std::string>* mLog;
+    int mPreResult;
+};
+
+TEST_F(Engine2DTarselTest, AReloadTakesTheWindowsAlongAndStopsAtTheirFailure) {
+    Start();
+    InterfaceManager* const interface = StartGui();
+    std::vector<std::string> log;
+    auto* const probe = new ReloadProbe(&log, ERROR_OK);
+    interface->getWindowContainer()->addComponent(probe);
+    EXPECT_EQ(mEngine->preReload(), ERROR_OK);
+    EXPECT_EQ(mEngine->postReload(), ERROR_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"pre", "post"}));
+
+    interface->getWindowContainer()->deleteComponent(probe);
+    interface->getWindowContainer()->addComponent(new ReloadProbe(&log, ERROR_D3D));
+    EXPECT_EQ(mEngine->preReload(), ERROR_D3D);
 }
 
 } // namespace

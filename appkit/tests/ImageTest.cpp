@@ -121,9 +121,9 @@ TEST_F(ImageTest, AThreePartImageKeepsItsEndsProportionsAndHalvesWhatIsTooShort)
         for (int i = 0; i < 3; ++i) {
             const Image* const part = image.getPart(i);
             const Point2i position = c.vertical ? Point2i(10, 20 + offset) : Point2i(10 + offset, 20);
-            const Point2i size =
-                c.vertical ? Point2i(c.rect.w, c.lengths[i]) : Point2i(c.lengths[i], c.rect.h);
-            EXPECT_EQ(part->getPosition(), position) << "part " << i << (c.vertical ? " down " : " across ") << c.rect.w;
+            const Point2i size = c.vertical ? Point2i(c.rect.w, c.lengths[i]) : Point2i(c.lengths[i], c.rect.h);
+            EXPECT_EQ(part->getPosition(), position)
+                << "part " << i << (c.vertical ? " down " : " across ") << c.rect.w;
             EXPECT_EQ(part->getSize(), size) << "part " << i << (c.vertical ? " down " : " across ") << c.rect.w;
             offset += c.lengths[i];
         }
