@@ -25,6 +25,8 @@ public:
             *manager = nullptr;
         }
     }
+    using ApplicationGeneric::createWhiteTextures;
+    using ApplicationGeneric::loadPolices;
     bool quitRequested() const { return mQuit; }
     void setState(const AppState iState) { mState = iState; }
     void setBasePath(const char* const iBasePath) { mBasePath = iBasePath; }
