@@ -109,8 +109,7 @@ TEST_F(ApplicationMediaTest, LogoAndTextureIndexesAreChecked) {
               "This->mLogos[This->mLogoAct]");
     EXPECT_EQ(AssertionOf([&] { mApplication.setLogo(1, nullptr); }), "iIndex >= 0 && iIndex < getLogoCount()");
     EXPECT_EQ(AssertionOf([&] { mApplication.getTexGame(0); }), "iIndTex >= 0 && iIndTex < getTexGameCount()");
-    EXPECT_EQ(AssertionOf([&] { mApplication.loadTexGame(0, "a.png", true); }),
-              "iId >= 0 && iId < getTexGameCount()");
+    EXPECT_EQ(AssertionOf([&] { mApplication.loadTexGame(0, "a.png", true); }), "iId >= 0 && iId < getTexGameCount()");
 }
 
 TEST_F(ApplicationMediaTest, MediaPlayByTheirLowerCasedExtension) {
@@ -120,10 +119,17 @@ TEST_F(ApplicationMediaTest, MediaPlayByTheirLowerCasedExtension) {
         bool video;
     };
     const Case cases[] = {
-        {"intro.AVI", ERROR_OK, true},    {"intro.wmv", ERROR_OK, true},    {"intro.Mov", ERROR_OK, true},
-        {"intro.mpg", ERROR_OK, true},    {"intro.MPEG", ERROR_OK, true},   {"shot.PNG", ERROR_OK, false},
-        {"shot.jpg", ERROR_OK, false},    {"shot.jpeg", ERROR_OK, false},   {"shot.bmp", ERROR_OK, false},
-        {"shot.gif", ERROR_OK, false},    {"notes.txt", ERROR_NOT_YET_IMPLEMENTED, false},
+        {"intro.AVI", ERROR_OK, true},
+        {"intro.wmv", ERROR_OK, true},
+        {"intro.Mov", ERROR_OK, true},
+        {"intro.mpg", ERROR_OK, true},
+        {"intro.MPEG", ERROR_OK, true},
+        {"shot.PNG", ERROR_OK, false},
+        {"shot.jpg", ERROR_OK, false},
+        {"shot.jpeg", ERROR_OK, false},
+        {"shot.bmp", ERROR_OK, false},
+        {"shot.gif", ERROR_OK, false},
+        {"notes.txt", ERROR_NOT_YET_IMPLEMENTED, false},
         {"noextension", ERROR_NOT_YET_IMPLEMENTED, false},
     };
     const tstest::ReportCapture capture;
@@ -233,8 +239,8 @@ protected:
         BindingTest::SetUp();
         mEngine = new Engine2DRecording;
         mApplication.setManager(mEngine);
-        StartWith({"_root.txt"}, {Picture("data\\Ressources\\images\\logo_0100_0060.png", 100, 60),
-                                  Picture("other.png", 8, 8)});
+        StartWith({"_root.txt"},
+                  {Picture("data\\Ressources\\images\\logo_0100_0060.png", 100, 60), Picture("other.png", 8, 8)});
         mApplication.setTexGameCount(3);
     }
 

@@ -142,7 +142,8 @@ TEST_F(WindowLogoTest, APressOrAKeyPressEndsTheLogoAtOnce) {
     };
     const Case cases[] = {
         {"a left press", [](InterfaceManager& ioManager) { ioManager.onMouseEvent(MouseEvent(0, false, 0)); }},
-        {"a right press of cursor 2", [](InterfaceManager& ioManager) { ioManager.onMouseEvent(MouseEvent(1, false, 2)); }},
+        {"a right press of cursor 2",
+         [](InterfaceManager& ioManager) { ioManager.onMouseEvent(MouseEvent(1, false, 2)); }},
         {"a key press", [](InterfaceManager& ioManager) { ioManager.onKeyEvent(KeyEvent(1, "a", 0)); }},
     };
     RecordingSoundManager& sound = InstallSilentSound(mApplication);

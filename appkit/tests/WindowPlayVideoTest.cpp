@@ -46,8 +46,7 @@ TEST_F(WindowPlayVideoTest, PlaybackIsUnsupported) {
     mInterface->update();
     EXPECT_EQ(ends, std::vector<Component*>{video});
     EXPECT_NE(capture.Output().find("[EROR]"), std::string::npos) << capture.Output();
-    EXPECT_NE(capture.Output().find("Lecture vidéo non supportée : intro.avi"), std::string::npos)
-        << capture.Output();
+    EXPECT_NE(capture.Output().find("Lecture vidéo non supportée : intro.avi"), std::string::npos) << capture.Output();
     EXPECT_EQ(capture.Questions(), 0) << "reported without an assertion";
     EXPECT_TRUE(mApplication.getUpdateFlag());
     EXPECT_EQ(mEngine->getBackgroundColor(), kBackground);
