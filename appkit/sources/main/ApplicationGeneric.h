@@ -142,7 +142,7 @@ public:
     int createStreamRead(const char* iPath, StreamGenericR*& oStream, int iOptions, bool iDetectFileType) const;
 
 protected:
-    // Textures 1 and 0: 32 by 32 white memory textures.
+    // Two application textures, 1 then 0, each a 32 by 32 memory texture filled white.
     void createWhiteTextures();
     // The fonts not yet loaded; a null entry is skipped. The first failure is logged and returned.
     int loadPolices();
