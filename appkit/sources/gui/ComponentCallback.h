@@ -1,25 +1,25 @@
 #pragma once
-// What a widget calls after a user action: a function of the sender and the owner's data.
+// What a widget calls back when it fires: a function with the sender and the user data.
 
 class Component;
 
-struct ComponentCallback {
-    using Function = void (*)(Component* iSender, void* iUserData);
+using ComponentCallbackFunction = void (*)(Component* iSender, void* iData);
 
-    void set(const Function iFunction, void* const iUserData, const int iExtra = 0) {
+struct ComponentCallback {
+    void set(const ComponentCallbackFunction iFunction, void* const iData, const int iExtra = 0) {
         mFunction = iFunction;
-        mUserData = iUserData;
+        mData = iData;
         mExtra = iExtra;
     }
     // Nothing without a function.
     void fire(Component* const iSender) const {
         if (mFunction != nullptr) {
-            mFunction(iSender, mUserData);
+            mFunction(iSender, mData);
         }
     }
 
-    void* mUserData = nullptr;
+    void* mData = nullptr;
     // Kept, never passed.
     int mExtra = 0;
-    Function mFunction = nullptr;
+    ComponentCallbackFunction mFunction = nullptr;
 };

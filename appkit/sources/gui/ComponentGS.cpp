@@ -52,7 +52,6 @@ void ComponentGS::setTexture(const int iIndex, const char* const iFileName) {
 }
 
 void ComponentGS::setPatternTexture(const int iIndex, const char* const iPattern, const char* const iWord) {
-    // Replaced in place rather than formatted, so the pattern is never read as a format.
     StringBase<char> name = iPattern;
     for (std::size_t at = name.find("%s"); at != StringBase<char>::npos; at = name.find("%s", at)) {
         name.replace(at, 2, iWord);

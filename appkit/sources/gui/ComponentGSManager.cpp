@@ -1,5 +1,6 @@
 #include "ComponentGSManager.h"
 
+#include "ButtonGS.h"
 #include "ContainerGS.h"
 #include "LabelGS.h"
 #include "WindowModalGS.h"
@@ -18,6 +19,8 @@ void ComponentGSManager::createDefaultStyles() {
     // Before the button styles, which copy it into their per-state captions.
     setComponentGS(CGS_LABEL_BUTTON_DEFAULT,
                    new LabelGS("CGS_LABEL_BUTTON_DEFAULT", 0, gColorBlack, 5, LABEL_ALIGN_V_CENTER));
+    setComponentGS(CGS_BUTTON_INVISIBLE, new ButtonGSInvisible(0));
+    setComponentGS(CGS_BUTTON_DYNAMIC, new ButtonGSSimpleDynamic(0));
     setComponentGS(CGS_CONTAINER_INVISIBLE, new ContainerGSInvisible);
     setComponentGS(CGS_WINDOW_MODAL_SIMPLE, new WindowModalGSSimple);
 }
@@ -41,6 +44,11 @@ void ComponentGSManager::setComponentGS(const int iId, ComponentGS* const iStyle
 ComponentGS* ComponentGSManager::getComponentGS(const int iStyle) const {
     KIT_ASSERT(iStyle < getStyleCount() && mStyles[iStyle]);
     return mStyles[static_cast<std::size_t>(iStyle)];
+}
+
+ButtonGS* ComponentGSManager::getButtonGS(const int iStyle) const {
+    KIT_ASSERT(getComponentGS(iStyle)->isButtonGS());
+    return static_cast<ButtonGS*>(getComponentGS(iStyle));
 }
 
 ContainerGS* ComponentGSManager::getContainerGS(const int iStyle) const {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class ButtonGS;
 class ComponentGS;
 class ContainerGS;
 class LabelGS;
@@ -51,6 +52,7 @@ public:
     // Deletes the style held at the id.
     void setComponentGS(int iId, ComponentGS* iStyle);
     ComponentGS* getComponentGS(int iStyle) const;
+    ButtonGS* getButtonGS(int iStyle) const;
     ContainerGS* getContainerGS(int iStyle) const;
     LabelGS* getLabelGS(int iStyle) const;
     WindowModalGS* getWindowModalGS(int iStyle) const;

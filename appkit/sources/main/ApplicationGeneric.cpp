@@ -84,6 +84,7 @@ ApplicationGeneric::~ApplicationGeneric() {
         if (id == MANAGER_ENGINE2D) {
             // Their glyph textures go while the 2D engine is still there, after the windows' texts.
             mPolice.clear();
+            releaseTexGames();
         }
         StringBase<char> text("Destruction du manager ");
         text << static_cast<std::int32_t>(manager != nullptr ? manager->getId() : -1);
