@@ -53,9 +53,6 @@ public:
     bool isTextureUsed(int iIndex) const;
     int getTextureCount() const { return static_cast<int>(mTextures.size()); }
     int getData(int iIndex) const;
-    // The pattern with each "%s" replaced by the word, as formatting would, without reading the
-    // pattern as a format.
-    void setPatternTexture(int iIndex, const char* iPattern, const char* iWord);
 
     // The first use loads the used textures, the last unloads them.
     void addUse();
