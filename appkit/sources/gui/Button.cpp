@@ -8,6 +8,7 @@
 #include "KeyEvent.h"
 #include "Label.h"
 #include "LabelGS.h"
+#include "SheetStyle.h"
 #include "input/Mouse.h"
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
@@ -46,6 +47,12 @@ Button::Button(const Rect2i& iRect, const StringBase<char>& iCaption, const int 
     LabelGS caption = *getApplicationGeneric()->getComponentGSManager()->getLabelGS(CGS_LABEL_BUTTON_DEFAULT);
     caption.setPolice(iPolice);
     setUp(iCaption, iStyle, &caption);
+}
+
+Button::Button(const Rect2i& iRect, const StringBase<char>& iCaption, const SheetStyle& iStyle,
+               const StringBase<char>& iInfoTipText)
+    : Container(iRect, CGS_CONTAINER_INVISIBLE, &kNoMargins), mInfoTipText(iInfoTipText) {
+    setUp(iCaption, iStyle.getKind(), &iStyle.getLabelStyle());
 }
 
 Button::~Button() {

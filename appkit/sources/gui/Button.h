@@ -13,6 +13,7 @@ class ButtonG;
 class ButtonGS;
 class LabelEx;
 class LabelGS;
+class SheetStyle;
 
 class Button : public Container {
 public:
@@ -22,6 +23,9 @@ public:
            const StringBase<char>& iInfoTipText, int iPolice = -1);
     Button(const Rect2i& iRect, const StringBase<char>& iCaption, int iStyle, const StringBase<char>& iInfoTipText,
            int iPolice = -1);
+    // The sheet style's button style and caption style.
+    Button(const Rect2i& iRect, const StringBase<char>& iCaption, const SheetStyle& iStyle,
+           const StringBase<char>& iInfoTipText);
     // The graphics go first, then the caption with the other children.
     ~Button() override;
 
