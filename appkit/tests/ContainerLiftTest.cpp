@@ -103,9 +103,8 @@ TEST_F(ContainerLiftTest, KeysMoveTheSelectionAndCentreItWhenOutOfView) {
         int selected;
         int scroll;
     } steps[] = {
-        {KEY_DOWN, 0, 0},   {KEY_UP, 0, 0},     {KEY_DOWN, 1, 0},   {KEY_DOWN, 2, 0},
-        {KEY_DOWN, 3, 58},  {KEY_END, 9, 210},  {KEY_DOWN, 9, 210}, {KEY_UP, 8, 210},
-        {KEY_HOME, 0, 0},
+        {KEY_DOWN, 0, 0},  {KEY_UP, 0, 0},     {KEY_DOWN, 1, 0}, {KEY_DOWN, 2, 0}, {KEY_DOWN, 3, 58},
+        {KEY_END, 9, 210}, {KEY_DOWN, 9, 210}, {KEY_UP, 8, 210}, {KEY_HOME, 0, 0},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(Key(*list, step.key), 1);

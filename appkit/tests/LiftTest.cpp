@@ -20,8 +20,8 @@ class LiftTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        mStyle = new LiftGSStretched("", "lift%s.png", CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
-                                     CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE);
+        mStyle = new LiftGSStretched("", "lift%s.png", CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
+                                     CGS_BUTTON_INVISIBLE);
         mStyles->setComponentGS(CGS_LIFT_DEFAULT, mStyle);
         MakeSkin();
     }
@@ -64,6 +64,11 @@ TEST_F(LiftTest, TheCaretCoversItsFractionOfTheTrackAndNeverLessThanItsMinimum) 
     }
     lift->refresh();
     EXPECT_EQ(lift->getCaretPosition(), 70) << "a full caret sits at the track start";
+    mStyle->setCaretProportional(false);
+    lift->setRange(0, 10, 1, 0.5f, 0);
+    EXPECT_EQ(lift->getCaretLength(), 32) << "a fixed caret is its picture's length";
+    EXPECT_EQ(lift->getCaretSize(), Point2i(20, 20)) << "scaled to the lift's width";
+    mStyle->setCaretProportional(true);
 
     Lift* const across = ShowLift(Rect2i(100, 300, 200, 20), LIFT_HORIZONTAL);
     across->setRange(0, 10, 1, 0.01f, 0);
@@ -104,7 +109,7 @@ TEST_F(LiftTest, ATrackClickPagesJumpsOrDoesNothingByTheStyle) {
         int y;
         int value;
     } cases[] = {
-        {LIFT_PAGE_NONE, 200, 0}, {LIFT_PAGE_STEP, 200, 3}, {LIFT_PAGE_STEP, 75, 0},
+        {LIFT_PAGE_NONE, 200, 0}, {LIFT_PAGE_STEP, 200, 3},  {LIFT_PAGE_STEP, 75, 0},
         {LIFT_PAGE_JUMP, 130, 5}, {LIFT_PAGE_JUMP, 225, 10},
     };
     for (const auto& c : cases) {
@@ -150,14 +155,13 @@ TEST_F(LiftTest, TheCaretShowsReleasedRolledOverAndPressedPictures) {
     EXPECT_EQ(CaretPicture(*lift), "liftCarretPressed.png");
     Release();
     EXPECT_EQ(CaretPicture(*lift), "liftCarretRolledOver.png");
-    EXPECT_EQ(PictureOf(static_cast<const LiftGStretched*>(lift->getLiftG())->getBackground()),
-              "liftBackground.png");
+    EXPECT_EQ(PictureOf(static_cast<const LiftGStretched*>(lift->getLiftG())->getBackground()), "liftBackground.png");
 }
 
 TEST_F(LiftTest, ThreePartPicturesFollowTheTrackAndTheCaret) {
-    mStyles->setComponentGS(CGS_LIFT_DEFAULT, new LiftGSSimple("", "bar%s.png", CGS_BUTTON_INVISIBLE,
-                                                               CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
-                                                               CGS_BUTTON_INVISIBLE));
+    mStyles->setComponentGS(CGS_LIFT_DEFAULT,
+                            new LiftGSSimple("", "bar%s.png", CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
+                                             CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE));
     MakeSkin();
     Lift* const lift = ShowLift(Rect2i(100, 300, 200, 20), LIFT_HORIZONTAL);
     lift->setRange(0, 10, 1, 0.5f, 10);

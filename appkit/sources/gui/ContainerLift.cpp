@@ -44,8 +44,8 @@ ContainerLift::ContainerLift(const Rect2i& iRect, const int iStyle, const int iS
     const int liftWidth = mStyle->getLiftWidth();
     const int clientWidth = getClientWidth();
     const int clientHeight = getClientHeight();
-    mLift = new Lift(Rect2i(clientWidth - liftWidth, 0, liftWidth, clientHeight), LIFT_VERTICAL,
-                     mStyle->getLiftStyle());
+    mLift =
+        new Lift(Rect2i(clientWidth - liftWidth, 0, liftWidth, clientHeight), LIFT_VERTICAL, mStyle->getLiftStyle());
     mLift->getCallback().set(onScroll, this);
     addComponent(mLift);
     mItems = new Container(Rect2i(0, 0, clientWidth - liftWidth, clientHeight), mStyle->getContainerStyle());

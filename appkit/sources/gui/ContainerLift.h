@@ -41,7 +41,6 @@ public:
     // Called with the list whenever setSelected runs.
     ComponentCallback& getCallback() { return mCallback; }
     Lift* getLift() const { return mLift; }
-    Container* getItems() const { return mItems; }
     const Image2D* getHighlight() const { return mHighlight; }
 
     int render() override;

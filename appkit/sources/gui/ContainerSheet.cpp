@@ -50,7 +50,8 @@ Button* ContainerSheet::addButton(const StringBase<char>& iText, const SheetStyl
     checkAlignments(iAlign);
     auto* const button =
         new Button(Rect2i(0, 0, getWidthLeft(), iStyle.getLabelStyle().getPoliceSize()), iText, iStyle, "");
-    const Rect2i& margins = getApplicationGeneric()->getComponentGSManager()->getButtonGS(iStyle.getKind())->getMargins();
+    const Rect2i& margins =
+        getApplicationGeneric()->getComponentGSManager()->getButtonGS(iStyle.getKind())->getMargins();
     const Text* const caption = button->getLabel()->getText();
     button->setSize(caption->getTextWidth() + margins.x + margins.w, caption->getHeight(), true);
     place(button, iAlign);
@@ -61,10 +62,9 @@ BoolSelector* ContainerSheet::addBoolSelector(const StringBase<char>& iText, con
                                               const SheetStyleEx& iStyle, const bool iValue, const int iAlign) {
     checkAlignments(iAlign);
     const LabelGS& label = iStyle.getLabelStyle();
-    auto* const selector =
-        new BoolSelector(Rect2i(0, 0, getWidthLeft(), label.getPoliceSize()), iText, "", iValue,
-                         iStyle.getCheckBoxStyle(), iStyle.getKind(), label.getPoliceIndex(), label.getPoliceSize(), 0,
-                         iSecondText);
+    auto* const selector = new BoolSelector(Rect2i(0, 0, getWidthLeft(), label.getPoliceSize()), iText, "", iValue,
+                                            iStyle.getCheckBoxStyle(), iStyle.getKind(), label.getPoliceIndex(),
+                                            label.getPoliceSize(), 0, iSecondText);
     selector->setSize(selector->getPreferredWidth(), selector->getHeight(), true);
     place(selector, iAlign);
     return selector;

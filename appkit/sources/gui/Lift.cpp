@@ -110,10 +110,10 @@ void Lift::sizeCaret(const float iValueSize) {
     const int h = mRect.h;
     if (mStyle->isCaretProportional()) {
         mCaretLength = std::max(static_cast<int>(static_cast<float>(track) * iValueSize), isVertical() ? w : h / 2);
-        mCaretSize = isVertical() ? Point2i(MulDiv(w, picture.x, full.x),
-                                            mCaretLength - MulDiv(w, margins.y + margins.h, full.x))
-                                  : Point2i(mCaretLength - MulDiv(h, margins.x + margins.w, full.y),
-                                            MulDiv(h, picture.y, full.y));
+        mCaretSize =
+            isVertical()
+                ? Point2i(MulDiv(w, picture.x, full.x), mCaretLength - MulDiv(w, margins.y + margins.h, full.x))
+                : Point2i(mCaretLength - MulDiv(h, margins.x + margins.w, full.y), MulDiv(h, picture.y, full.y));
         return;
     }
     mCaretLength = std::min(isVertical() ? full.y : full.x, track);
@@ -129,8 +129,8 @@ void Lift::setValue(const int iValue) {
 
 void Lift::updateCaret() {
     const int span = mValueMax - mValueMin;
-    mCaretPosition =
-        span == 0 ? mTrackStart : MulDiv(mTrackEnd - mTrackStart - mCaretLength, mValue - mValueMin, span) + mTrackStart;
+    mCaretPosition = span == 0 ? mTrackStart
+                               : MulDiv(mTrackEnd - mTrackStart - mCaretLength, mValue - mValueMin, span) + mTrackStart;
     const Rect2i& margins = mStyle->getCaretMargins();
     const Point2i& picture = mStyle->getCaretSize();
     if (isVertical()) {
@@ -162,9 +162,7 @@ int Lift::getValueAt(const int iAlong) const {
 }
 
 void Lift::changeByUser(int iValue) {
-    if (mSnap) {
-        iValue = static_cast<int>((std::int64_t(iValue) + mStep / 2 - mValueMin) / mStep * mStep + mValueMin);
-    }
+    iValue = static_cast<int>((std::int64_t(iValue) + mStep / 2 - mValueMin) / mStep * mStep + mValueMin);
     setValue(std::clamp(iValue, mValueMin, mValueMax));
     mCallback.fire(this);
 }

@@ -20,7 +20,7 @@ enum LiftOrientation : int {
 class Lift : public Container {
 public:
     // Any orientation but 0 is horizontal. The style id must name a lift style. Starts on [0, 10]
-    // by steps of 1, at 0, with snapping.
+    // by steps of 1, at 0. Every user change snaps to the step grid.
     Lift(const Rect2i& iRect, int iOrientation, int iStyle);
     ~Lift() override;
 
@@ -37,7 +37,6 @@ public:
     ComponentCallback& getCallback() { return mCallback; }
 
     bool isVertical() const { return mOrientation == LIFT_VERTICAL; }
-    const LiftGS* getStyle() const { return mStyle; }
     const LiftG* getLiftG() const { return mLiftG; }
     Button* getFirstButton() const { return mFirstButton; }
     Button* getSecondButton() const { return mSecondButton; }
@@ -88,7 +87,6 @@ private:
     Point2i mCaretSize;
     Point2i mCaretOrigin;
     int mDragOffset = 0;
-    bool mSnap = true;
     Button* mSecondButton = nullptr;
     Button* mFirstButton = nullptr;
     Point2i mFirstSize;
