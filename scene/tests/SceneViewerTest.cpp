@@ -44,9 +44,9 @@ int Channel(const std::uint32_t rgb, const int shift) {
 }
 
 // Where a world point lands in the last frame: the orbit's place at its time, through the lens of
-// the arena camera (arena\view.cam: fov 0.785, depths 1 to 200).
+// the arena camera (arena\view.cam: fov 0.785, depths 1 to 200). The engine's math tables must be
+// filled.
 ScreenPoint InLastFrame(const Vec3& inWorld) {
-    tscore_Math_Init();
     const viewer::CameraPlace place = viewer::OrbitAt(float(kFrames - 1) / 60.0f);
     Matrix placement;
     ts::math::MatrixSetTRS(&placement, &place.location, &place.rotation, nullptr);
@@ -65,11 +65,12 @@ std::uint32_t PixelAt(const std::vector<std::uint8_t>& tga, const Vec3& inWorld)
 
 } // namespace
 
-TEST(SceneViewerTest, TheDumpedFrameShowsTheArenaTheFigureAndTheParticles) {
+TEST(SceneViewerTest, TheDumpedFrameShowsTheArenaTheFigureItsShadowAndTheParticles) {
     const tstest::TempFolder folder;
     const std::string logPath = folder.Path("scene_viewer.log");
     const std::string framePath = folder.Path("frame.tga");
-    ASSERT_EQ(RunDemo({"scene/demo/scene_viewer", {"--frames", std::to_string(kFrames), "--dump", framePath}, logPath, "gamedata"}), 0);
+    const std::vector<std::string> arguments = {"--frames", std::to_string(kFrames), "--dump", framePath};
+    ASSERT_EQ(RunDemo({"scene/demo/scene_viewer", arguments, logPath, "gamedata"}), 0);
     const std::vector<std::uint8_t> tga = ReadWholeFile(framePath);
     ASSERT_EQ(tga.size(), 18u + std::size_t(kWidth) * kHeight * 4);
 
@@ -91,6 +92,7 @@ TEST(SceneViewerTest, TheDumpedFrameShowsTheArenaTheFigureAndTheParticles) {
 
     // The sun lights the open floor between the pillar and the figure; round the figure's feet, the
     // figure's shadow takes 64 off each channel of that floor.
+    tscore_Math_Init();
     const std::uint32_t litFloor = PixelAt(tga, Vec3(-1.5f, 0.0f, 1.5f));
     for (const int shift : {16, 8, 0}) {
         EXPECT_GE(Channel(litFloor, shift), 0x80) << std::hex << "the sunlit floor " << litFloor;
