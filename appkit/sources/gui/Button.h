@@ -62,6 +62,8 @@ public:
 private:
     void setUp(const StringBase<char>& iCaption, int iStyle, const LabelGS* iLabelStyle);
     ButtonGS* getStyle() const;
+    // The client area less the style's caption margins.
+    Point2i getCaptionSize(const ButtonGS& iStyle) const;
     void installDelimiter();
     // The sound, and the callback unless the repeat already fired it.
     void click();
