@@ -26,11 +26,6 @@ InterfaceManager* Interface() {
     return getApplicationGeneric()->getInterfaceManager();
 }
 
-// The button's own events: button 0 of cursor 0.
-bool IsOwnButton(const MouseEvent& iEvent, const MouseEventType iType) {
-    return iEvent.getType() == iType && iEvent.getCursorIndex() == 0 && iEvent.getButton() == 0;
-}
-
 } // namespace
 
 Button::Button(const int iX, const int iY, const int iWidth, const int iHeight, const StringBase<char>& iCaption,
@@ -175,7 +170,7 @@ int Button::onMouseEvent(const MouseEvent& iEvent) {
     if (result != 0) {
         return result;
     }
-    if (IsOwnButton(iEvent, MOUSEEVENT_BUTTON_PRESSED)) {
+    if (iEvent.isPrimary(MOUSEEVENT_BUTTON_PRESSED)) {
         if (!mEnabled || (isMouseReceiver() && !contains(getEventPosition(iEvent)))) {
             return 0;
         }
@@ -187,7 +182,7 @@ int Button::onMouseEvent(const MouseEvent& iEvent) {
         }
         return 1;
     }
-    if (IsOwnButton(iEvent, MOUSEEVENT_BUTTON_RELEASED) && isMouseReceiver()) {
+    if (iEvent.isPrimary(MOUSEEVENT_BUTTON_RELEASED) && isMouseReceiver()) {
         if (mEnabled && contains(getEventPosition(iEvent))) {
             click();
         }

@@ -21,10 +21,6 @@ const CheckBoxGS* CheckBoxStyle(const int iStyle) {
     return static_cast<const CheckBoxGS*>(styles->getComponentGS(iStyle));
 }
 
-bool IsLeftButton(const MouseEvent& iEvent, const MouseEventType iType) {
-    return iEvent.getType() == iType && iEvent.getCursorIndex() == 0 && iEvent.getButton() == 0;
-}
-
 } // namespace
 
 CheckBox::CheckBox(const int iX, const int iY, const int iWidth, const int iHeight, const int iStyle)
@@ -76,7 +72,7 @@ int CheckBox::onMouseEvent(const MouseEvent& iEvent) {
     }
     InterfaceManager* const manager = getApplicationGeneric()->getInterfaceManager();
     const bool inside = contains(getEventPosition(iEvent));
-    if (IsLeftButton(iEvent, MOUSEEVENT_BUTTON_PRESSED)) {
+    if (iEvent.isPrimary(MOUSEEVENT_BUTTON_PRESSED)) {
         if (!mEnabled || (isMouseReceiver() && !inside)) {
             return 0;
         }
@@ -84,7 +80,7 @@ int CheckBox::onMouseEvent(const MouseEvent& iEvent) {
         refresh();
         return 1;
     }
-    if (IsLeftButton(iEvent, MOUSEEVENT_BUTTON_RELEASED)) {
+    if (iEvent.isPrimary(MOUSEEVENT_BUTTON_RELEASED)) {
         // Only a release that ends this box's own press toggles it.
         if (mEnabled && inside && isMouseReceiver()) {
             getApplicationGeneric()->getSoundManager()->playSound(mStyle->getSound(), -1, false);

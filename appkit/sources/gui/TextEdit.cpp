@@ -33,10 +33,6 @@ InterfaceManager* Interface() {
     return getApplicationGeneric()->getInterfaceManager();
 }
 
-bool IsLeftButton(const MouseEvent& iEvent, const MouseEventType iType) {
-    return iEvent.getType() == iType && iEvent.getCursorIndex() == 0 && iEvent.getButton() == 0;
-}
-
 } // namespace
 
 TextEdit::TextEdit(const Rect2i& iRect, const StringBase<char>& iText, const int iMaxLength, const Color iColor,
@@ -189,7 +185,7 @@ int TextEdit::onMouseEvent(const MouseEvent& iEvent) {
         return result;
     }
     const Point2i at = getEventPosition(iEvent);
-    if (IsLeftButton(iEvent, MOUSEEVENT_BUTTON_PRESSED) && (!isMouseReceiver() || contains(at))) {
+    if (iEvent.isPrimary(MOUSEEVENT_BUTTON_PRESSED) && (!isMouseReceiver() || contains(at))) {
         takeFocus();
         mBlinkTimer.restart();
         const int pressIndex = mText->getIndexAt(at.x, at.y);
@@ -203,7 +199,7 @@ int TextEdit::onMouseEvent(const MouseEvent& iEvent) {
     if (iEvent.getType() == MOUSEEVENT_MOVE && iEvent.getCursorIndex() == 0) {
         mBlinkTimer.restart();
         setCaret(mText->getIndexAt(at.x, at.y), true);
-    } else if (IsLeftButton(iEvent, MOUSEEVENT_BUTTON_RELEASED)) {
+    } else if (iEvent.isPrimary(MOUSEEVENT_BUTTON_RELEASED)) {
         mBlinkTimer.restart();
         Interface()->removeMouseReceiver(this);
     }

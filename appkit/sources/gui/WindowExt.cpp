@@ -4,14 +4,6 @@
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
 
-namespace {
-
-bool IsLeftButtonOfCursor0(const MouseEvent& iEvent, const MouseEventType iType) {
-    return iEvent.getType() == iType && iEvent.getButton() == 0 && iEvent.getCursorIndex() == 0;
-}
-
-} // namespace
-
 ActionWindowMove::ActionWindowMove(WindowExt& iWindow, const Point2i& iCursor)
     : ActionWindow(iWindow), mGrabOffset(iCursor - iWindow.getPosition()) {}
 
@@ -34,14 +26,14 @@ int WindowExt::onMouseEvent(const MouseEvent& iEvent) {
     const Point2i cursor = getEventPosition(iEvent);
     InterfaceManager* const manager = getApplicationGeneric()->getInterfaceManager();
     if (mAction == nullptr) {
-        if (mMovable && IsLeftButtonOfCursor0(iEvent, MOUSEEVENT_BUTTON_PRESSED) && isInTitleBar(cursor)) {
+        if (mMovable && iEvent.isPrimary(MOUSEEVENT_BUTTON_PRESSED) && isInTitleBar(cursor)) {
             // The capture first: handing over a capture this window already held would end the new drag.
             manager->setMouseReceiver(this);
             mAction = std::make_unique<ActionWindowMove>(*this, cursor);
         }
     } else if (iEvent.getType() == MOUSEEVENT_MOVE && iEvent.getCursorIndex() == 0) {
         mAction->apply(cursor);
-    } else if (IsLeftButtonOfCursor0(iEvent, MOUSEEVENT_BUTTON_RELEASED)) {
+    } else if (iEvent.isPrimary(MOUSEEVENT_BUTTON_RELEASED)) {
         manager->removeMouseReceiver(this);
     }
     return mModal || contains(cursor) ? 1 : 0;

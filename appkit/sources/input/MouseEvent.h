@@ -36,6 +36,8 @@ public:
     // For a press or a release.
     int getButton() const { return mButton; }
     bool isDoubleClick() const { return mDoubleClick != 0; }
+    // An event of that type from button 0 of cursor 0, the only one the widgets answer.
+    bool isPrimary(const MouseEventType iType) const { return mType == iType && mCursor == 0 && mButton == 0; }
 
 private:
     MouseEvent(MouseEventType iType, int iCursor);
