@@ -20,7 +20,7 @@ namespace {
 
 class ProbeApplication : public ApplicationGeneric {
 public:
-    ProbeApplication() {
+    ProbeApplication() : ApplicationGeneric(WithoutManagers{}) {
         SoundManager* const sound = SoundManager::create(SOUND_MANAGER_EMPTY).release();
         mManagers[MANAGER_SOUND] = sound;
         sound->setChannelCount(8);
@@ -28,6 +28,7 @@ public:
         sound->setChannelGroup1({0, 1});
         sound->setChannelGroup0({1, 7});
     }
+    void start() override {}
 };
 
 bool Set(SettingsGeneric& ioSettings, const char* const iAssignment) {
