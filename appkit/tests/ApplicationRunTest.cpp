@@ -32,6 +32,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,11 +44,15 @@ public:
     int render() override {
         ++mRenders;
         Window::render();
+        if (mOnRender) {
+            mOnRender(mRenders);
+        }
         return mRenderResult;
     }
 
     int mRenders = 0;
     int mRenderResult = ERROR_OK;
+    std::function<void(int iRender)> mOnRender;
 };
 
 // Notes its steps; each update runs the test's turn, which may quit.
@@ -87,6 +92,16 @@ public:
     }
 
     Engine2DRecording& recording() const { return *static_cast<Engine2DRecording*>(getEngine2D()); }
+    // The recorded frames' begins and ends.
+    std::vector<Record2DKind> frameSteps() const {
+        std::vector<Record2DKind> steps;
+        for (const Record2D& record : recording().getRecording()) {
+            if (record.kind >= RECORD2D_FRAME_BEGUN) {
+                steps.push_back(record.kind);
+            }
+        }
+        return steps;
+    }
     bool quitRequested() const { return mQuit; }
     int state() const { return mState; }
     Manager* manager(const ManagerId iId) const { return mManagers[iId]; }
@@ -175,6 +190,9 @@ TEST_F(ApplicationRunTest, ConstructionCreatesTheManagersAndTeardownDeletesThemI
         EXPECT_EQ(sound.getChannelGroup(0).getRange().first, 1);
         EXPECT_EQ(sound.getChannelGroup(0).getRange().count, 7);
         EXPECT_EQ(application.mSteps, (std::vector<std::string>{"init", "start"}));
+        ASSERT_EQ(application.getTexGameCount(), 2);
+        EXPECT_NE(application.getTexGame(1), nullptr) << "the caret's";
+        EXPECT_NE(application.getTexGame(0), application.getTexGame(1));
     }
     const std::string& log = capture.Output();
     const std::string dashes(86, '-');
@@ -219,20 +237,35 @@ TEST_F(ApplicationRunTest, RunsFramesUntilAQuitAskedDuringAnUpdateAndStillRender
             if (kind != ENGINE2D_KIND_RECORDING) {
                 continue;
             }
-            std::vector<Record2DKind> steps;
-            for (const Record2D& record : application.recording().getRecording()) {
-                if (record.kind >= RECORD2D_FRAME_BEGUN) {
-                    steps.push_back(record.kind);
-                }
-            }
             std::vector<Record2DKind> expected;
             for (int i = 0; i < frames; ++i) {
                 expected.insert(expected.end(), {RECORD2D_FRAME_BEGUN, RECORD2D_FRAME2D_BEGUN, RECORD2D_FRAME2D_ENDED,
                                                  RECORD2D_FRAME_ENDED});
             }
-            EXPECT_EQ(steps, expected);
+            EXPECT_EQ(application.frameSteps(), expected);
         }
     }
+}
+
+// As after a kit assertion: the turns go on drawing, without updates or a new frame time.
+TEST_F(ApplicationRunTest, WithUpdatesOffTheTurnsOnlyRender) {
+    LoopApplication application(ENGINE2D_KIND_RECORDING);
+    Time frozen;
+    application.mOnUpdate = [&](int) {
+        application.setUpdateFlag(false);
+        frozen = application.getFrameTime();
+        application.mWindow->mOnRender = [&](const int iRender) {
+            // Long enough for a frame time that moved to show.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            EXPECT_EQ(application.getFrameTime(), frozen);
+            if (iRender == 4) {
+                application.quit();
+            }
+        };
+    };
+    EXPECT_EQ(application.run(), ERROR_OK);
+    EXPECT_EQ(application.mUpdates, 1);
+    EXPECT_EQ(application.mWindow->mRenders, 4);
 }
 
 TEST_F(ApplicationRunTest, AnInitErrorEndsRunBeforeAnyStartOrTurn) {
@@ -246,7 +279,7 @@ TEST_F(ApplicationRunTest, AnInitErrorEndsRunBeforeAnyStartOrTurn) {
         EXPECT_EQ(application.run(), c.runResult) << c.initResult;
         EXPECT_EQ(application.mSteps, std::vector<std::string>{"init"}) << c.initResult;
         EXPECT_EQ(application.mUpdates, 0) << c.initResult;
-        EXPECT_TRUE(application.recording().getRecording().empty()) << c.initResult;
+        EXPECT_TRUE(application.frameSteps().empty()) << c.initResult;
     }
 }
 

@@ -58,6 +58,13 @@ public:
     std::string mInfoTip;
 };
 
+class KeyProbe : public ProbeComponent {
+public:
+    using ProbeComponent::ProbeComponent;
+    int onKeyEvent(const KeyEvent&) override { return note("key"), mKeyResult; }
+    int mKeyResult = 0;
+};
+
 class ProbeWindow : public Window {
 public:
     ProbeWindow(const char* const iName, const Rect2i& iRect, CallLog* const ioLog)

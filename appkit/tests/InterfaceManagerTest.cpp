@@ -54,13 +54,6 @@ private:
     Component* mNext;
 };
 
-class KeyProbe : public ProbeComponent {
-public:
-    using ProbeComponent::ProbeComponent;
-    int onKeyEvent(const KeyEvent&) override { return note("key"), mKeyResult; }
-    int mKeyResult = 0;
-};
-
 } // namespace
 
 TEST_F(InterfaceManagerTest, OpeningStacksWindowsAndClosingHandsTheActivationDown) {

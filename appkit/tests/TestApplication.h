@@ -13,7 +13,6 @@
 class TestApplication : public ApplicationGeneric {
 public:
     TestApplication() : ApplicationGeneric(WithoutManagers{}) {}
-    void start() override {}
     // Takes ownership, deleting the manager it replaces.
     void setManager(Manager* const iManager) {
         Manager*& entry = mManagers[static_cast<std::size_t>(iManager->getId())];

@@ -28,7 +28,6 @@ public:
         sound->setChannelGroup1({0, 1});
         sound->setChannelGroup0({1, 7});
     }
-    void start() override {}
 };
 
 bool Set(SettingsGeneric& ioSettings, const char* const iAssignment) {

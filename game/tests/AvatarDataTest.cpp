@@ -179,10 +179,12 @@ TEST_F(AvatarDataTest, PreparingForAMatchFillsTheSpellBook) {
     EXPECT_EQ(avatar->get_spell_book()[14]->get_type(), QD_SPELL_ATTACK);
 
     // A second preparation replaces the book and keeps one link to each projectile message.
-    avatar->get_invoked_spells().push_back(avatar->get_spell_book()[3].get());
+    const tstest::CoreModules core{tstest::CORE_MEM};
+    avatar->add_invoked_spell(3);
     avatar->prepare_for_match();
     EXPECT_EQ(avatar->get_spell_book().size(), 15u);
     EXPECT_TRUE(avatar->get_invoked_spells().empty());
+    Korrin::KR_MessagePump::getSingleton()->flush();
 }
 
 TEST_F(AvatarDataTest, ProjectileMessagesAreLinkedForTheMatchAndUnlinkedAtTheEnd) {

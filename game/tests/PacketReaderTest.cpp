@@ -15,16 +15,21 @@ using Korrin::KR_Session;
 
 namespace {
 
-// Which avatars each client plays, as the game manager would answer.
+// Which avatars and cursors each client plays, as the game manager would answer.
 class AvatarList : public QD_AvatarOwnership {
 public:
     void add(const KR_Session& session, const std::uint16_t netid) { mOwned.emplace_back(&session, netid); }
+    void add_cursor(const KR_Session& session, const std::uint8_t cursor) { mCursors.emplace_back(&session, cursor); }
     bool owns(const KR_Session& session, const std::uint16_t netid) const override {
         return std::ranges::find(mOwned, std::make_pair(&session, netid)) != mOwned.end();
+    }
+    bool owns_cursor(const KR_Session& session, const std::uint8_t cursor) const override {
+        return std::ranges::find(mCursors, std::make_pair(&session, cursor)) != mCursors.end();
     }
 
 private:
     std::vector<std::pair<const KR_Session*, std::uint16_t>> mOwned;
+    std::vector<std::pair<const KR_Session*, std::uint8_t>> mCursors;
 };
 
 class Recorder : public QD_PacketHandler {
@@ -101,10 +106,14 @@ TEST(PacketReaderTest, AServerLetsClientsSpeakOnlyForTheirOwnAvatars) {
     KR_Session client;
     AvatarList avatars;
     avatars.add(client, 7);
+    avatars.add_cursor(client, 2);
     Recorder handler;
     QD_PacketReader lobby(QD_PacketPhase::LOBBY, QD_PacketSource::CLIENT, &avatars);
     QD_PacketReader match(QD_PacketPhase::MATCH, QD_PacketSource::CLIENT, &avatars);
     Receive(client, {0x22, 0, 7, 0, 1, 0, 0x23, 0, 2, 0, 1, 0, 1});
+    EXPECT_EQ(lobby.read(client, 0, handler), 2);
+    // A client's copies of these are the server's to consume without effect.
+    Receive(client, {0x24, 0, 2, 0x26, 0, 3});
     EXPECT_EQ(lobby.read(client, 0, handler), 2);
     Receive(client, {0x27, 0, 0x33, 0, 7, 0, 14, 0, 0x36, 0, 7, 0, 4, 0});
     EXPECT_EQ(match.read(client, 0, handler), 3);
@@ -161,6 +170,8 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         {"another's character", LOBBY, CLIENT, {0x22, 0, 9, 0, 1, 1}, "avatar #9 is not played through this session"},
         {"another's spell", MATCH, CLIENT, {0x33, 0, 9, 0, 1, 0}, "avatar #9 is not played"},
         {"another's removal", MATCH, CLIENT, {0x36, 0, 9, 0, 1, 0}, "avatar #9 is not played"},
+        {"another's cursor", LOBBY, CLIENT, {0x23, 0, 3, 0, 0, 0, 0}, "cursor 3 is not played through this session"},
+        {"server full from a client", LOBBY, CLIENT, {0x21, 0}, "packet 0x21 (server full) is the server's"},
         {"unused id in a match", MATCH, SERVER, {0x2A, 0}, "socket #11: unknown packet 0x2a!\n"},
         {"lobby packet in a match", MATCH, SERVER, {0x24, 0, 1}, "unknown packet 0x24!"},
         {"match packet in the lobby", LOBBY, CLIENT, {0x27, 0}, "unknown packet 0x27!"},
@@ -175,6 +186,9 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         AvatarList avatars;
         avatars.add(hostile, 7);
         avatars.add(after, 9);
+        for (const KR_Session* const session : {&before, &hostile, &after}) {
+            avatars.add_cursor(*session, 1);
+        }
         QD_PacketReader reader(each.phase, each.source, &avatars);
         // A cursor packet is read in both phases and from both sides.
         const Bytes good = {0x23, 0, 1, 2, 0, 3, 0};

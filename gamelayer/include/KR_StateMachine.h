@@ -27,6 +27,8 @@ public:
     // Only requests the state: it is entered by the next Update or Initialize.
     void SetState(std::uint32_t state);
     std::uint32_t GetState() const { return mState; }
+    // Whether a requested state waits to be entered.
+    bool IsPending() const { return mPending; }
 
 protected:
     // The result is not used.

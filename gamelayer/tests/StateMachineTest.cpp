@@ -60,12 +60,15 @@ TEST(StateMachineTest, SetStateWaitsForTheNextUpdate) {
     RecordingMachine machine;
     machine.Initialize();
     machine.mCalls.clear();
+    EXPECT_FALSE(machine.IsPending());
     machine.SetState(3);
     EXPECT_EQ(machine.GetState(), 0u);
+    EXPECT_TRUE(machine.IsPending());
     EXPECT_TRUE(machine.mCalls.empty());
     machine.Update();
     EXPECT_EQ(machine.mCalls, (Calls{"U:0", "X:0", "N:3"}));
     EXPECT_EQ(machine.GetState(), 3u);
+    EXPECT_FALSE(machine.IsPending());
 
     // A transition to the current state leaves it and enters it again.
     machine.mCalls.clear();

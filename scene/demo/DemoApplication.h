@@ -7,8 +7,6 @@
 class DemoApplication final : public ApplicationGeneric {
 public:
     DemoApplication() : ApplicationGeneric(WithoutManagers{}) {}
-    // The demos run their own loop.
-    void start() override {}
     // Takes ownership.
     SystemTarsel& adoptSystem(SystemTarsel* const iSystem) {
         mManagers[MANAGER_SYSTEM] = iSystem;

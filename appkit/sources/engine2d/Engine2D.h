@@ -14,9 +14,12 @@
 class ClipGroup2D;
 class Image2D;
 class Image2DStreched;
+class RenderedComponent;
+class SheetMove;
 class Text;
 class Texture;
 class TextureLoader;
+class Transformation;
 
 // The kinds Engine2D::create knows.
 enum Engine2DKind : int {
@@ -47,6 +50,9 @@ public:
     // Shared: a texture of the same source gets one reference more, and the flags are ignored.
     Texture* createTexture(std::uint32_t iResource, std::uint16_t iFlags);
     Texture* createTexture(const char* iFileName, std::uint16_t iFlags);
+    virtual Transformation* createTransformation(const Rect2i& iRect) = 0;
+    virtual SheetMove* createSheetMove() = 0;
+    virtual RenderedComponent* createRenderedComponent(const Rect2i& iRect) = 0;
     // Drops one reference of the texture.
     void releaseTexture(Texture* iTexture);
     // Called by MsgBox before it reports a message.

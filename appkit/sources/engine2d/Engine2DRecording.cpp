@@ -1,9 +1,12 @@
 #include "Engine2DRecording.h"
 
 #include "Image2DRecording.h"
+#include "RenderedComponent.h"
+#include "SheetMoveTarsel.h"
 #include "Text.h"
 #include "TextureRecording.h"
 #include "TextureTarsel.h"
+#include "TransformationTarsel.h"
 #include "utils/ErrorCode.h"
 
 Image2D* Engine2DRecording::createImage2D(const float iX, const float iY, Texture* const iTexture, const int iSizeMode,
@@ -28,6 +31,19 @@ Texture* Engine2DRecording::newTexture(const std::uint32_t iResource, const std:
 
 Texture* Engine2DRecording::newTexture(const char* const iFileName, const std::uint16_t iFlags) {
     return recordCreated(new TextureTarsel(iFileName, iFlags));
+}
+
+// The 3D back-end's kinds draw nothing either.
+Transformation* Engine2DRecording::createTransformation(const Rect2i& iRect) {
+    return new TransformationTarsel(iRect);
+}
+
+SheetMove* Engine2DRecording::createSheetMove() {
+    return new SheetMoveTarsel;
+}
+
+RenderedComponent* Engine2DRecording::createRenderedComponent(const Rect2i& iRect) {
+    return new RenderedComponentTarsel(iRect);
 }
 
 void Engine2DRecording::textRendered(const Text& iText) {

@@ -1,7 +1,10 @@
 #include "Engine2DTarsel.h"
 
 #include "Image2DTarsel.h"
+#include "RenderedComponent.h"
+#include "SheetMoveTarsel.h"
 #include "TextureTarsel.h"
+#include "TransformationTarsel.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
@@ -48,6 +51,18 @@ Image2DStreched* Engine2DTarsel::createImage2DStreched(const float* const iCorne
 Texture* Engine2DTarsel::createTexture(const int iWidth, const int iHeight, const std::uint16_t iFlags,
                                        TextureLoader* const iLoader, const int iLoaderValue) {
     return new TextureTarsel(iWidth, iHeight, iFlags, iLoader, iLoaderValue);
+}
+
+Transformation* Engine2DTarsel::createTransformation(const Rect2i& iRect) {
+    return new TransformationTarsel(iRect);
+}
+
+SheetMove* Engine2DTarsel::createSheetMove() {
+    return new SheetMoveTarsel;
+}
+
+RenderedComponent* Engine2DTarsel::createRenderedComponent(const Rect2i& iRect) {
+    return new RenderedComponentTarsel(iRect);
 }
 
 Texture* Engine2DTarsel::newTexture(const std::uint32_t iResource, const std::uint16_t iFlags) {

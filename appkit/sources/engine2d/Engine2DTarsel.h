@@ -23,6 +23,9 @@ public:
     Texture* createTexture(int iWidth, int iHeight, std::uint16_t iFlags, TextureLoader* iLoader,
                            int iLoaderValue) override;
     using Engine2D::createTexture;
+    Transformation* createTransformation(const Rect2i& iRect) override;
+    SheetMove* createSheetMove() override;
+    RenderedComponent* createRenderedComponent(const Rect2i& iRect) override;
     void prepareMessageBox() override {}
 
     int beginFrame() override;

@@ -5,6 +5,7 @@
 #include "engine2d/Texture.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
+#include "utils/StringBase.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ void ComponentGS::setTexture(const int iIndex, const char* const iFileName) {
     const int mCountTex = getTextureCount();
     KIT_ASSERT(iIndex < mCountTex);
     mTextures[static_cast<std::size_t>(iIndex)] = Skins()->registerTexture(iFileName);
+}
+
+void ComponentGS::setPatternTexture(const int iIndex, const char* const iPattern, const char* const iWord) {
+    StringBase<char> name = iPattern;
+    for (std::size_t at = name.find("%s"); at != StringBase<char>::npos; at = name.find("%s", at)) {
+        name.replace(at, 2, iWord);
+        at += std::char_traits<char>::length(iWord);
+    }
+    setTexture(iIndex, name.c_str());
 }
 
 Texture* ComponentGS::getTexture(const int iIndex) const {

@@ -1,7 +1,10 @@
 #include "ComponentGSManager.h"
 
+#include "ButtonGS.h"
 #include "ContainerGS.h"
+#include "ContainerLiftGS.h"
 #include "LabelGS.h"
+#include "TextEditGS.h"
 #include "WindowModalGS.h"
 #include "utils/Assert.h"
 #include "utils/Log.h"
@@ -18,8 +21,12 @@ void ComponentGSManager::createDefaultStyles() {
     // Before the button styles, which copy it into their per-state captions.
     setComponentGS(CGS_LABEL_BUTTON_DEFAULT,
                    new LabelGS("CGS_LABEL_BUTTON_DEFAULT", 0, gColorBlack, 5, LABEL_ALIGN_V_CENTER));
+    setComponentGS(CGS_BUTTON_INVISIBLE, new ButtonGSInvisible(0));
+    setComponentGS(CGS_BUTTON_DYNAMIC, new ButtonGSSimpleDynamic(0));
+    setComponentGS(CGS_CONTAINER_LIFT, new ContainerLiftGS(CGS_CONTAINER_BORDERS_DEFAULT, CGS_LIFT_DEFAULT));
     setComponentGS(CGS_CONTAINER_INVISIBLE, new ContainerGSInvisible);
     setComponentGS(CGS_WINDOW_MODAL_SIMPLE, new WindowModalGSSimple);
+    setComponentGS(CGS_TEXT_EDIT, new TextEditGS(CGS_CONTAINER_BORDERS_DEFAULT));
 }
 
 void ComponentGSManager::reserveStyles(const int iCount) {
@@ -41,6 +48,11 @@ void ComponentGSManager::setComponentGS(const int iId, ComponentGS* const iStyle
 ComponentGS* ComponentGSManager::getComponentGS(const int iStyle) const {
     KIT_ASSERT(iStyle < getStyleCount() && mStyles[iStyle]);
     return mStyles[static_cast<std::size_t>(iStyle)];
+}
+
+ButtonGS* ComponentGSManager::getButtonGS(const int iStyle) const {
+    KIT_ASSERT(getComponentGS(iStyle)->isButtonGS());
+    return static_cast<ButtonGS*>(getComponentGS(iStyle));
 }
 
 ContainerGS* ComponentGSManager::getContainerGS(const int iStyle) const {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class ButtonGS;
 class ComponentGS;
 class ContainerGS;
 class LabelGS;
@@ -44,13 +45,14 @@ public:
     ManagerId getId() const override { return MANAGER_COMPONENTGS; }
     int init() override { return 0; }
 
-    // The kit's defaults whose style kinds exist.
+    // The kit's defaults, in the order 13, 12, 1, 2, 10, 7, 9, 14: the button styles copy style 12.
     void createDefaultStyles();
     // Grows the table to at least that many entries; never shrinks it.
     void reserveStyles(int iCount);
     // Deletes the style held at the id.
     void setComponentGS(int iId, ComponentGS* iStyle);
     ComponentGS* getComponentGS(int iStyle) const;
+    ButtonGS* getButtonGS(int iStyle) const;
     ContainerGS* getContainerGS(int iStyle) const;
     LabelGS* getLabelGS(int iStyle) const;
     WindowModalGS* getWindowModalGS(int iStyle) const;

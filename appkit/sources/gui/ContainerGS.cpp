@@ -2,7 +2,6 @@
 
 #include "ContainerG.h"
 #include "utils/Assert.h"
-#include "utils/StringBase.h"
 
 namespace {
 
@@ -10,17 +9,6 @@ constexpr const char* kNinePartWords[CONTAINER_9PART_COUNT] = {
     "BordureGauche", "BordureDroite", "BordureHaut",  "BordureBas", "CoinHautGauche",
     "CoinHautDroit", "CoinBasGauche", "CoinBasDroit", "Fond",
 };
-
-// The pattern with each "%s" replaced by the word, as formatting would, without reading the
-// pattern as a format.
-StringBase<char> ReplaceWord(const char* const iPattern, const char* const iWord) {
-    StringBase<char> name = iPattern;
-    for (std::size_t at = name.find("%s"); at != StringBase<char>::npos; at = name.find("%s", at)) {
-        name.replace(at, 2, iWord);
-        at += std::char_traits<char>::length(iWord);
-    }
-    return name;
-}
 
 bool operator==(const Rect2i& iLeft, const Rect2i& iRight) {
     return iLeft.x == iRight.x && iLeft.y == iRight.y && iLeft.w == iRight.w && iLeft.h == iRight.h;
@@ -60,7 +48,7 @@ ContainerGS9Part::ContainerGS9Part(const char* /*iKeyName*/, const char* const i
     : ContainerGS(CONTAINER_9PART_COUNT), mTile(iTile) {
     setMargins(iMargins);
     for (int i = 0; i < CONTAINER_9PART_COUNT; ++i) {
-        setTexture(i, ReplaceWord(iPattern, kNinePartWords[i]).c_str());
+        setPatternTexture(i, iPattern, kNinePartWords[i]);
     }
 }
 

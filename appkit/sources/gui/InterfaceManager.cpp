@@ -2,6 +2,7 @@
 
 #include "ComponentDelimiter.h"
 #include "ContainerWindow.h"
+#include "InfoTip.h"
 #include "Window.h"
 #include "engine2d/Engine2D.h"
 #include "input/MouseEvent.h"
@@ -30,7 +31,21 @@ Window* WindowAt(const Container* const iContainer, const int iIndex) {
 InterfaceManager::InterfaceManager() : mDefaultDelimiter(new ComponentDelimiterDefault) {}
 
 InterfaceManager::~InterfaceManager() {
-    // Components still waiting to be added, opened or deleted belong to no container.
+    std::vector<Component*> unowned = takeUnowned();
+    deleteInfoTip();
+    delete mWindowCont;
+    mWindowCont = nullptr;
+    // Deleting a label hands its info-tip component over for deletion: the queue may fill again.
+    do {
+        for (Component* const component : unowned) {
+            delete component;
+        }
+        unowned = takeUnowned();
+    } while (!unowned.empty());
+    mDefaultDelimiter->release();
+}
+
+std::vector<Component*> InterfaceManager::takeUnowned() {
     std::vector<Component*> unowned;
     for (const Action& action : mActions) {
         const bool pending =
@@ -41,12 +56,16 @@ InterfaceManager::~InterfaceManager() {
         }
     }
     mActions.clear();
-    delete mWindowCont;
-    mWindowCont = nullptr;
-    for (Component* const component : unowned) {
-        delete component;
+    return unowned;
+}
+
+void InterfaceManager::deleteInfoTip() {
+    InfoTip* const tip = mInfoTip;
+    mInfoTip = nullptr;
+    if (tip != nullptr) {
+        removeActionsFor(tip);
+        delete tip;
     }
-    mDefaultDelimiter->release();
 }
 
 int InterfaceManager::init() {
@@ -55,6 +74,7 @@ int InterfaceManager::init() {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "InterfaceManager::init");
         return err;
     }
+    mInfoTip = new InfoTip(mInfoTipStyle);
     mNextInfoTip = InfoTipData();
     mWindowCont =
         new ContainerWindow(getApplicationGeneric()->getEngine2D()->getScreenRect(), kWindowContainerStyle, nullptr);
@@ -64,12 +84,16 @@ int InterfaceManager::init() {
 int InterfaceManager::update() {
     beginEvent(false);
     mWindowCont->update();
+    mInfoTip->update();
     endEvent(false);
     return ERROR_OK;
 }
 
 int InterfaceManager::render() {
-    const int err = mWindowCont->render();
+    int err = mWindowCont->render();
+    if (err == ERROR_OK && mInfoTip->isVisible()) {
+        err = mInfoTip->render();
+    }
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "InterfaceManager::render");
     }
@@ -176,6 +200,14 @@ void InterfaceManager::setNextInfoTip(const InfoTipData& iRequest) {
     }
 }
 
+void InterfaceManager::setInfoTipStyle(const int iStyle) {
+    mInfoTipStyle = iStyle;
+    if (mInfoTip != nullptr) {
+        deleteInfoTip();
+        mInfoTip = new InfoTip(mInfoTipStyle);
+    }
+}
+
 void InterfaceManager::refreshAll() {
     mWindowCont->refresh();
 }
@@ -195,6 +227,9 @@ void InterfaceManager::forget(const Component* const iComponent) {
     }
     if (mNextInfoTip.mData == iComponent) {
         mNextInfoTip.mData = nullptr;
+    }
+    if (mInfoTip != nullptr && mInfoTip != iComponent) {
+        mInfoTip->forgetComponent(iComponent);
     }
     for (const Action& action : mActions) {
         if (action.mKind == ACTION_ADD && action.mContForAdd == iComponent) {
@@ -227,6 +262,9 @@ void InterfaceManager::endEvent(const bool iMove) {
             }
         }
         mNextRolledOver = nullptr;
+        if (!(mNextInfoTip == mInfoTip->getData())) {
+            mInfoTip->setData(mNextInfoTip);
+        }
     }
     processActions();
     getApplicationGeneric()->getMutex().unlock();

@@ -11,11 +11,13 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class Component;
 class ComponentDelimiterDefault;
 class Container;
 class ContainerWindow;
+class InfoTip;
 class KeyEvent;
 class MouseEvent;
 class Window;
@@ -48,10 +50,11 @@ public:
     ~InterfaceManager() override;
 
     ManagerId getId() const override { return MANAGER_INTERFACE; }
-    // Creates the window container over the 2D engine's screen, in container style 7.
+    // Creates the info tip and the window container over the 2D engine's screen, in container style 7.
     int init() override;
-    // Once a frame: the windows' update inside an event bracket.
+    // Once a frame: the windows' update, then the info tip's, inside an event bracket.
     int update() override;
+    // The windows, then the info tip when it shows.
     int render();
 
     // Every mouse event of the four cursors; the mouse receiver, else the window container, gets it.
@@ -88,14 +91,20 @@ public:
     bool isInfoTipEnabled() const { return mInfoTipEnabled; }
     void setInfoTipEnabled(const bool iEnabled) { mInfoTipEnabled = iEnabled; }
     int getInfoTipStyle() const { return mInfoTipStyle; }
+    // A tip that exists is replaced by a new one of that style.
+    void setInfoTipStyle(int iStyle);
+    InfoTip* getInfoTip() const { return mInfoTip; }
 
     ComponentDelimiterDefault* getDefaultDelimiter() const { return mDefaultDelimiter; }
     void refreshAll();
-    // Every component's destructor: clears the references to it, without its hooks, and drops
-    // its queued actions; a pending add into it is a programming error.
+    // Every component's destructor: clears the references to it, without its hooks, the info tip
+    // drops it as content, and its queued actions go; a pending add into it is a programming error.
     void forget(const Component* iComponent);
 
 private:
+    // Empties the queue, giving the components it held that belong to no container.
+    std::vector<Component*> takeUnowned();
+    void deleteInfoTip();
     void beginEvent(bool iMove);
     void endEvent(bool iMove);
     void processActions();
@@ -120,6 +129,7 @@ private:
     Component* mNextRolledOver = nullptr;
     Component* mKeyComponentTried = nullptr;
     int mInfoTipStyle = 7;
+    InfoTip* mInfoTip = nullptr;
     InfoTipData mNextInfoTip;
     bool mInfoTipEnabled = true;
     Time mInfoTipDelay{500};

@@ -166,6 +166,11 @@ void SkinManager::setCurrentSkin(Skin* const iSkin) {
     }
 }
 
+const StringBase<char>& SkinManager::getRegisteredTexture(const int iIndex) const {
+    KIT_ASSERT(iIndex >= 0 && iIndex < getRegisteredTextureCount());
+    return mExtraTextureNames[static_cast<std::size_t>(iIndex)];
+}
+
 int SkinManager::registerTexture(const char* const iFileName) {
     const int index = static_cast<int>(mExtraTextureNames.size());
     mExtraTextureNames.push_back(iFileName);

@@ -48,6 +48,8 @@ public:
     // Loads the picture of that name into every skin, now and as later skins are made; the
     // index of the new name.
     int registerTexture(const char* iFileName);
+    int getRegisteredTextureCount() const { return static_cast<int>(mExtraTextureNames.size()); }
+    const StringBase<char>& getRegisteredTexture(int iIndex) const;
 
 private:
     void makeSkin(const StringBase<char>& iName);

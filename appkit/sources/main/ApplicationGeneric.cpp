@@ -117,6 +117,9 @@ ApplicationGeneric::~ApplicationGeneric() {
     preDestroy();
     for (int id = MANAGER_COUNT - 1; id >= 0; --id) {
         Manager*& manager = mManagers[static_cast<std::size_t>(id)];
+        if (id == MANAGER_ENGINE2D) {
+            releaseTexGames();
+        }
         StringBase<char> text("Destruction du manager ");
         text << static_cast<std::int32_t>(manager != nullptr ? manager->getId() : -1);
         KIT_LOG(LOG_KIND_TRACE, "ApplicationGeneric::~ApplicationGeneric", text.c_str());
@@ -152,6 +155,8 @@ int ApplicationGeneric::run() {
     sound->setChannelGroupVolume(0, kFullVolume);
     mManagers[MANAGER_SOUND] = sound.release();
 
+    createWhiteTextures();
+
     const int err = init();
     if (err != ERROR_OK) {
         return err == ERROR_STOP_RENDERING ? ERROR_OK : err;
@@ -159,8 +164,14 @@ int ApplicationGeneric::run() {
     mFrameTimer = std::make_unique<TimerBase<Time>>();
     mFrameTimer->restart();
     mLastFrameTime = mFrameTime = Time(0);
-    getMouse().setCursorVisible(true, -1);
-    start();
+    mLogoAct = 0;
+    if (mShowLogos) {
+        // Starts the application after the last logo.
+        playNextLogo(nullptr, this);
+    } else {
+        getMouse().setCursorVisible(true, -1);
+        start();
+    }
     if (mShowStats && mStatsText == nullptr) {
         // An empty font slot fails as well, without being read.
         if (!isFont0Loaded()) {
@@ -185,17 +196,7 @@ int ApplicationGeneric::init() {
             return err;
         }
     }
-    for (const std::unique_ptr<Police>& police : mPolice) {
-        if (police == nullptr || police->isLoaded()) {
-            continue;
-        }
-        const int err = police->load();
-        if (err != ERROR_OK) {
-            KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::init");
-            return err;
-        }
-    }
-    return ERROR_OK;
+    return loadPolices();
 }
 
 void ApplicationGeneric::update() {

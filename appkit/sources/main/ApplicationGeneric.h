@@ -2,12 +2,17 @@
 // The kit's application object: it owns the table of the kit's managers, the application state and
 // the registered big files, and is reachable from everywhere through its locator.
 
+#include "LogoData.h"
+#include "WhiteLoader.h"
+#include "gui/ComponentCallback.h"
+#include "gui/SheetStyle.h"
 #include "utils/Manager.h"
 #include "utils/Mutex.h"
 #include "utils/StringBase.h"
 #include "utils/Time.h"
 #include "utils/TimerBase.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,10 +58,10 @@ public:
     virtual int queryValue() const { return -1; }
     // Initialises the managers in id order, then loads the fonts not yet loaded.
     virtual int init();
-    // Opens the first window, once start-up is over.
-    virtual void start() = 0;
     virtual void suspend() {}
     virtual void resume() {}
+    // Opens the first window, once, after the logo sequence.
+    virtual void start() {}
 
     // Creates the 2D engine and the sound manager, initialises, then runs the main loop until the
     // program quits: 0 after a normal end or an init that answers ERROR_STOP_RENDERING, else the
@@ -90,6 +95,34 @@ public:
     void setPolice(int iIndex, Police* iPolice);
     Police* getPolice(int iIndex) const;
     int getPoliceCount() const { return static_cast<int>(mPolice.size()); }
+
+    // Start-up logos, owned, shown in index order. Entries beyond a smaller count are deleted.
+    void setLogoCount(int iCount);
+    int getLogoCount() const { return static_cast<int>(mLogos.size()); }
+    // Deletes the logo it replaces.
+    void setLogo(int iIndex, LogoData* iLogo);
+    void setShowLogos(const bool iShow) { mShowLogos = iShow; }
+    // Each logo window's end callback, with the application as its data: opens the window of the
+    // next logo; after the last, shows the four mouse cursors and starts the application. The
+    // sender is not used.
+    static void playNextLogo(Component* iSender, void* iApplication);
+
+    // The application's textures by index. Each entry holds one reference of its texture, given
+    // back when the entry is replaced or dropped and before the 2D engine goes.
+    void setTexGameCount(int iCount);
+    int getTexGameCount() const { return static_cast<int>(mTexGame.size()); }
+    Texture* getTexGame(int iIndTex) const;
+    // Takes over one reference of the texture.
+    void setTexGame(int iIndex, Texture* iTexture);
+    // A file texture of the 2D engine; the name goes under the images folder when asked, then is
+    // completed as every relative path.
+    void loadTexGame(int iId, const char* iFileName, bool iUnderImagesPath);
+    void loadTexGameFromResource(int iId, std::uint32_t iResource);
+
+    // A video (".wmv", ".avi", ".mov", ".mpg", ".mpeg", in any case) opens a video window over
+    // black, which calls back when the video ends; a picture does nothing; another extension
+    // answers ERROR_NOT_YET_IMPLEMENTED.
+    int playMedia(const char* iPath, ComponentCallbackFunction iEndFunction, void* iUserData);
 
     // State.
     bool isBeforeStart() const { return mState < APPSTATE_STARTING; }
@@ -142,6 +175,10 @@ protected:
 
     // Draws the frame: the world, the windows, the cursors and the statistics over them.
     int render();
+    // Textures 1 and 0: 32 by 32 white memory textures.
+    void createWhiteTextures();
+    // The fonts not yet loaded; a null entry is skipped. The first failure is logged and returned.
+    int loadPolices();
 
     // Indexed by ManagerId; owned; null until the manager is created.
     std::vector<Manager*> mManagers;
@@ -164,6 +201,17 @@ protected:
     Time mFrameTime;
     float mFrameRateLimit = kDefaultFrameRateLimit;
     std::vector<std::unique_ptr<Police>> mPolice;
+    bool mShowLogos = true;
+    // The next logo to show.
+    int mLogoAct = 0;
+    std::vector<std::unique_ptr<LogoData>> mLogos;
+    std::vector<Texture*> mTexGame;
+    WhiteLoader mWhiteLoader;
+    // The folder of the application's pictures.
+    StringBase<char> mImagesPath = "data\\Ressources\\images\\";
+    // The defaults of sheet items, which the game sets up in its init.
+    SheetStyle mDefaultSheetStyle;
+    SheetStyleEx mDefaultSheetStyleEx;
 
 private:
     static constexpr float kDefaultFrameRateLimit = 60.0f;
@@ -184,6 +232,7 @@ private:
     std::unique_ptr<TimerBase<Time>> mStatsTimers[STATS_TIMER_COUNT];
     std::unique_ptr<Text> mStatsText;
 
+    void releaseTexGames();
     // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
     int findInBigFiles(const char* iPath, std::unique_ptr<MemoryFile>& oFile) const;
 };

@@ -1,5 +1,8 @@
 #include "QD_SceneManager.h"
 
+#include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarBodies.h"
+#include "avatar/QD_AvatarManager.h"
 #include "data/QD_DataReport.h"
 #include "data/QD_GameTables.h"
 #include "projectile/QD_Projectile.h"
@@ -163,11 +166,14 @@ bool QD_SceneManager::create_avatar_body(RhWorld& world, const int playerIndex, 
         cap->setAnim(std::uint32_t(slot), QD_BODY_ANIMS[form][slot]);
     }
     body = cap->createBody();
+    // The table never names a released body.
+    QD_AvatarBodies& table = QD_AvatarBodies::getSingleton();
+    table.set_body(playerIndex, body);
     if (body == nullptr) {
         QD_report_data_error("QD_SceneManager::create_avatar_bodies", std::string("no body ") + QD_BODY_MODELS[form]);
         return false;
     }
-    body->playBonesGroupAnim(0, true, 1.0f, 0.1f, 0);
+    table.play_anim(playerIndex, 0, true);
     const QD_PlayerPlace& start = mLevel.player_pos[place];
     body->location = start.position;
     body->rotation = ts::math::Quat(start.yaw, Vec3(0.0f, 1.0f, 0.0f));
@@ -177,6 +183,15 @@ bool QD_SceneManager::create_avatar_body(RhWorld& world, const int playerIndex, 
         scene->drawables.push_back(body);
     }
     return true;
+}
+
+bool QD_SceneManager::create_avatar_bodies(RhWorld& world) {
+    bool all = true;
+    for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
+        const int form = avatar->get_class() * QD_SEX_COUNT + avatar->get_sex();
+        all = create_avatar_body(world, int(avatar->get_player_index()), form) && all;
+    }
+    return all;
 }
 
 RhBody* QD_SceneManager::get_body(const int playerIndex) const {
@@ -273,6 +288,7 @@ bool QD_SceneManager::unload() {
     }
     ts::SafeRelease(&mArenaScene);
     for (int place = 0; place < QD_Level::kPlaceCount; ++place) {
+        QD_AvatarBodies::getSingleton().set_body(place, nullptr);
         ts::SafeRelease(&mBodies[place]);
         delete mBodyCaps[place];
         mBodyCaps[place] = nullptr;

@@ -45,7 +45,11 @@ public:
     // and clips, playing its waiting clip, put at the level's place of that index and added to
     // the world's scene. False, reported, for an index outside the four places or a form outside
     // the table, or when the body cannot be built.
+    // The body is entered in the avatar body table (null when it could not be built).
     bool create_avatar_body(RhWorld& world, int playerIndex, int form);
+    // A body for every avatar of the avatar manager, in net id order, at its player index in its
+    // form. False when one could not be built (each is reported).
+    bool create_avatar_bodies(RhWorld& world);
     // Null for an index outside the four places or without a body.
     RhBody* get_body(int playerIndex) const;
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QD_Projectile;
+class RhBody;
 
 // Indices of the characteristics, in the order of QD_CHARACTERISTICS.
 enum QD_Characteristic : int {
@@ -38,6 +39,18 @@ constexpr std::uint32_t QD_UNASSIGNED = 6;
 constexpr std::size_t QD_MAX_INVOKED_SPELLS = 5;
 // The states of StateHandler, numbered alike by the avatar's computer-opponent layer (which alone
 // enters 2, think); the action of a computer opponent names one.
+enum QD_AvatarState : std::uint32_t {
+    QD_STATE_NONE = 0,
+    QD_STATE_IDLE = 1,
+    QD_STATE_THINK = 2,
+    QD_STATE_ATTACK = 3,
+    QD_STATE_HIT = 4,
+    QD_STATE_DEAD = 5,
+    QD_STATE_CURSE = 6,
+    QD_STATE_PROTECT = 7,
+    QD_STATE_HEAL = 8,
+    QD_STATE_SUMMON = 9,
+};
 constexpr int QD_AVATAR_STATE_COUNT = 10;
 
 class QD_Avatar : public Korrin::KR_StateMachine, public Korrin::KR_Entity {
@@ -62,6 +75,12 @@ public:
     std::int16_t get_mana_max() const { return mManaMax; }
     void set_life_max(const std::int16_t life) { mLifeMax = life; }
     void set_mana_max(const std::int16_t mana) { mManaMax = mana; }
+    // Each clamps to 0 .. the maximum and sends 192 (life) or 193 (mana) unless the value asked for
+    // is the current one.
+    void set_life(std::int16_t life);
+    void set_mana(std::int16_t mana);
+    void add_life(const std::int16_t delta) { set_life(std::int16_t(mLife + delta)); }
+    void add_mana(const std::int16_t delta) { set_mana(std::int16_t(mMana + delta)); }
     std::int16_t* get_life_ptr() { return &mLife; }
     bool is_dead() const { return mLife <= 0; }
 
@@ -74,7 +93,20 @@ public:
 
     const std::vector<std::unique_ptr<QD_Spell>>& get_spell_book() const { return mSpellBook; }
     // Entries point into the spell book.
-    std::vector<QD_Spell*>& get_invoked_spells() { return mInvokedSpells; }
+    const std::vector<QD_Spell*>& get_invoked_spells() const { return mInvokedSpells; }
+    // Appends spell book entry n (sending 194) unless five wait already; throws Korrin::Exception
+    // for an n beyond the book.
+    void add_invoked_spell(std::uint16_t number);
+    // Removes queue entry i (sending 195) when there is one; throws for an i beyond the book.
+    void remove_invoked_spell(std::uint16_t index);
+    // Takes the front spell for a cast (sending 194), with a fresh cast timer for the next one;
+    // throws when the queue is empty.
+    void remove_top_spell();
+    // The id of a random spell of the type among book entries 1-5 (a summon counts as an
+    // attack), or -1 when there is none.
+    int pick_spell_of_type(int type) const;
+    // Runs down the invoked effects, dropping those whose time is up, then the cast timer.
+    void update_effects();
 
     int get_class() const { return mClass; }
     int get_sex() const { return mSex; }
@@ -95,7 +127,25 @@ public:
     void set_team(const int team) { mTeam = team; }
     bool is_ready() const { return mReady != 0; }
     void set_ready(const std::uint8_t ready) { mReady = ready; }
+    // The controller id, or the arena slot for a computer opponent: the avatar's place in the
+    // arena, its body and its team.
+    std::uint32_t get_player_index() const;
+    // The body of the player index; null without one.
+    RhBody* get_body() const;
+
     QD_Avatar* get_target() const { return mTarget; }
+    // Stores the target, watches its life and turns to it; null clears it.
+    void set_target(QD_Avatar* target);
+    // A living avatar takes the next opponent by its player index when it has none or more than
+    // two avatars play, and turns to it; without a candidate it is left without a target.
+    void select_next_target();
+    // Turns the body about the vertical to face the target's body; nothing without both bodies
+    // or when they stand at the same place.
+    void turn_to_target(const QD_Avatar& target);
+    // Entry 0 this avatar's life, entry 1 its target's (when it has one); set_target keeps them.
+    void refresh_watched_lives();
+    // The watched life, 0 for an absent entry.
+    std::int16_t get_watched_value(int entry) const;
     bool is_protected() const { return mProtected != 0; }
     void set_protected(const std::uint8_t value) { mProtected = value; }
     bool has_cursed() const { return mCursed != 0; }
@@ -104,8 +154,13 @@ public:
     bool has_created() const { return mCreated != 0; }
     bool has_launched() const { return mLaunched != 0; }
     QD_Projectile* get_own_projectile() const { return mOwnProjectile; }
+    QD_Projectile* get_shield() const { return mShield; }
+    // The projectile is taken out of play by another: this avatar no longer names it.
+    void forget_projectile(const QD_Projectile* projectile);
+    // Out of the match: the projectile messages no longer reach the avatar.
+    void withdraw() { unlink_projectile_messages(); }
 
-    // The projectile events of a match.
+    // The projectile events of a match, applied by the server to a living avatar.
     bool receiveMessage(Korrin::KR_Message* message) override;
 
 protected:
@@ -115,6 +170,18 @@ protected:
 
 private:
     void read_class_file(const char* path);
+    void enter_state(std::uint32_t state);
+    void update_idle();
+    void cast_front_spell();
+    void launch(int spellType);
+    // A cast whose projectile has appeared but not yet left is broken off.
+    void drop_unlaunched_projectile();
+    void take_shield(QD_Projectile* shield);
+    void end_shield();
+    void on_passed_end(QD_Projectile& projectile);
+    void on_pulse(const QD_Projectile& projectile);
+    // Whether the projectile flies at this avatar's body.
+    bool is_aimed_at_me(const QD_Projectile& projectile) const;
     void link_projectile_messages();
     void unlink_projectile_messages();
 
@@ -140,6 +207,8 @@ private:
     std::uint8_t mCreated = 0;
     QD_Projectile* mOwnProjectile = nullptr;
     std::uint8_t mShielded = 0;
+    // The protect projectile of a cast, kept apart from the projectiles of later casts.
+    QD_Projectile* mShield = nullptr;
     std::map<int, std::int16_t*> mWatchedLives;
     int mTeam = 0;
     std::uint8_t mCursed = 0;

@@ -86,6 +86,7 @@ void QD_Avatar::prepare_for_match() {
     }
     // The invoked queue points into the book it replaces.
     mInvokedSpells.clear();
+    mCastTimer.reset();
     mSpellBook.clear();
     for (int number = 0; number < QD_SPELL_COUNT; ++number) {
         mSpellBook.push_back(std::make_unique<QD_Spell>(mClass, mSex, number));
@@ -95,6 +96,7 @@ void QD_Avatar::prepare_for_match() {
     mCreated = 0;
     mLaunched = 0;
     mOwnProjectile = nullptr;
+    mShield = nullptr;
     link_projectile_messages();
 }
 

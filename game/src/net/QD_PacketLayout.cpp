@@ -10,6 +10,7 @@ using Korrin::KR_NetStream;
 using Korrin::KR_Session;
 
 constexpr QD_PacketDirection TO_CLIENT = QD_PacketDirection::SERVER_TO_CLIENT;
+constexpr QD_PacketDirection TOLERATED = QD_PacketDirection::SERVER_TO_CLIENT_TOLERATED;
 constexpr QD_PacketDirection TO_SERVER = QD_PacketDirection::CLIENT_TO_SERVER;
 constexpr QD_PacketDirection BOTH = QD_PacketDirection::BOTH;
 
@@ -18,9 +19,9 @@ constexpr QD_PacketLayout LAYOUTS[] = {
     {QD_PACKET_SERVER_FULL, "server full", 2, TO_CLIENT, true, false},
     {QD_PACKET_CHARACTER_CHOICE, "character choice", 6, BOTH, true, false},
     {QD_PACKET_CURSOR_POSITION, "cursor position", 7, BOTH, true, true},
-    {QD_PACKET_CONTROLLER, "controller assignment", 3, TO_CLIENT, true, false},
+    {QD_PACKET_CONTROLLER, "controller assignment", 3, TOLERATED, true, false},
     {QD_PACKET_AVATARS_REMOVED, "avatars removed", 3, TO_CLIENT, true, true},
-    {QD_PACKET_MATCH_START, "match start", 3, TO_CLIENT, true, false},
+    {QD_PACKET_MATCH_START, "match start", 3, TOLERATED, true, false},
     {QD_PACKET_READY, "ready", 2, BOTH, false, true},
     {QD_PACKET_AI_ACTION, "computer-opponent action", 11, TO_CLIENT, false, true},
     {QD_PACKET_SERVER_TICK, "server tick", 6, TO_CLIENT, false, true},

@@ -12,7 +12,9 @@ class KR_NetStream;
 class KR_Session;
 } // namespace Korrin
 
-enum class QD_PacketDirection { SERVER_TO_CLIENT, CLIENT_TO_SERVER, BOTH };
+// A tolerated packet is the server's to send; a client's copy is handed on for the server to
+// consume without effect, and does not end the session.
+enum class QD_PacketDirection { SERVER_TO_CLIENT, SERVER_TO_CLIENT_TOLERATED, CLIENT_TO_SERVER, BOTH };
 
 struct QD_PacketLayout {
     QD_PacketId id;

@@ -176,6 +176,12 @@ const char* QD_PacketReader::check(const KR_Session& session, const QD_Packet& p
                       static_cast<unsigned>(packet.netid));
         return reason;
     }
+    if (mSource == QD_PacketSource::CLIENT && packet.id == QD_PACKET_CURSOR_POSITION &&
+        !mOwnership->owns_cursor(session, packet.cursor)) {
+        std::snprintf(reason, sizeof(reason), "cursor %u is not played through this session",
+                      static_cast<unsigned>(packet.cursor));
+        return reason;
+    }
     return nullptr;
 }
 

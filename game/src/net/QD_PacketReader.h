@@ -2,9 +2,10 @@
 // Taking game packets from a session's received bytes, for the lobby and the match readers. Peers
 // are not trusted: a packet is taken only whole, and only when its id is read in this phase, its
 // sender may send it, its counts fit a receive queue and its indexes are within their tables; a
-// client may speak only for the avatars it plays. Any other packet ends that one session: it is
-// logged with its bytes and the reason, the session's waiting bytes are dropped and the session is
-// marked ended, for its reader to take down. An incomplete packet only makes its session wait.
+// client may speak only for the avatars and the cursors it plays. Any other packet ends that one
+// session: it is logged with its bytes and the reason, the session's waiting bytes are dropped and
+// the session is marked ended, for its reader to take down. An incomplete packet only makes its
+// session wait.
 
 #include "QD_Packet.h"
 #include "QD_PacketLayout.h"
@@ -21,10 +22,12 @@ enum class QD_PacketPhase { LOBBY, MATCH };
 enum class QD_PacketSource { SERVER, CLIENT };
 enum class QD_PacketStatus { PACKET, WAITING, REJECTED };
 
-// Which avatars play through which session; the server's game manager knows.
+// Which avatars, and so which players' cursors, play through which session; the server's game
+// manager knows.
 class QD_AvatarOwnership {
 public:
     virtual bool owns(const Korrin::KR_Session& session, std::uint16_t netid) const = 0;
+    virtual bool owns_cursor(const Korrin::KR_Session& session, std::uint8_t cursor) const = 0;
 
 protected:
     ~QD_AvatarOwnership() = default;

@@ -1,0 +1,18 @@
+#pragma once
+// An image component showing a texture into which the back-end renders other components.
+
+#include "gui/Image.h"
+
+class RenderedComponent : public Image {
+public:
+    explicit RenderedComponent(const Rect2i& iRect);
+
+    virtual int renderToTexture(Component* iComponent) = 0;
+};
+
+// The back-end over the 3D engine renders nothing into the texture.
+class RenderedComponentTarsel : public RenderedComponent {
+public:
+    using RenderedComponent::RenderedComponent;
+    int renderToTexture(Component*) override { return 0; }
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Fills a memory texture white: every channel of every pixel, alpha included, at its maximum.
+
+#include "engine2d/Texture.h"
+
+class WhiteLoader : public TextureLoader {
+public:
+    // ERROR_FAILED for a format whose pixels are not whole bytes.
+    int loadDataOf(Texture* iTexture, int iValue) override;
+};

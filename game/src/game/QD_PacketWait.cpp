@@ -1,0 +1,23 @@
+#include "QD_PacketWait.h"
+
+#include "kr_network/KR_Session.h"
+
+#include <algorithm>
+
+bool QD_PacketWait::has_expired(const Korrin::KR_Session& session, const int handed, const float delta) {
+    if (session.get_rfifo_rest() == 0) {
+        forget(session);
+        return false;
+    }
+    const auto found = std::ranges::find(mWaits, &session, &Wait::session);
+    if (found == mWaits.end()) {
+        mWaits.push_back({&session, 0.0f});
+        return false;
+    }
+    found->waited = handed > 0 ? 0.0f : found->waited + delta;
+    return found->waited >= LIMIT;
+}
+
+void QD_PacketWait::forget(const Korrin::KR_Session& session) {
+    std::erase_if(mWaits, [&session](const Wait& wait) { return wait.session == &session; });
+}

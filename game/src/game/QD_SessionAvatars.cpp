@@ -1,0 +1,20 @@
+#include "QD_SessionAvatars.h"
+
+#include "QD_PlayerIndex.h"
+
+#include <algorithm>
+
+void QD_SessionAvatars::add(QD_Avatar* const avatar) {
+    if (std::ranges::find(mAvatars, avatar) == mAvatars.end()) {
+        mAvatars.push_back(avatar);
+    }
+}
+
+bool QD_SessionAvatars::contains(const std::uint16_t netid) const {
+    return std::ranges::any_of(mAvatars, [netid](const QD_Avatar* const avatar) { return avatar->get_net_id() == netid; });
+}
+
+bool QD_SessionAvatars::plays(const std::uint32_t playerIndex) const {
+    return std::ranges::any_of(mAvatars,
+                               [playerIndex](const QD_Avatar* const avatar) { return get_player_index(*avatar) == playerIndex; });
+}
