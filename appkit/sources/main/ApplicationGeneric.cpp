@@ -118,6 +118,7 @@ ApplicationGeneric::~ApplicationGeneric() {
     for (int id = MANAGER_COUNT - 1; id >= 0; --id) {
         Manager*& manager = mManagers[static_cast<std::size_t>(id)];
         if (id == MANAGER_ENGINE2D) {
+            // Their references go back while the 2D engine is still there.
             releaseTexGames();
         }
         StringBase<char> text("Destruction du manager ");
