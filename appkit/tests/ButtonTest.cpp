@@ -4,10 +4,13 @@
 #include "GuiFixture.h"
 #include "TestFont.h"
 
+#include "engine2d/Text.h"
 #include "gui/Button.h"
+#include "gui/ButtonG.h"
 #include "gui/ButtonGS.h"
 #include "gui/KeyEvent.h"
 #include "gui/Label.h"
+#include "gui/SheetStyle.h"
 #include "sound/SoundManagerEmpty.h"
 
 #include <string>
@@ -183,4 +186,21 @@ TEST_F(ButtonTest, AHotKeyPressClicksAnEnabledButton) {
     mInterface->onKeyEvent(KeyEvent(30, "", 0));
     EXPECT_EQ(mClicks, 1);
     EXPECT_EQ(mSound->mPlays.size(), 1u);
+}
+
+TEST_F(ButtonTest, TheKitsInvisibleAndDynamicStylesAndSheetStylesBuildButtons) {
+    const Button invisible(Rect2i(0, 0, 10, 10), "", CGS_BUTTON_INVISIBLE, "");
+    EXPECT_NE(dynamic_cast<ButtonGInvisible*>(invisible.getButtonG()), nullptr);
+    const Button dynamic(Rect2i(0, 0, 10, 10), "", CGS_BUTTON_DYNAMIC, "");
+    EXPECT_NE(dynamic_cast<ButtonGSimpleDynamic*>(dynamic.getButtonG()), nullptr);
+
+    SheetStyle sheet;
+    sheet.setKind(CGS_FIRST_FREE);
+    sheet.setLabelColor(Color(1, 2, 3, 255));
+    Button button(Rect2i(0, 0, 10, 10), "a", sheet, "");
+    EXPECT_EQ(button.getButtonG()->getStyle(), mStyles->getComponentGS(CGS_FIRST_FREE));
+    EXPECT_FALSE(button.isAutoLabelStyle());
+    button.setColor(Color(128, 128, 128, 255));
+    button.setEnabled(false);
+    EXPECT_EQ(button.getLabel()->getText()->getColor(), Color(1, 2, 3, 255)) << "the sheet's caption style stays";
 }

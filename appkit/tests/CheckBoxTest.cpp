@@ -21,9 +21,11 @@ protected:
     // A box at (10, 10) of 20 x 20 in an open window.
     CheckBox* ShowBox() {
         auto* const box = new CheckBox(10, 10, 20, 20, kStyle);
-        box->getCallback().set([](Component* const iSender, void* const iCalls) {
-            static_cast<std::vector<Component*>*>(iCalls)->push_back(iSender);
-        }, &mCalls);
+        box->getCallback().set(
+            [](Component* const iSender, void* const iCalls) {
+                static_cast<std::vector<Component*>*>(iCalls)->push_back(iSender);
+            },
+            &mCalls);
         Show(box);
         return box;
     }

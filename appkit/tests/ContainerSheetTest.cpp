@@ -5,9 +5,14 @@
 #include "WidgetFixture.h"
 
 #include "engine2d/Text.h"
+#include "gui/BoolSelector.h"
+#include "gui/Button.h"
+#include "gui/CheckBox.h"
+#include "gui/CheckBoxGS.h"
 #include "gui/ContainerSheet.h"
 #include "gui/Label.h"
 #include "gui/LabelGS.h"
+#include "gui/SheetStyle.h"
 #include "gui/TextEdit.h"
 #include "gui/TextEditGS.h"
 
@@ -19,8 +24,14 @@ std::vector<int> RectOf(const Component* const iComponent) {
 
 class ContainerSheetTest : public WidgetTest {
 protected:
+    // Shown, so it goes with the windows before the skin's pictures.
+    void SetUp() override {
+        WidgetTest::SetUp();
+        Show(&mSheet);
+    }
+
     // Client origin (10, 20), 120 wide.
-    ContainerSheet mSheet{Rect2i(10, 20, 120, 200), CGS_CONTAINER_INVISIBLE};
+    ContainerSheet& mSheet = *new ContainerSheet(Rect2i(10, 20, 120, 200), CGS_CONTAINER_INVISIBLE);
     const LabelGS mStyle{"", 0, gColorBlack, 0, LABEL_ALIGN_V_TOP};
 };
 
@@ -78,4 +89,20 @@ TEST_F(ContainerSheetTest, ATextEditFollowsItsPreTextAndGapAtItsCharacterWidth) 
     EXPECT_EQ(wide->getWidth(), 120 - 12 - 20) << "never wider than what is left";
     EXPECT_EQ(AssertionOf([&] { mSheet.addTextEdit(mStyle, "ab", 5, 0, 0, ALIGN_H_RIGHT); }),
               "iAlign == ALIGN_H_LEFT || iPreText.empty()");
+}
+
+TEST_F(ContainerSheetTest, ButtonsAndSelectorsTakeTheirTextsWidth) {
+    mStyles->setComponentGS(CGS_CHECKBOX_DEFAULT, new CheckBoxGSSimple("", "checkBox%s.png", 2, false));
+    MakeSkin();
+    SheetStyle buttonStyle;
+    buttonStyle.setKind(CGS_BUTTON_INVISIBLE);
+    const Button* const button = mSheet.addButton("abc", buttonStyle, ALIGN_H_LEFT);
+    EXPECT_EQ(RectOf(button), (std::vector<int>{10, 20, 3 * kGlyphWidth, kFontHeight}));
+
+    SheetStyleEx selectorStyle;
+    selectorStyle.setKind(CGS_BUTTON_INVISIBLE);
+    const BoolSelector* const selector = mSheet.addBoolSelector("oui", "", selectorStyle, true, ALIGN_H_LEFT);
+    EXPECT_EQ(RectOf(selector), (std::vector<int>{22, 20, kFontHeight + 3 * kGlyphWidth, kFontHeight}));
+    EXPECT_TRUE(selector->getCheckBox()->isChecked());
+    EXPECT_EQ(selector->getCheckBox()->getSize(), Point2i(kFontHeight, kFontHeight));
 }

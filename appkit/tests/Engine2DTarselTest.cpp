@@ -3,11 +3,23 @@
 
 #include "BindingFixture.h"
 #include "PictureResource.h"
+#include "TestFont.h"
 
 #include "engine2d/Engine2DTarsel.h"
 #include "engine2d/Image2D.h"
 #include "engine2d/Image2DTarsel.h"
+#include "engine2d/Police.h"
+#include "engine2d/Text.h"
 #include "engine2d/Texture.h"
+#include "gui/Button.h"
+#include "gui/ButtonG.h"
+#include "gui/ButtonGS.h"
+#include "gui/ComponentGSManager.h"
+#include "gui/ContainerWindow.h"
+#include "gui/InterfaceManager.h"
+#include "gui/SkinManager.h"
+#include "gui/Window.h"
+#include "input/InputManager.h"
 #include "utils/ErrorCode.h"
 #include "utils/Time.h"
 
@@ -27,7 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +135,18 @@ protected:
         mEngine->setBackgroundColor(kBackground);
     }
 
+    // The GUI's managers over the engine, with the kit's default styles and no skin.
+    InterfaceManager* StartGui() {
+        mApplication.setManager(new InputManager);
+        mApplication.setManager(new SkinManager);
+        auto* const styles = new ComponentGSManager;
+        mApplication.setManager(styles);
+        styles->createDefaultStyles();
+        auto* const interface = new InterfaceManager;
+        mApplication.setManager(interface);
+        EXPECT_EQ(interface->init(), ERROR_OK);
+        return interface;
+    }
     // A plain white memory texture: images of it show their own colour.
     Texture* White() {
         Texture* const texture = mEngine->createTexture(4, 4, 0, nullptr, 0);
@@ -142,9 +171,10 @@ protected:
         }
     }
 
-    // One whole frame of the engine drawing every image, in creation order, then read back; the
-    // scene session also gets the object given.
-    void DrawFrame(TsDpyObject* const iScene = nullptr) {
+    // One whole frame of the engine drawing every image, in creation order, then what the draw
+    // given draws; the scene session also gets the object given. The pixels are read back from
+    // the frame's dump.
+    void DrawFrame(TsDpyObject* const iScene = nullptr, const std::function<void()>& iDraw2D = {}) {
         ASSERT_EQ(mEngine->beginFrame(), ERROR_OK);
         if (iScene != nullptr) {
             ASSERT_TRUE(DpyManager::SetSession(1));
@@ -154,11 +184,19 @@ protected:
         for (const auto& image : mImages) {
             ASSERT_EQ(image->render(), ERROR_OK);
         }
+        if (iDraw2D) {
+            iDraw2D();
+        }
         ASSERT_EQ(mEngine->endFrame2D(), ERROR_OK);
         ASSERT_EQ(mEngine->endFrame(), ERROR_OK);
         DpyManager::SyncFrame();
+        ASSERT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
+        std::ifstream file("frame.tga", std::ios::binary);
+        const std::vector<char> dump{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        constexpr std::size_t kHeader = 18;
         mPixels.assign(std::size_t(kWidth) * kHeight, 0);
-        ASSERT_TRUE(DpyManager::ReadFrame(mPixels.data()));
+        ASSERT_EQ(dump.size(), kHeader + mPixels.size() * 4);
+        std::memcpy(mPixels.data(), dump.data() + kHeader, mPixels.size() * 4);
     }
     std::uint32_t Rgb(const int iX, const int iY) const {
         return mPixels[std::size_t(iY) * kWidth + std::size_t(iX)] & 0xFFFFFF;
@@ -295,6 +333,86 @@ TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGui
             }
         }
     }
+}
+
+TEST_F(Engine2DTarselTest, ATextAndAButtonAreDrawnOverTheWorldInTheDumpedFrame) {
+    Start();
+    InstallTestFont(mApplication);
+    InterfaceManager* const interface = StartGui();
+    ComponentGSManager* const styles = mApplication.getComponentGSManager();
+    // A face picture of the button's own, and red captions.
+    styles->reserveStyles(CGS_FIRST_FREE + 1);
+    auto* const style = new ButtonGSSimpleDynamic(0);
+    style->setColor(Opaque(kRed));
+    styles->setComponentGS(CGS_FIRST_FREE, style);
+    auto* const window = new Window(Rect2i(0, 0, kWidth, kHeight), CGS_CONTAINER_INVISIBLE, false);
+    window->open();
+    auto* const button = new Button(Rect2i(400, 100, 60, 30), "aa", CGS_FIRST_FREE, "");
+    window->addComponent(button);
+    Texture* const face = White();
+    static_cast<ButtonGSimpleDynamic*>(button->getButtonG())->setTexture(BUTTON_STATE_RELEASED, face);
+    button->refresh();
+    interface->update();
+    ASSERT_EQ(face->fill(Opaque(kGreen), true), ERROR_OK);
+    // Glyphs 4 wide, one pixel apart.
+    std::unique_ptr<Text> text(POL(0)->createText(100, 300, 200, "aaa", Opaque(kRed), 0, 0));
+
+    const RightHalf scene;
+    DrawFrame(scene.shader(), [&] {
+        ASSERT_EQ(interface->render(), ERROR_OK);
+        ASSERT_EQ(text->render(), ERROR_OK);
+    });
+    const Probe probes[] = {
+        {100, 300, kRed},     {103, 315, kRed},    {104, 305, kCleared}, {105, 300, kRed},     {113, 315, kRed},
+        {114, 305, kCleared}, {99, 305, kCleared}, {101, 316, kCleared}, {101, 299, kCleared}, {400, 100, kGreen},
+        {459, 100, kGreen},   {400, 129, kGreen},  {459, 129, kGreen},   {399, 110, kBlue},    {460, 110, kBlue},
+        {430, 99, kBlue},     {430, 130, kBlue},   {300, 200, kCleared}, {500, 200, kBlue},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Rgb(p.x, p.y), p.rgb) << std::hex << "(" << std::dec << p.x << ", " << p.y << ")";
+    }
+    // The caption's two glyphs, whole, on the face.
+    int caption = 0;
+    for (int y = 100; y < 130; ++y) {
+        for (int x = 400; x < 460; ++x) {
+            const std::uint32_t rgb = Rgb(x, y);
+            caption += rgb == kRed ? 1 : 0;
+            ASSERT_TRUE(rgb == kRed || rgb == kGreen) << std::hex << rgb << std::dec << " (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(caption, 2 * 4 * 16);
+    // What holds textures goes while the engine runs: the windows, the text, then the font.
+    mApplication.setManager(new InterfaceManager);
+    text.reset();
+    mApplication.setPolice(0, nullptr);
+}
+
+// Notes the reload steps it gets, and answers a chosen code to the first.
+class ReloadProbe : public Component {
+public:
+    ReloadProbe(std::vector<std::string>* const ioLog, const int iPreResult)
+        : Component(0, 0, 1, 1), mLog(ioLog), mPreResult(iPreResult) {}
+    int preReload() override { return mLog->push_back("pre"), mPreResult; }
+    int postReload() override { return mLog->push_back("post"), 0; }
+
+private:
+    std::vector<std::string>* mLog;
+    int mPreResult;
+};
+
+TEST_F(Engine2DTarselTest, AReloadTakesTheWindowsAlongAndStopsAtTheirFailure) {
+    Start();
+    InterfaceManager* const interface = StartGui();
+    std::vector<std::string> log;
+    auto* const probe = new ReloadProbe(&log, ERROR_OK);
+    interface->getWindowContainer()->addComponent(probe);
+    EXPECT_EQ(mEngine->preReload(), ERROR_OK);
+    EXPECT_EQ(mEngine->postReload(), ERROR_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"pre", "post"}));
+
+    interface->getWindowContainer()->deleteComponent(probe);
+    interface->getWindowContainer()->addComponent(new ReloadProbe(&log, ERROR_D3D));
+    EXPECT_EQ(mEngine->preReload(), ERROR_D3D);
 }
 
 } // namespace

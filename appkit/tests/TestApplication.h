@@ -26,10 +26,17 @@ public:
             *manager = nullptr;
         }
     }
+    using ApplicationGeneric::createWhiteTextures;
+    using ApplicationGeneric::loadPolices;
+    void start() override { ++mStartCount; }
+    int startCount() const { return mStartCount; }
     bool quitRequested() const { return mQuit; }
     void setState(const AppState iState) { mState = iState; }
     void setBasePath(const char* const iBasePath) { mBasePath = iBasePath; }
     void setFrameTime(const Time iFrameTime) { mFrameTime = iFrameTime; }
+
+private:
+    int mStartCount = 0;
 };
 
 class LoadedLang : public Lang {

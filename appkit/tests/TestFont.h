@@ -1,6 +1,6 @@
 #pragma once
-// A one-glyph font ('a', 4 wide, 16 high) saved in the working folder and installed as the
-// application's font 0, for the components that show texts.
+// A one-glyph font ('a', 4 wide unless told, 16 high) saved in the working folder and installed as
+// the application's font 0, for the components that show texts.
 
 #include "TestApplication.h"
 
@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-inline void InstallTestFont(TestApplication& ioApplication) {
-    PoliceBitmapData data(16, 0, 1);
-    data.setCharInfo('a', 4, std::vector<std::uint8_t>(4 * 16, 255));
+inline void InstallTestFont(TestApplication& ioApplication, const int iGlyphWidth = 4, const int iCharSpacing = 1) {
+    PoliceBitmapData data(16, 0, iCharSpacing);
+    data.setCharInfo('a', iGlyphWidth, std::vector<std::uint8_t>(std::size_t(iGlyphWidth) * 16, 255));
     ASSERT_EQ(data.save("test.fnt"), ERROR_OK);
     ioApplication.setPoliceCount(1);
     ioApplication.setPolice(0, new PoliceThumbs("test.fnt"));

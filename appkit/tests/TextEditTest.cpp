@@ -103,9 +103,8 @@ TEST_F(TextEditTest, CaretKeysMoveAndCollapseTheSelection) {
         int selectTo;
         int caret;
     } cases[] = {
-        {KEY_LEFT, 3, 3, 2},  {KEY_LEFT, 0, 0, 0},  {KEY_LEFT, 1, 4, 1}, {KEY_LEFT, 4, 1, 1},
-        {KEY_RIGHT, 3, 3, 4}, {KEY_RIGHT, 6, 6, 6}, {KEY_RIGHT, 1, 4, 4}, {KEY_HOME, 2, 5, 0},
-        {KEY_END, 2, 5, 6},
+        {KEY_LEFT, 3, 3, 2},  {KEY_LEFT, 0, 0, 0},  {KEY_LEFT, 1, 4, 1}, {KEY_LEFT, 4, 1, 1}, {KEY_RIGHT, 3, 3, 4},
+        {KEY_RIGHT, 6, 6, 6}, {KEY_RIGHT, 1, 4, 4}, {KEY_HOME, 2, 5, 0}, {KEY_END, 2, 5, 6},
     };
     for (const auto& c : cases) {
         Select(*edit, c.selectFrom, c.selectTo);
@@ -127,9 +126,8 @@ TEST_F(TextEditTest, DeleteAndBackspaceRemoveOneCharacterOrTheSelection) {
         int caret;
         int calls;
     } cases[] = {
-        {KEY_BACKSPACE, 0, 0, "abcdef", 0, 0}, {KEY_DELETE, 6, 6, "abcdef", 6, 0},
-        {KEY_BACKSPACE, 3, 3, "abdef", 2, 1},  {KEY_DELETE, 1, 1, "adef", 1, 2},
-        {KEY_DELETE, 1, 3, "af", 1, 3},        {KEY_BACKSPACE, 0, 2, "", 0, 4},
+        {KEY_BACKSPACE, 0, 0, "abcdef", 0, 0}, {KEY_DELETE, 6, 6, "abcdef", 6, 0}, {KEY_BACKSPACE, 3, 3, "abdef", 2, 1},
+        {KEY_DELETE, 1, 1, "adef", 1, 2},      {KEY_DELETE, 1, 3, "af", 1, 3},     {KEY_BACKSPACE, 0, 2, "", 0, 4},
     };
     for (const auto& c : cases) {
         Select(*edit, c.selectFrom, c.selectTo);

@@ -1,6 +1,6 @@
 #pragma once
 // The GUI fixture with what widgets need besides: a font of 4-pixel glyphs, a sound manager that
-// notes the sounds played, and a skin of memory pictures, one per registered picture name, so a
+// notes the sounds played, and a skin of memory pictures, one per texture slot and registered picture name, so a
 // test reads which picture an image shows.
 
 #include "GuiFixture.h"
@@ -59,10 +59,11 @@ protected:
     // Call once every style is built: each registered name gets its own picture.
     void MakeSkin() {
         mSkin = std::make_unique<Skin>("test", "skin.ini", "", *mSkins);
+        for (int i = 0; i < mSkins->getSkinTexCount(); ++i) {
+            mSkin->setTexture(i, NewPicture(mSkins->getSkinTex(i)));
+        }
         for (int i = 0; i < mSkins->getRegisteredTextureCount(); ++i) {
-            Texture* const texture = mEngine->createTexture(8, 8, 0, nullptr, 0);
-            mSkin->addExtraTexture(texture);
-            mNames[texture] = mSkins->getRegisteredTexture(i);
+            mSkin->addExtraTexture(NewPicture(mSkins->getRegisteredTexture(i)));
         }
         mSkins->setCurrentSkin(mSkin.get());
     }
@@ -77,6 +78,11 @@ protected:
         Move(iX, iY);
         Press();
         Release();
+    }
+    Texture* NewPicture(const std::string& iName) {
+        Texture* const texture = mEngine->createTexture(8, 8, 0, nullptr, 0);
+        mNames[texture] = iName;
+        return texture;
     }
     // The registered name of the picture the image shows; "" for none.
     std::string PictureOf(const Image2D* const iImage) const {

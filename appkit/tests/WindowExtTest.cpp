@@ -60,8 +60,8 @@ TEST_F(WindowExtTest, TheFrameGrowsAroundTheClientAreaAndItsTopBandIsTheTitleBar
         bool inTitleBar;
     };
     const Case cases[] = {
-        {{110, 100}, true},  {{309, 119}, true},  {{109, 110}, false}, {{310, 110}, false},
-        {{150, 120}, false}, {{150, 99}, false},
+        {{110, 100}, true},  {{309, 119}, true},  {{109, 110}, false},
+        {{310, 110}, false}, {{150, 120}, false}, {{150, 99}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(window->isInTitleBar(c.point), c.inTitleBar) << c.point.x << ", " << c.point.y;

@@ -16,10 +16,11 @@ set(spell_types ATTACK SUMMON HEAL PROTECT CURSE)
 # Every class pays and deals the same for a spell type, so that no class wins by its numbers:
 # hit_base mana_cost cast_timer. A curse's hit is dealt at every pulse (0.3 s) of its flight and
 # once more when it reaches its target; heal and protect hit for nothing (their projectile reaches
-# the opponent, or stays on the caster as a shield).
+# the opponent, or stays on the caster as a shield). A heal gives its caster 100 life: it costs
+# about what an attack costs per point of damage, and takes longer to cast.
 set(ATTACK_numbers 30 20 1.5)
 set(SUMMON_numbers 45 35 2.5)
-set(HEAL_numbers 0 10 1.0)
+set(HEAL_numbers 0 70 2.5)
 set(PROTECT_numbers 0 15 1.0)
 set(CURSE_numbers 2 25 2.0)
 
@@ -70,6 +71,7 @@ set(SUMMON_motion 5 7 4)
 set(HEAL_motion 6 6 3)
 # Slow enough to pulse many times, fast enough to reach a far opponent before it ends.
 set(CURSE_motion 3.5 3.5 3.5)
+set(SHIELD_ttl 8)
 
 function(write_text path content)
     file(WRITE "${OUT}/${path}" "${content}")
@@ -155,10 +157,11 @@ function(write_projectile_files)
             write_projectile(${kind} ${source_speed} ${target_speed} ${ttl} OPPONENT 1 EMITTER_POINT)
         endforeach()
     endforeach()
-    # A shield stays on its caster until a hit takes it: it never moves, so it never passes its
-    # end point, which differs from its start only to give its flight a direction.
+    # A shield stays on its caster until a hit takes it or its time runs out: it never moves, so
+    # it never passes its end point, which differs from its start only to give its flight a
+    # direction.
     foreach(kind IN LISTS kinds_SHIELD)
-        write_projectile(${kind} 0 0 -1 SELF 1.1 NONE)
+        write_projectile(${kind} 0 0 ${SHIELD_ttl} SELF 1.1 NONE)
     endforeach()
     # The level's fire emitters: fixed in the world, never launched (so never sent along a
     # direction from a point to itself), with a particle agent and no mesh.

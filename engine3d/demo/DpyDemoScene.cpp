@@ -28,6 +28,7 @@ constexpr const char* kAnimName = "meshes\\flag_wave.ska";
 constexpr const char* kBoxName = "meshes\\shadowbox.msh";
 constexpr const char* kPanelName = "meshes\\bakedpanel.msh";
 constexpr int kLoadSteps = 1000;
+constexpr std::uint32_t kCullClockwise = 0x1000;
 // The way the sunlight goes: right, down and away from the camera.
 const ts::math::Vec3 kSunVector(0.21f, -0.31f, 0.93f);
 
@@ -142,6 +143,8 @@ bool DpyDemoScene::Create() {
     floorShader->SetKickCount(4);
     // The box's data leaves its states off: it is drawn and written to depth like the flag.
     boxShader->GetDpyState(0)->SetFlags(DSF_COLOR_WRITE | DSF_DEPTH_WRITE | DSF_DEPTH_TEST);
+    // Its faces are wound for the scene's right-handed camera; this left-handed one mirrors them.
+    boxShader->GetDpyState(0)->SetMode(kCullClockwise);
     quadShader->EnableFlags(SHF_PIXEL_ORTHO);
     quadShader->SetKickCount(4);
     quadShader->GetDpyState(0)->DisableFlags(DSF_DEPTH_TEST | DSF_DEPTH_WRITE);

@@ -51,10 +51,11 @@ void ExpectSensibleFlight(const QD_Spell& spell, const std::string& where) {
     EXPECT_GE(description.get_sourcebone(), 0) << where;
     EXPECT_GT(description.get_sourcescale().x, 0.0f) << where;
     if (spell.get_type() == QD_SPELL_PROTECT) {
-        // A shield on its caster until a hit takes it.
+        // A shield on its caster until a hit takes it or its few seconds are up.
         EXPECT_EQ(description.get_source(), QD_ANCHOR_SELF) << where;
         EXPECT_EQ(description.get_target(), QD_ANCHOR_SELF) << where;
-        EXPECT_EQ(description.get_ttl(), -1.0f) << where;
+        EXPECT_GT(description.get_ttl(), description.get_tsource()) << where;
+        EXPECT_LE(description.get_ttl(), 15.0f) << where;
         EXPECT_EQ(description.get_sourcevelocity().x, 0.0f) << where;
         EXPECT_NE(description.get_sourceoffset().y, description.get_targetoffset().y) << where;
     } else {
@@ -98,6 +99,21 @@ TEST_F(ShippedDataTest, EveryFormPreparesAFullSpellBook) {
                 EXPECT_STRNE(spell.get_description()->get_name(), "") << where;
                 ExpectSensibleFlight(spell, where);
             }
+            // A heal's 100 life costs about what an attack's damage does, and takes longer to cast.
+            const QD_Spell* heal = nullptr;
+            const QD_Spell* attack = nullptr;
+            for (const auto& spell : avatar.get_spell_book()) {
+                if (spell->get_type() == QD_SPELL_HEAL) {
+                    heal = spell.get();
+                } else if (spell->get_type() == QD_SPELL_ATTACK) {
+                    attack = spell.get();
+                }
+            }
+            ASSERT_NE(heal, nullptr) << form;
+            ASSERT_NE(attack, nullptr) << form;
+            const float attackCostPerDamage = float(attack->get_mana_cost()) / float(attack->get_hit_base());
+            EXPECT_NEAR(float(heal->get_mana_cost()) / 100.0f, attackCostPerDamage, attackCostPerDamage / 4.0f) << form;
+            EXPECT_GT(heal->get_cast_timer(), attack->get_cast_timer()) << form;
             // The computer opponents choose among spells 1-5: each kind of action must be there.
             std::set<int> types;
             for (int number = 1; number <= 5; ++number) {

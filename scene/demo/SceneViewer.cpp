@@ -5,6 +5,7 @@
 
 #include "DemoApplication.h"
 #include "DemoOptions.h"
+#include "ViewerOrbit.h"
 
 #include "body/BodyCap.h"
 #include "body/RhBody.h"
@@ -23,22 +24,15 @@
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-using ts::math::Quat;
 using ts::math::Vec3;
 
 constexpr DWORD kFrameMilliseconds = 10;
 constexpr float kSecondsPerFrame = 1.0f / 60.0f;
-// The orbit: a turn in 40 s at the arena camera's own distance, height and downward tilt.
-constexpr float kOrbitRadiansPerSecond = 2.0f * 3.14159265f / 40.0f;
-constexpr float kOrbitRadius = 10.0f;
-constexpr float kOrbitHeight = 6.0f;
-constexpr float kOrbitTilt = -0.5236f;
 const Vec3 kFountain(3.5f, 0.5f, -3.5f);
 const Vec3 kFigurePlace(0.0f, 0.0f, 3.0f);
 
@@ -95,11 +89,9 @@ bool MakeScene(Viewer& ioViewer) {
 }
 
 void Orbit(RhCamera& ioCamera, const float inT) {
-    const float angle = kOrbitRadiansPerSecond * inT;
-    ioCamera.location = Vec3(kOrbitRadius * std::sin(angle), kOrbitHeight, kOrbitRadius * std::cos(angle));
-    const Quat yaw(angle, Vec3(0.0f, 1.0f, 0.0f));
-    const Quat tilt(kOrbitTilt, Vec3(1.0f, 0.0f, 0.0f));
-    ts::math::QuatMultiply(&ioCamera.rotation, &yaw, &tilt);
+    const viewer::CameraPlace place = viewer::OrbitAt(inT);
+    ioCamera.location = place.location;
+    ioCamera.rotation = place.rotation;
     ioCamera.SetDirty();
 }
 

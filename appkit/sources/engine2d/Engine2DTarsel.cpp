@@ -5,6 +5,8 @@
 #include "SheetMoveTarsel.h"
 #include "TextureTarsel.h"
 #include "TransformationTarsel.h"
+#include "gui/ContainerWindow.h"
+#include "gui/InterfaceManager.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
@@ -21,6 +23,12 @@ namespace {
 constexpr std::uint8_t kSession2D = 11;
 constexpr float kNear2D = 0.0f;
 constexpr float kFar2D = 100.0f;
+
+// The open windows, when the GUI runs.
+Container* Windows() {
+    const InterfaceManager* const manager = getApplicationGeneric()->peekInterfaceManager();
+    return manager != nullptr ? manager->getWindowContainer() : nullptr;
+}
 
 } // namespace
 
@@ -122,7 +130,11 @@ void Engine2DTarsel::setWorld(RhWorld* const iWorld) {
 }
 
 int Engine2DTarsel::preReload() {
-    const int err = unloadAllTextures();
+    Container* const windows = Windows();
+    int err = windows != nullptr ? windows->preReload() : ERROR_OK;
+    if (err == ERROR_OK) {
+        err = unloadAllTextures();
+    }
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "Engine2DTarsel::preReload");
     }
@@ -130,7 +142,11 @@ int Engine2DTarsel::preReload() {
 }
 
 int Engine2DTarsel::postReload() {
-    const int err = reloadAllTextures();
+    int err = reloadAllTextures();
+    Container* const windows = Windows();
+    if (err == ERROR_OK && windows != nullptr) {
+        err = windows->postReload();
+    }
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "Engine2DTarsel::postReload");
     }

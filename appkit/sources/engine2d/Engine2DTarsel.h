@@ -39,7 +39,8 @@ public:
 
     // The world the frames draw; the scene layer holds a reference of it. Null draws none.
     void setWorld(RhWorld* iWorld);
-    // Around a reset of the graphics device; the first failure is logged and returned.
+    // Around a reset of the graphics device, the open windows' device objects first and their
+    // textures first again after; the first failure is logged and returned.
     int preReload();
     int postReload();
 

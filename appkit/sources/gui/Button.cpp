@@ -8,6 +8,7 @@
 #include "KeyEvent.h"
 #include "Label.h"
 #include "LabelGS.h"
+#include "SheetStyle.h"
 #include "input/Mouse.h"
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
@@ -48,6 +49,12 @@ Button::Button(const Rect2i& iRect, const StringBase<char>& iCaption, const int 
     setUp(iCaption, iStyle, &caption);
 }
 
+Button::Button(const Rect2i& iRect, const StringBase<char>& iCaption, const SheetStyle& iStyle,
+               const StringBase<char>& iInfoTipText)
+    : Container(iRect, CGS_CONTAINER_INVISIBLE, &kNoMargins), mInfoTipText(iInfoTipText) {
+    setUp(iCaption, iStyle.getKind(), &iStyle.getLabelStyle());
+}
+
 Button::~Button() {
     delete mButtonG;
 }
@@ -55,10 +62,8 @@ Button::~Button() {
 void Button::setUp(const StringBase<char>& iCaption, const int iStyle, const LabelGS* const iLabelStyle) {
     mAutoLabelStyle = iLabelStyle == nullptr;
     ButtonGS* const style = getApplicationGeneric()->getComponentGSManager()->getButtonGS(iStyle);
-    const Rect2i& margins = style->getMargins();
-    mLabel = new LabelEx(Rect2i(margins.x, margins.y, getClientWidth() - margins.x - margins.w,
-                                getClientHeight() - margins.y - margins.h),
-                         iCaption, iLabelStyle != nullptr ? *iLabelStyle : style->getLabelStyle(BUTTON_STATE_RELEASED));
+    mLabel = new LabelEx(Rect2i(style->getMargins().getPosition(), getCaptionSize(*style)), iCaption,
+                         iLabelStyle != nullptr ? *iLabelStyle : style->getLabelStyle(BUTTON_STATE_RELEASED));
     mLabel->setAcceptsRollOver(false);
     addComponent(mLabel);
     mButtonG = style->createG(this);
@@ -67,6 +72,11 @@ void Button::setUp(const StringBase<char>& iCaption, const int iStyle, const Lab
         MsgBox(getLangCText(9), GetErrorText(err));
     }
     installDelimiter();
+}
+
+Point2i Button::getCaptionSize(const ButtonGS& iStyle) const {
+    const Rect2i& margins = iStyle.getMargins();
+    return {getClientWidth() - margins.x - margins.w, getClientHeight() - margins.y - margins.h};
 }
 
 ButtonGS* Button::getStyle() const {
@@ -118,8 +128,8 @@ int Button::render() {
 
 void Button::refresh() {
     Container::refresh();
-    const Rect2i& margins = getStyle()->getMargins();
-    mLabel->setSize(getClientWidth() - margins.x - margins.w, getClientHeight() - margins.y - margins.h, true);
+    const Point2i captionSize = getCaptionSize(*getStyle());
+    mLabel->setSize(captionSize.x, captionSize.y, true);
     if (mAutoLabelStyle) {
         applyLabelStyle(getStyle()->getLabelStyle(getState()));
     }

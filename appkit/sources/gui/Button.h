@@ -13,6 +13,7 @@ class ButtonG;
 class ButtonGS;
 class LabelEx;
 class LabelGS;
+class SheetStyle;
 
 class Button : public Container {
 public:
@@ -22,6 +23,9 @@ public:
            const StringBase<char>& iInfoTipText, int iPolice = -1);
     Button(const Rect2i& iRect, const StringBase<char>& iCaption, int iStyle, const StringBase<char>& iInfoTipText,
            int iPolice = -1);
+    // The sheet style's button style, and its caption style whatever the state.
+    Button(const Rect2i& iRect, const StringBase<char>& iCaption, const SheetStyle& iStyle,
+           const StringBase<char>& iInfoTipText);
     // The graphics go first, then the caption with the other children.
     ~Button() override;
 
@@ -58,6 +62,8 @@ public:
 private:
     void setUp(const StringBase<char>& iCaption, int iStyle, const LabelGS* iLabelStyle);
     ButtonGS* getStyle() const;
+    // The client area less the style's caption margins.
+    Point2i getCaptionSize(const ButtonGS& iStyle) const;
     void installDelimiter();
     // The sound, and the callback unless the repeat already fired it.
     void click();

@@ -1,7 +1,6 @@
 #include "ButtonG.h"
 
 #include "Button.h"
-#include "Label.h"
 #include "engine2d/Engine2D.h"
 #include "engine2d/Image2D.h"
 #include "engine2d/Texture.h"

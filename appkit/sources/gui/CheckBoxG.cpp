@@ -9,9 +9,8 @@
 #include "utils/Log.h"
 
 CheckBoxGSimple::CheckBoxGSimple(const CheckBoxGSSimple* const iStyle, CheckBox* const iCheckBox)
-    : CheckBoxG(iStyle, iCheckBox),
-      mImage(getApplicationGeneric()->getEngine2D()->createImage2D(0.0f, 0.0f, nullptr, IMAGE2D_MODE_STRETCH, 0.0f,
-                                                                   0.0f, gColorWhite, nullptr)) {}
+    : CheckBoxG(iStyle, iCheckBox), mImage(getApplicationGeneric()->getEngine2D()->createImage2D(
+                                        0.0f, 0.0f, nullptr, IMAGE2D_MODE_STRETCH, 0.0f, 0.0f, gColorWhite, nullptr)) {}
 
 CheckBoxGSimple::~CheckBoxGSimple() {
     delete mImage;

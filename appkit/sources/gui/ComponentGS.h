@@ -44,7 +44,8 @@ public:
     void setSkinTexture(int iIndex, int iSkinTexture);
     // Registers the file with the skin manager, which loads it into every skin.
     void setTexture(int iIndex, const char* iFileName);
-    // The pattern with each "%s" replaced by the word, as formatting would.
+    // The pattern with each "%s" replaced by the word, as formatting would, without reading the
+    // pattern as a format.
     void setPatternTexture(int iIndex, const char* iPattern, const char* iWord);
     // The current skin's picture, so a change of skin changes every style's pictures.
     Texture* getTexture(int iIndex) const;

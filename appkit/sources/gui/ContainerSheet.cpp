@@ -1,11 +1,16 @@
 #include "ContainerSheet.h"
 
+#include "BoolSelector.h"
+#include "Button.h"
+#include "ButtonGS.h"
 #include "ComponentGSManager.h"
 #include "Label.h"
 #include "LabelGS.h"
+#include "SheetStyle.h"
 #include "TextEdit.h"
 #include "engine2d/Police.h"
 #include "engine2d/Text.h"
+#include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 
 #include <algorithm>
@@ -39,6 +44,30 @@ Label* ContainerSheet::addText(const StringBase<char>& iText, const LabelGS& iSt
     label->setSize(effTx, text->getHeight(), true);
     place(label, iAlign);
     return label;
+}
+
+Button* ContainerSheet::addButton(const StringBase<char>& iText, const SheetStyle& iStyle, const int iAlign) {
+    checkAlignments(iAlign);
+    auto* const button =
+        new Button(Rect2i(0, 0, getWidthLeft(), iStyle.getLabelStyle().getPoliceSize()), iText, iStyle, "");
+    const Rect2i& margins =
+        getApplicationGeneric()->getComponentGSManager()->getButtonGS(iStyle.getKind())->getMargins();
+    const Text* const caption = button->getLabel()->getText();
+    button->setSize(caption->getTextWidth() + margins.x + margins.w, caption->getHeight(), true);
+    place(button, iAlign);
+    return button;
+}
+
+BoolSelector* ContainerSheet::addBoolSelector(const StringBase<char>& iText, const StringBase<char>& iSecondText,
+                                              const SheetStyleEx& iStyle, const bool iValue, const int iAlign) {
+    checkAlignments(iAlign);
+    const LabelGS& label = iStyle.getLabelStyle();
+    auto* const selector = new BoolSelector(Rect2i(0, 0, getWidthLeft(), label.getPoliceSize()), iText, "", iValue,
+                                            iStyle.getCheckBoxStyle(), iStyle.getKind(), label.getPoliceIndex(),
+                                            label.getPoliceSize(), 0, iSecondText);
+    selector->setSize(selector->getPreferredWidth(), selector->getHeight(), true);
+    place(selector, iAlign);
+    return selector;
 }
 
 TextEdit* ContainerSheet::addTextEdit(const LabelGS& iStyle, const StringBase<char>& iPreText, const int iCount,

@@ -5,8 +5,12 @@
 
 #include "Container.h"
 
+class BoolSelector;
+class Button;
 class Label;
 class LabelGS;
+class SheetStyle;
+class SheetStyleEx;
 class TextEdit;
 
 enum SheetAlignH : int {
@@ -29,6 +33,11 @@ public:
 
     // Sized to its text; starts a new line when none of this one is left.
     Label* addText(const StringBase<char>& iText, const LabelGS& iStyle, int iAlign);
+    // Sized to its caption and the style's text margins.
+    Button* addButton(const StringBase<char>& iText, const SheetStyle& iStyle, int iAlign);
+    // A box and the texts in the style's fonts, sized to its preferred width.
+    BoolSelector* addBoolSelector(const StringBase<char>& iText, const StringBase<char>& iSecondText,
+                                  const SheetStyleEx& iStyle, bool iValue, int iAlign);
     // An edit of iCount characters after the gap, behind an optional left-aligned pre-text; a
     // width of 0 fits iCount of the font's widest character.
     TextEdit* addTextEdit(const LabelGS& iStyle, const StringBase<char>& iPreText, int iCount, int iGap, int iWidth,

@@ -17,8 +17,8 @@ SkinManager* Skins() {
 
 Image2D* NewPicture(const Rect2i& iRect) {
     return getApplicationGeneric()->getEngine2D()->createImage2D(float(iRect.x), float(iRect.y), nullptr,
-                                                                 IMAGE2D_MODE_STRETCH, float(iRect.w),
-                                                                 float(iRect.h), gColorWhite, nullptr);
+                                                                 IMAGE2D_MODE_STRETCH, float(iRect.w), float(iRect.h),
+                                                                 gColorWhite, nullptr);
 }
 
 } // namespace
@@ -76,8 +76,7 @@ int Image::setSkinTexture(const int iSkinIndex) {
 void Image::refresh() {
     Component::refresh();
     mPicture->setColor(getColor());
-    const int mode =
-        mPicture->getMode() == IMAGE2D_MODE_SOURCE_RECT ? IMAGE2D_MODE_SOURCE_RECT : IMAGE2D_MODE_STRETCH;
+    const int mode = mPicture->getMode() == IMAGE2D_MODE_SOURCE_RECT ? IMAGE2D_MODE_SOURCE_RECT : IMAGE2D_MODE_STRETCH;
     mPicture->setSize(mRect.w, mRect.h, mode);
     mPicture->setPosition(mRect.x, mRect.y);
     if (showsSkinSlot()) {

@@ -149,9 +149,8 @@ void InfoTip::show() {
     const Point2i size = getSize();
     int placement = mData.mPlacement;
     if (!fitsOnScreen(placeAt(placement, size), size)) {
-        const auto fitting = std::find_if(kPlacements.begin(), kPlacements.end(), [&](const int iKind) {
-            return fitsOnScreen(placeAt(iKind, size), size);
-        });
+        const auto fitting = std::find_if(kPlacements.begin(), kPlacements.end(),
+                                          [&](const int iKind) { return fitsOnScreen(placeAt(iKind, size), size); });
         placement = fitting != kPlacements.end() ? *fitting : kPlacements.back();
     }
     mPlacement = placement;

@@ -61,8 +61,8 @@ private:
     TimerBase<Time> mFadeTimer;
     Text* mText = nullptr;
     // Tried in order when the content's own placement does not fit; the last is kept when none does.
-    static constexpr std::array<int, 8> kPlacements = {INFOTIP_ABOVE,       INFOTIP_BELOW,      INFOTIP_RIGHT,
-                                                       INFOTIP_LEFT,        INFOTIP_ABOVE_RIGHT, INFOTIP_ABOVE_LEFT,
-                                                       INFOTIP_BELOW_LEFT,  INFOTIP_BELOW_RIGHT};
+    static constexpr std::array<int, 8> kPlacements = {INFOTIP_ABOVE,      INFOTIP_BELOW,       INFOTIP_RIGHT,
+                                                       INFOTIP_LEFT,       INFOTIP_ABOVE_RIGHT, INFOTIP_ABOVE_LEFT,
+                                                       INFOTIP_BELOW_LEFT, INFOTIP_BELOW_RIGHT};
     int mPlacement = INFOTIP_ABOVE;
 };

@@ -1,5 +1,7 @@
 #include "LiftGS.h"
 
+#include "LiftG.h"
+
 #include "utils/Assert.h"
 #include "utils/StringBase.h"
 
@@ -56,4 +58,12 @@ LiftGSSimple::LiftGSSimple(const char* /*iKeyName*/, const char* const iPattern,
             }
         }
     }
+}
+
+LiftG* LiftGSStretched::createG(Lift* const iLift) const {
+    return new LiftGStretched(this, iLift);
+}
+
+LiftG* LiftGSSimple::createG(Lift* const iLift) const {
+    return new LiftGSimple(this, iLift);
 }

@@ -9,6 +9,9 @@
 #include "utils/Point2i.h"
 #include "utils/Rect2i.h"
 
+class Lift;
+class LiftG;
+
 enum LiftCaretState : int {
     LIFT_CARET_RELEASED = 0,
     LIFT_CARET_PRESSED = 1,
@@ -27,6 +30,8 @@ public:
     LiftGS(int iCountTex, const int* iSkinTextures, int iUpStyle, int iDownStyle, int iLeftStyle, int iRightStyle);
 
     int getType() const override { return CGS_TYPE_LIFT; }
+    // Owned by the caller.
+    virtual LiftG* createG(Lift* iLift) const = 0;
 
     int getUpStyle() const { return mUpStyle; }
     int getDownStyle() const { return mDownStyle; }
@@ -75,6 +80,7 @@ public:
     // Each slot's picture is the pattern with "%s" replaced by its word ("CarretPressed"...).
     LiftGSStretched(const char* iKeyName, const char* iPattern, int iUpStyle, int iDownStyle, int iLeftStyle,
                     int iRightStyle);
+    LiftG* createG(Lift* iLift) const override;
 };
 
 class LiftGSSimple : public LiftGS {
@@ -91,4 +97,5 @@ public:
     // Each slot's picture is the pattern with "%s" replaced by its word ("VerticalCarretUpPressed"...).
     LiftGSSimple(const char* iKeyName, const char* iPattern, int iUpStyle, int iDownStyle, int iLeftStyle,
                  int iRightStyle);
+    LiftG* createG(Lift* iLift) const override;
 };

@@ -73,7 +73,8 @@ void TextEdit::setText(const StringBase<char>& iText) {
 
 void TextEdit::getSelectedText(StringBase<char>& oText) const {
     const int start = mText->getSelectionStart();
-    oText = getText().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(mText->getSelectionEnd() - start))
+    oText = getText()
+                .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(mText->getSelectionEnd() - start))
                 .c_str();
 }
 

@@ -40,13 +40,12 @@ Color Blend(const Color& iFrom, const Color& iTo, const float iAmount) {
 
 } // namespace
 
-WindowLogo::WindowLogo(const LogoData* const iLogo, const ComponentCallbackFunction iEndFunction,
-                       void* const iUserData)
+WindowLogo::WindowLogo(const LogoData* const iLogo, const ComponentCallbackFunction iEndFunction, void* const iUserData)
     : WindowExt(Engine()->getScreenRect(), false, CGS_CONTAINER_INVISIBLE, true, false), mLogo(iLogo) {
     mEndCallback.set(iEndFunction, iUserData);
     Engine2D* const engine = Engine();
-    mImage.reset(engine->createImage2D(0.0f, 0.0f, mLogo->texture, IMAGE2D_MODE_TEXTURE_SIZE, 0.0f, 0.0f, gColorWhite,
-                                       nullptr));
+    mImage.reset(
+        engine->createImage2D(0.0f, 0.0f, mLogo->texture, IMAGE2D_MODE_TEXTURE_SIZE, 0.0f, 0.0f, gColorWhite, nullptr));
     const Point2i size(static_cast<int>(mImage->getWidth()), static_cast<int>(mImage->getHeight()));
     mImage->setPosition((engine->getWidth() - size.x) / 2, (engine->getHeight() - size.y) / 2);
     mImage->setColor(gColorZero);

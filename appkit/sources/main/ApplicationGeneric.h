@@ -175,7 +175,7 @@ protected:
 
     // Draws the frame: the world, the windows, the cursors and the statistics over them.
     int render();
-    // Textures 1 and 0: 32 by 32 white memory textures.
+    // Two application textures, 1 then 0, each a 32 by 32 memory texture filled white.
     void createWhiteTextures();
     // The fonts not yet loaded; a null entry is skipped. The first failure is logged and returned.
     int loadPolices();

@@ -42,9 +42,8 @@ void ApplicationGeneric::setLogo(const int iIndex, LogoData* const iLogo) {
 void ApplicationGeneric::playNextLogo(Component*, void* const iApplication) {
     ApplicationGeneric* const This = static_cast<ApplicationGeneric*>(iApplication);
     if (This->mLogoAct < This->getLogoCount()) {
-        const LogoData* const logo = This->mLogos[static_cast<std::size_t>(This->mLogoAct)].get();
-        KIT_ASSERT(logo);
-        (new WindowLogo(logo, playNextLogo, This))->open();
+        KIT_ASSERT(This->mLogos[This->mLogoAct]);
+        (new WindowLogo(This->mLogos[static_cast<std::size_t>(This->mLogoAct)].get(), playNextLogo, This))->open();
         ++This->mLogoAct;
         return;
     }

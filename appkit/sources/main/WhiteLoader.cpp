@@ -13,7 +13,9 @@ int WhiteLoader::loadDataOf(Texture* const iTexture, int) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "WhiteLoader::loadDataOf");
         return err;
     }
-    if (GetTextureFormat(iTexture->getFormat()).bitsPerPixel % 8 != 0) {
+    // Without a known format the pixels' layout is unknown too.
+    const int bitsPerPixel = GetTextureFormat(iTexture->getFormat()).bitsPerPixel;
+    if (bitsPerPixel == 0 || bitsPerPixel % 8 != 0) {
         KIT_LOG(LOG_KIND_ERROR, "WhiteLoader::loadDataOf", "Format de texture incorrect");
         return ERROR_FAILED;
     }

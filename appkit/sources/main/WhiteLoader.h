@@ -5,6 +5,6 @@
 
 class WhiteLoader : public TextureLoader {
 public:
-    // ERROR_FAILED for a format whose pixels are not whole bytes.
+    // ERROR_FAILED for an unknown format or one whose pixels are not whole bytes.
     int loadDataOf(Texture* iTexture, int iValue) override;
 };

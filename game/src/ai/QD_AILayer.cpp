@@ -141,7 +141,9 @@ bool QD_AILayer::StateHandler(const Korrin::StateMachineEvent event, const std::
     }
     if (event == Korrin::SME_ENTER) {
         enter_state(state);
-    } else if (state != QD_STATE_IDLE && state != QD_STATE_THINK && state != QD_STATE_DEAD) {
+    } else if (state == QD_STATE_THINK) {
+        think();
+    } else if (state != QD_STATE_IDLE && state != QD_STATE_DEAD) {
         update_action();
     }
     return true;

@@ -52,6 +52,10 @@ private:
     void enter_hit();
     // Once the body's current animation has played, back to think.
     void update_action();
+    // A computer opponent's decision.
+    void think();
+    // Kept for the profile's state_min decisions, then evaluated again from both lives.
+    void update_profile(const QD_AIConfig& config, const QD_Avatar& target);
 
     QD_Avatar& mAvatar;
     Korrin::KR_Timer mActionTimer;

@@ -26,9 +26,9 @@ QD_AILayer& QD_AILayerManager::add_layer(QD_Avatar& avatar) {
 }
 
 QD_AILayer* QD_AILayerManager::find_layer(const QD_Avatar& avatar) const {
-    const auto found = std::find_if(mLayers.begin(), mLayers.end(), [&avatar](const std::unique_ptr<QD_AILayer>& layer) {
-        return &layer->get_avatar() == &avatar;
-    });
+    const auto found =
+        std::find_if(mLayers.begin(), mLayers.end(),
+                     [&avatar](const std::unique_ptr<QD_AILayer>& layer) { return &layer->get_avatar() == &avatar; });
     return found != mLayers.end() ? found->get() : nullptr;
 }
 

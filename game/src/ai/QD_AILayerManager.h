@@ -35,6 +35,7 @@ public:
     void on_action(std::uint16_t netid, std::uint8_t action, float tick);
 
     QD_AIConfig& get_config() { return mConfig; }
+    const QD_AIConfig& get_config() const { return mConfig; }
     void set_default_config() { mConfig.set_default_config(); }
     void parse_config(const char* const fileName) { mConfig.parse_config(fileName); }
     float evaluate_action(const QD_Avatar& avatar, const QD_AIProfile profile, const QD_AIAction action) const {

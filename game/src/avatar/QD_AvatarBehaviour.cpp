@@ -26,8 +26,8 @@ struct StateRow {
 };
 
 constexpr StateRow kStates[QD_AVATAR_STATE_COUNT] = {
-    {kNoSpell, kNoSpell}, {0, kNoSpell}, {kNoSpell, kNoSpell}, {3, QD_SPELL_ATTACK},  {1, kNoSpell},
-    {2, kNoSpell},        {7, QD_SPELL_CURSE}, {5, QD_SPELL_PROTECT}, {6, QD_SPELL_HEAL}, {4, QD_SPELL_SUMMON}};
+    {kNoSpell, kNoSpell}, {0, kNoSpell},       {kNoSpell, kNoSpell},  {3, QD_SPELL_ATTACK}, {1, kNoSpell},
+    {2, kNoSpell},        {7, QD_SPELL_CURSE}, {5, QD_SPELL_PROTECT}, {6, QD_SPELL_HEAL},   {4, QD_SPELL_SUMMON}};
 
 // The state a cast of the spell type asks for; QD_STATE_NONE for no type.
 std::uint32_t ActionOf(const int spellType) {

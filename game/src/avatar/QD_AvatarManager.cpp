@@ -12,8 +12,7 @@
 namespace {
 
 constexpr Korrin::KR_MESSAGETYPE kCommands[] = {Korrin::KR_MSG_APPLY_ADD_SPELL, Korrin::KR_MSG_FORWARD_ADD_SPELL,
-                                                Korrin::KR_MSG_APPLY_REMOVE_SPELL,
-                                                Korrin::KR_MSG_FORWARD_REMOVE_SPELL};
+                                                Korrin::KR_MSG_APPLY_REMOVE_SPELL, Korrin::KR_MSG_FORWARD_REMOVE_SPELL};
 
 void Announce(const Korrin::KR_MESSAGETYPE type, const std::uint32_t value) {
     Korrin::KR_MessagePump::sendMessage(type, value, 0.0f);

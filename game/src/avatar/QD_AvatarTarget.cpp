@@ -48,8 +48,7 @@ void QD_Avatar::select_next_target() {
         return;
     }
     QD_Avatar* const first = avatars.find_by_player_index(kCandidates[player][0]);
-    set_target(first != nullptr && !first->is_dead() ? first
-                                                      : avatars.find_by_player_index(kCandidates[player][1]));
+    set_target(first != nullptr && !first->is_dead() ? first : avatars.find_by_player_index(kCandidates[player][1]));
 }
 
 // The heading about the vertical that turns the body's z axis towards the target.

@@ -1,6 +1,6 @@
 #include "QD_SessionAvatars.h"
 
-#include "QD_PlayerIndex.h"
+#include "avatar/QD_Avatar.h"
 
 #include <algorithm>
 
@@ -11,10 +11,11 @@ void QD_SessionAvatars::add(QD_Avatar* const avatar) {
 }
 
 bool QD_SessionAvatars::contains(const std::uint16_t netid) const {
-    return std::ranges::any_of(mAvatars, [netid](const QD_Avatar* const avatar) { return avatar->get_net_id() == netid; });
+    return std::ranges::any_of(mAvatars,
+                               [netid](const QD_Avatar* const avatar) { return avatar->get_net_id() == netid; });
 }
 
 bool QD_SessionAvatars::plays(const std::uint32_t playerIndex) const {
-    return std::ranges::any_of(mAvatars,
-                               [playerIndex](const QD_Avatar* const avatar) { return get_player_index(*avatar) == playerIndex; });
+    return std::ranges::any_of(
+        mAvatars, [playerIndex](const QD_Avatar* const avatar) { return avatar->get_player_index() == playerIndex; });
 }

@@ -73,6 +73,25 @@ TEST(MeshWriterTest, AClosedBoxWeldsItsCornersAndHasNoOpenEdge) {
     }
 }
 
+TEST(MeshWriterTest, ABoxFacesOutwardClockwiseSeenFromOutsideInARightHandedWorld) {
+    // The display culls counter-clockwise triangles and the scene's camera is right-handed: a
+    // face wound the other way shows the box's inside, turned away from its light.
+    rscpack::MeshSource mesh;
+    std::string error;
+    ASSERT_TRUE(rscpack::ParseMeshSource(rscpack::SplitSourceText("box 2 4 6\n"), &mesh, &error)) << error;
+    ASSERT_EQ(mesh.subMeshes.size(), 1u);
+    const std::vector<std::uint32_t>& triangles = mesh.subMeshes[0].strips[0];
+    ASSERT_EQ(triangles.size(), 36u);
+    for (std::size_t t = 0; t < triangles.size(); t += 3) {
+        const rscpack::MeshVertex& a = mesh.vertices[triangles[t]];
+        const rscpack::MeshVertex& b = mesh.vertices[triangles[t + 1]];
+        const rscpack::MeshVertex& c = mesh.vertices[triangles[t + 2]];
+        EXPECT_GT(a.normal.dot(a.position), 0.0f) << "triangle " << t / 3;
+        // Seen from outside, with the normal towards the eye, clockwise turns against it.
+        EXPECT_LT((b.position - a.position).cross(c.position - a.position).dot(a.normal), 0.0f) << "triangle " << t / 3;
+    }
+}
+
 TEST(MeshWriterTest, AnOpenQuadHasOpenEdgesAndOneSharedEdge) {
     const std::vector<ts::rsc::MeshShadowFace> faces =
         FacesOf(Write("shadow\nv 0 0 0\nv 0 1 0\nv 1 1 0\nv 1 0 0\ntri 0 1 2\ntri 0 2 3\n"));

@@ -43,7 +43,8 @@ bool ReadVertex(Fields& fields, MeshSource* mesh, std::string* error) {
     return true;
 }
 
-// Each face: four corners around its centre, wound clockwise seen from outside, v = 0 on top.
+// Each face: four corners around its centre, wound clockwise seen from outside in the scene's
+// right-handed world (the display culls counter-clockwise triangles), u to the right, v = 0 on top.
 void AddBox(const Vec3& size, MeshSource* mesh, std::vector<std::uint32_t>* strip) {
     const Vec3 half = size * 0.5f;
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -51,7 +52,8 @@ void AddBox(const Vec3& size, MeshSource* mesh, std::vector<std::uint32_t>* stri
         for (const float sign : {-1.0f, 1.0f}) {
             const Vec3 n = axes[axis] * sign;
             const Vec3 up = axis == 1 ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-            const Vec3 u = n.cross(up);
+            // Right, up and out make a right-handed frame.
+            const Vec3 u = up.cross(n);
             const Vec3 corners[4] = {-u - up, -u + up, u + up, u - up};
             const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
             const std::uint32_t first = static_cast<std::uint32_t>(mesh->vertices.size());

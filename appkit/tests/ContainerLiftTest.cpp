@@ -1,0 +1,127 @@
+// Scrolling lists: the scroll range, the lift and the items moving together, selection by click
+// and keys with the highlight, and centring the selection.
+
+#include "AssertCatcher.h"
+#include "WidgetFixture.h"
+
+#include "gui/ContainerLift.h"
+#include "gui/ContainerLiftGS.h"
+#include "gui/KeyEvent.h"
+#include "gui/Lift.h"
+#include "gui/LiftGS.h"
+#include "input/KeyCode.h"
+
+namespace {
+
+constexpr int kSound = 4;
+
+class ContainerLiftTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        mStyles->setComponentGS(CGS_LIFT_DEFAULT,
+                                new LiftGSStretched("", "lift%s.png", CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
+                                                    CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE));
+        mStyles->setComponentGS(CGS_CONTAINER_LIFT, new ContainerLiftGS(CGS_CONTAINER_INVISIBLE, CGS_LIFT_DEFAULT));
+        MakeSkin();
+    }
+    // At (50, 50), items 168 wide and 95 high, the lift at x 218; iCount items of 30.
+    ContainerLift* ShowList(const int iCount) {
+        auto* const list = new ContainerLift(Rect2i(50, 50, 200, 95), CGS_CONTAINER_INVISIBLE, kSound);
+        list->getCallback().set([](Component*, void* const iCalls) { ++*static_cast<int*>(iCalls); }, &mCalls);
+        for (int i = 0; i < iCount; ++i) {
+            list->addItem(new ProbeComponent("item", Rect2i(0, 0, 100, 30), &mLog));
+        }
+        Show(list);
+        return list;
+    }
+    static int Key(ContainerLift& iList, const int iKey) { return iList.onKeyEvent(KeyEvent(iKey, "", 0)); }
+
+    int mCalls = 0;
+};
+
+} // namespace
+
+TEST_F(ContainerLiftTest, TheScrollRangeEndsOnAWholeStepOfTheView) {
+    ContainerLift* const list = ShowList(10);
+    EXPECT_EQ(list->getScrollMax(), 300 - 90);
+    EXPECT_EQ(list->getLift()->getStep(), 10);
+    EXPECT_EQ(list->getLift()->getRect().x, 218);
+
+    ContainerLift* const few = ShowList(2);
+    EXPECT_EQ(few->getScrollMax(), 0);
+    const Lift* const lift = few->getLift();
+    EXPECT_GE(lift->getCaretLength(), lift->getTrackRect().h) << "the caret fills the track";
+}
+
+TEST_F(ContainerLiftTest, ItemsFollowTheScrollAndTheLift) {
+    ContainerLift* const list = ShowList(10);
+    list->setScroll(40);
+    EXPECT_EQ(list->getItem(0)->getY(), 50 - 40);
+    EXPECT_EQ(list->getItem(2)->getY(), 50 + 60 - 40);
+    EXPECT_EQ(list->getLift()->getValue(), 40);
+    // The lift's down arrow at the bottom of its 95 pixels.
+    Click(230, 140);
+    EXPECT_EQ(list->getScroll(), 50);
+    EXPECT_EQ(list->getItem(0)->getY(), 0);
+    list->scrollToPercent(100);
+    EXPECT_EQ(list->getScroll(), 210);
+    EXPECT_EQ(AssertionOf([&] { list->setScroll(211); }), "iScroll >= 0 && iScroll <= getScrollMax()");
+}
+
+TEST_F(ContainerLiftTest, AClickSelectsAndHighlightsTheItem) {
+    ContainerLift* const list = ShowList(10);
+    Click(60, 50 + 2 * 30 + 5);
+    EXPECT_EQ(list->getSelected(), 2);
+    EXPECT_EQ(mCalls, 1);
+    EXPECT_EQ(mSound->mPlayed, std::vector<int>{kSound});
+    const Image2D* const highlight = list->getHighlight();
+    EXPECT_EQ(PictureOf(highlight), "containerLiftSelection.png");
+    EXPECT_EQ(highlight->getY(), 110.0f);
+    EXPECT_EQ(highlight->getWidth(), 168.0f) << "the width of the items' area";
+    list->setScroll(20);
+    EXPECT_EQ(highlight->getY(), 90.0f) << "the highlight follows its item";
+    list->setSelected(2);
+    EXPECT_EQ(mCalls, 2) << "reported again for the same index";
+
+    list->setSelectable(false);
+    list->setSelected(2);
+    EXPECT_EQ(PictureOf(highlight), "") << "not shown when not selectable";
+    Click(60, 50 + 5);
+    EXPECT_EQ(list->getSelected(), 2);
+    list->clearItems();
+    EXPECT_EQ(list->getSelected(), -1);
+    EXPECT_EQ(list->getScrollMax(), 0);
+}
+
+TEST_F(ContainerLiftTest, KeysMoveTheSelectionAndCentreItWhenOutOfView) {
+    ContainerLift* const list = ShowList(10);
+    EXPECT_EQ(Key(*list, KEY_DOWN), 0) << "keyboard navigation is off";
+    list->setKeyboardNavigation(true);
+    const struct {
+        int key;
+        int selected;
+        int scroll;
+    } steps[] = {
+        {KEY_DOWN, 0, 0},  {KEY_UP, 0, 0},     {KEY_DOWN, 1, 0}, {KEY_DOWN, 2, 0}, {KEY_DOWN, 3, 58},
+        {KEY_END, 9, 210}, {KEY_DOWN, 9, 210}, {KEY_UP, 8, 210}, {KEY_HOME, 0, 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Key(*list, step.key), 1);
+        EXPECT_EQ(list->getSelected(), step.selected) << step.key;
+        EXPECT_EQ(list->getScroll(), step.scroll) << step.key << " to " << step.selected;
+    }
+    EXPECT_EQ(Key(*list, KEY_A), 0);
+    EXPECT_EQ(mSound->mPlayed.size(), 7u) << "a key that moves nothing plays nothing";
+}
+
+TEST_F(ContainerLiftTest, AShorterRangeMovesTheItemsWithTheScroll) {
+    ContainerLift* const list = ShowList(10);
+    list->setScroll(210);
+    list->setScrollStep(95);
+    EXPECT_EQ(list->getScrollMax(), 205);
+    EXPECT_EQ(list->getScroll(), 205);
+    EXPECT_EQ(list->getItem(0)->getY(), 50 - 205);
+    EXPECT_EQ(AssertionOf([&] { list->setScrollStep(0); }), "iStep >= 1");
+    EXPECT_EQ(AssertionOf([&] { list->setSelected(10); }), "iIndex >= -1 && iIndex < (int)getItemCount()");
+}
