@@ -70,7 +70,7 @@ TEST_F(ContainerTest, ExplicitMarginsOverrideTheStyles) {
 
     const ContainerGS* const style = mStyles->getContainerGS(CGS_FIRST_FREE);
     EXPECT_EQ(AssertionOf([&] { style->getMargin(); }), "mMarginGraphics == mMarginComponent");
-    EXPECT_EQ(AssertionOf([&] { mStyles->getContainerGS(CGS_LABEL_DEFAULT + 1); }),
+    EXPECT_EQ(AssertionOf([&] { mStyles->getContainerGS(CGS_CONTAINER_BORDERS_DEFAULT); }),
               "iStyle < getStyleCount() && mStyles[iStyle]");
 }
 

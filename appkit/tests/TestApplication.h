@@ -1,5 +1,5 @@
 #pragma once
-// An application with the managers a test gives it, a language table loaded with chosen texts
+// An application with only the managers a test gives it, a language table loaded with chosen texts
 // and a recording 2D engine that also counts its message hook.
 
 #include "engine2d/Engine2DRecording.h"
@@ -12,6 +12,7 @@
 
 class TestApplication : public ApplicationGeneric {
 public:
+    TestApplication() : ApplicationGeneric(WithoutManagers{}) {}
     // Takes ownership, deleting the manager it replaces.
     void setManager(Manager* const iManager) {
         Manager*& entry = mManagers[static_cast<std::size_t>(iManager->getId())];

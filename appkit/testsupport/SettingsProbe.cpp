@@ -20,7 +20,7 @@ namespace {
 
 class ProbeApplication : public ApplicationGeneric {
 public:
-    ProbeApplication() {
+    ProbeApplication() : ApplicationGeneric(WithoutManagers{}) {
         SoundManager* const sound = SoundManager::create(SOUND_MANAGER_EMPTY).release();
         mManagers[MANAGER_SOUND] = sound;
         sound->setChannelCount(8);

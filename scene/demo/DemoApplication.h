@@ -6,6 +6,7 @@
 
 class DemoApplication final : public ApplicationGeneric {
 public:
+    DemoApplication() : ApplicationGeneric(WithoutManagers{}) {}
     // Takes ownership.
     SystemTarsel& adoptSystem(SystemTarsel* const iSystem) {
         mManagers[MANAGER_SYSTEM] = iSystem;

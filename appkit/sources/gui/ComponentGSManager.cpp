@@ -2,7 +2,9 @@
 
 #include "ButtonGS.h"
 #include "ContainerGS.h"
+#include "ContainerLiftGS.h"
 #include "LabelGS.h"
+#include "TextEditGS.h"
 #include "WindowModalGS.h"
 #include "utils/Assert.h"
 #include "utils/Log.h"
@@ -21,8 +23,10 @@ void ComponentGSManager::createDefaultStyles() {
                    new LabelGS("CGS_LABEL_BUTTON_DEFAULT", 0, gColorBlack, 5, LABEL_ALIGN_V_CENTER));
     setComponentGS(CGS_BUTTON_INVISIBLE, new ButtonGSInvisible(0));
     setComponentGS(CGS_BUTTON_DYNAMIC, new ButtonGSSimpleDynamic(0));
+    setComponentGS(CGS_CONTAINER_LIFT, new ContainerLiftGS(CGS_CONTAINER_BORDERS_DEFAULT, CGS_LIFT_DEFAULT));
     setComponentGS(CGS_CONTAINER_INVISIBLE, new ContainerGSInvisible);
     setComponentGS(CGS_WINDOW_MODAL_SIMPLE, new WindowModalGSSimple);
+    setComponentGS(CGS_TEXT_EDIT, new TextEditGS(CGS_CONTAINER_BORDERS_DEFAULT));
 }
 
 void ComponentGSManager::reserveStyles(const int iCount) {

@@ -45,7 +45,7 @@ public:
     ManagerId getId() const override { return MANAGER_COMPONENTGS; }
     int init() override { return 0; }
 
-    // The kit's defaults whose style kinds exist.
+    // The kit's defaults, in the order 13, 12, 1, 2, 10, 7, 9, 14: the button styles copy style 12.
     void createDefaultStyles();
     // Grows the table to at least that many entries; never shrinks it.
     void reserveStyles(int iCount);

@@ -3,6 +3,7 @@
 #include "Lang.h"
 #include "engine2d/Engine2D.h"
 #include "engine2d/Police.h"
+#include "engine2d/Text.h"
 #include "gui/ComponentGSManager.h"
 #include "gui/InterfaceManager.h"
 #include "gui/LabelGS.h"
@@ -23,15 +24,22 @@
 #include "utils/MsgBox.h"
 #include "utils/ReleaseAndNull.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <thread>
 
 ApplicationGeneric* gApplicationGeneric = nullptr;
 
 namespace {
 
 constexpr int kLangFileNotFound = 44;
+constexpr int kLangRenderError = 2;
+constexpr int kSdkVersion = 1300;
+constexpr int kChannelCount = 8;
+constexpr int kFullVolume = 255;
 
 // A file of the working folder (one the program wrote), a file the streams read from the resource
 // archive, or a picture of the archive under its used-size name.
@@ -72,18 +80,45 @@ void Quit() {
 
 } // namespace
 
-ApplicationGeneric::ApplicationGeneric() : mManagers(MANAGER_COUNT, nullptr) {
+ApplicationGeneric::ApplicationGeneric(WithoutManagers)
+    : mManagers(MANAGER_COUNT, nullptr), mEngine2DKind(ENGINE2D_KIND_TARSEL), mSoundManagerKind(SOUND_MANAGER_EMPTY) {
     gApplicationGeneric = this;
     mState = APPSTATE_CONSTRUCTED;
     SetApplicationHooks({PrepareMessageBox, PauseUpdates, ErrorText, LoadedLangText, Quit});
 }
 
+ApplicationGeneric::ApplicationGeneric() : ApplicationGeneric(WithoutManagers{}) {
+    mState = APPSTATE_CONSTRUCTING;
+    // Its failures are logged; the managers that need the engine report them again.
+    SystemTarsel::initStatic();
+    InitLog();
+    const StringBase<char> dashes(std::string(86, '-').c_str());
+    StringBase<char> name("Execution de ");
+    name += mName;
+    StringBase<char> version("Version SDK : ");
+    version << std::int32_t(kSdkVersion);
+    for (const char* const line : {dashes.c_str(), name.c_str(), version.c_str(), dashes.c_str()}) {
+        KIT_LOG(LOG_KIND_INFO, "ApplicationGeneric::ApplicationGeneric", line);
+    }
+    mManagers[MANAGER_INTERFACE] = new InterfaceManager;
+    mManagers[MANAGER_INPUT] = new InputManager;
+    mManagers[MANAGER_SKIN] = new SkinManager;
+    ComponentGSManager* const styles = new ComponentGSManager;
+    mManagers[MANAGER_COMPONENTGS] = styles;
+    styles->createDefaultStyles();
+    mManagers[MANAGER_LANG] = new Lang;
+    mManagers[MANAGER_SYSTEM] = new SystemTarsel;
+    mState = APPSTATE_CONSTRUCTED;
+}
+
 ApplicationGeneric::~ApplicationGeneric() {
+    KIT_LOG(LOG_KIND_TRACE, "ApplicationGeneric::~ApplicationGeneric",
+            "Entrée dans ApplicationGeneric::~ApplicationGeneric()");
+    preDestroy();
     for (int id = MANAGER_COUNT - 1; id >= 0; --id) {
         Manager*& manager = mManagers[static_cast<std::size_t>(id)];
         if (id == MANAGER_ENGINE2D) {
-            // Their glyph textures go while the 2D engine is still there, after the windows' texts.
-            mPolice.clear();
+            // Their references go back while the 2D engine is still there.
             releaseTexGames();
         }
         StringBase<char> text("Destruction du manager ");
@@ -96,11 +131,176 @@ ApplicationGeneric::~ApplicationGeneric() {
     gApplicationGeneric = nullptr;
 }
 
+void ApplicationGeneric::preDestroy() {
+    KIT_LOG(LOG_KIND_TRACE, "ApplicationGeneric::preDestroy", "Entrée dans ApplicationGeneric::preDestroy()");
+    mStatsText.reset();
+    // The windows' texts go before their fonts, and the fonts' glyphs before the 2D engine.
+    delete mManagers[MANAGER_INTERFACE];
+    mManagers[MANAGER_INTERFACE] = nullptr;
+    mPolice.clear();
+}
+
+int ApplicationGeneric::run() {
+    mState = APPSTATE_STARTING;
+    mBasePath = SystemTarsel::getResourceRoot();
+    mManagers[MANAGER_ENGINE2D] = Engine2D::create(mEngine2DKind);
+    std::unique_ptr<SoundManager> sound = SoundManager::create(mSoundManagerKind);
+    if (!sound->isAvailable()) {
+        sound = SoundManager::create(SOUND_MANAGER_EMPTY);
+    }
+    sound->setChannelCount(kChannelCount);
+    sound->setChannelGroupCount(CHANNEL_GROUP_COUNT_DEFAULT);
+    sound->setChannelGroup1({0, 1});
+    sound->setChannelGroupVolume(1, kFullVolume);
+    sound->setChannelGroup0({1, kChannelCount - 1});
+    sound->setChannelGroupVolume(0, kFullVolume);
+    mManagers[MANAGER_SOUND] = sound.release();
+
+    createWhiteTextures();
+
+    const int err = init();
+    if (err != ERROR_OK) {
+        return err == ERROR_STOP_RENDERING ? ERROR_OK : err;
+    }
+    mFrameTimer = std::make_unique<TimerBase<Time>>();
+    mFrameTimer->restart();
+    mLastFrameTime = mFrameTime = Time(0);
+    mLogoAct = 0;
+    if (mShowLogos) {
+        // Starts the application after the last logo.
+        playNextLogo(nullptr, this);
+    } else {
+        getMouse().setCursorVisible(true, -1);
+        start();
+    }
+    if (mShowStats && mStatsText == nullptr) {
+        // An empty font slot fails as well, without being read.
+        if (!isFont0Loaded()) {
+            AssertCaught("getPoliceCount() > 0 && POL(0)->isLoaded()");
+        }
+        createStatsText();
+    }
+    mState = APPSTATE_RUNNING;
+    getComponentGSManager()->checkDefaultStyles();
+    mainLoop();
+    return ERROR_OK;
+}
+
+int ApplicationGeneric::init() {
+    mState = APPSTATE_INITIALISING;
+    for (Manager* const manager : mManagers) {
+        if (manager == nullptr) {
+            continue;
+        }
+        const int err = manager->init();
+        if (err != ERROR_OK && err != ERROR_ALREADY_INITIALIZED) {
+            return err;
+        }
+    }
+    return loadPolices();
+}
+
+void ApplicationGeneric::update() {
+    getInterfaceManager()->update();
+}
+
+void ApplicationGeneric::mainLoop() {
+    SystemTarsel* const system = getSystem();
+    TimerBase<Time> turn;
+    turn.restart();
+    // A quit asked during a turn ends the loop before the next system update.
+    while (!mQuit && system->update() == ERROR_OK) {
+        pace(turn);
+        updateStep();
+        renderStep();
+    }
+}
+
+void ApplicationGeneric::pace(TimerBase<Time>& ioTurn) const {
+    if (mFrameRateLimit > 0.0f) {
+        const float rest = 1000.0f / mFrameRateLimit - float(ioTurn.getTime().getMilliseconds());
+        if (rest > 0.0f) {
+            std::this_thread::sleep_for(std::chrono::duration<float, std::milli>(rest));
+        }
+    }
+    ioTurn.restart();
+}
+
+void ApplicationGeneric::updateStep() {
+    const MutexLocker lock(mMutex);
+    if (!mUpdateEnabled) {
+        return;
+    }
+    const Time now = mFrameTimer->getTime();
+    mFrameTime = now - mLastFrameTime;
+    mLastFrameTime = now;
+    restartStats(STATS_ANIMATE);
+    update();
+    pauseStats(STATS_ANIMATE);
+}
+
+void ApplicationGeneric::renderStep() {
+    const MutexLocker lock(mMutex);
+    if (mStatsText != nullptr) {
+        mStatsText->setText(buildStatsText(), true, false);
+    }
+    render();
+}
+
+int ApplicationGeneric::render() {
+    Engine2D* const engine2D = getEngine2D();
+    restartStats(STATS_RENDER);
+    restartStats(STATS_RENDER3D);
+    int err = engine2D->beginFrame();
+    pauseStats(STATS_RENDER3D);
+    if (err != ERROR_OK) {
+        pauseStats(STATS_RENDER);
+        return err == ERROR_STOP_RENDERING ? ERROR_OK : err;
+    }
+    restartStats(STATS_RENDER2D);
+    err = engine2D->beginFrame2D();
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::render");
+        return err;
+    }
+    err = getInterfaceManager()->render();
+    if (err != ERROR_OK && err != ERROR_STOP_RENDERING) {
+        MsgBox("%s", getLangCText(kLangRenderError));
+        QuitApplication(0);
+    }
+    err = getMouse().render();
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::render");
+        return err;
+    }
+    if (mStatsText != nullptr) {
+        mStatsText->render();
+    }
+    err = engine2D->endFrame2D();
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::render");
+        return err;
+    }
+    pauseStats(STATS_RENDER2D);
+    err = engine2D->endFrame();
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ApplicationGeneric::render");
+        return err;
+    }
+    pauseStats(STATS_RENDER);
+    return ERROR_OK;
+}
+
 const char* ApplicationGeneric::getErrorText(const int iErrorCode) const {
     return ErrorCodeToText(iErrorCode);
 }
 
 // Managers
+
+SystemTarsel* ApplicationGeneric::getSystem() const {
+    KIT_ASSERT((SystemTarsel*)mManagers[MANAGER_SYSTEM]);
+    return static_cast<SystemTarsel*>(mManagers[MANAGER_SYSTEM]);
+}
 
 Lang* ApplicationGeneric::getLang() const {
     KIT_ASSERT((Lang*)mManagers[MANAGER_LANG]);

@@ -5,10 +5,12 @@
 #include "LogoData.h"
 #include "WhiteLoader.h"
 #include "gui/ComponentCallback.h"
+#include "gui/SheetStyle.h"
 #include "utils/Manager.h"
 #include "utils/Mutex.h"
 #include "utils/StringBase.h"
 #include "utils/Time.h"
+#include "utils/TimerBase.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,8 @@ class Police;
 class SkinManager;
 class SoundManager;
 class StreamGenericR;
+class SystemTarsel;
+class Text;
 
 enum AppState : int {
     APPSTATE_CONSTRUCTING = 0,
@@ -38,24 +42,37 @@ enum AppState : int {
 
 class ApplicationGeneric {
 public:
-    // Sets the locator.
+    // Starts the engine binding, then creates every manager but the 2D engine and the sound
+    // manager, with the default styles; sets the locator.
     ApplicationGeneric();
-    // Deletes the managers from the highest id to the lowest, then clears the locator.
+    // preDestroy, then deletes the managers from the highest id to the lowest and clears the locator.
     virtual ~ApplicationGeneric();
     ApplicationGeneric(const ApplicationGeneric&) = delete;
     ApplicationGeneric& operator=(const ApplicationGeneric&) = delete;
 
     // The base version is ErrorCodeToText.
     virtual const char* getErrorText(int iErrorCode) const;
-    virtual void update() {}
+    // Once a main-loop turn: the windows' update.
+    virtual void update();
     virtual bool queryFlag() const { return true; }
     virtual int queryValue() const { return -1; }
+    // Initialises the managers in id order, then loads the fonts not yet loaded.
+    virtual int init();
     virtual void suspend() {}
     virtual void resume() {}
     // Opens the first window, once, after the logo sequence.
     virtual void start() {}
 
+    // Creates the 2D engine and the sound manager, initialises, then runs the main loop until the
+    // program quits: 0 after a normal end or an init that answers ERROR_STOP_RENDERING, else the
+    // error of init.
+    int run();
+    // The fonts, the windows and the statistics text go; a subclass destructor calls it before it
+    // saves its own state. A second call finds nothing more to delete.
+    void preDestroy();
+
     // Managers: each accessor asserts that the entry is set; a peek may answer null.
+    SystemTarsel* getSystem() const;
     Lang* getLang() const;
     Lang* peekLang() const;
     Engine2D* getEngine2D() const;
@@ -122,6 +139,15 @@ public:
     void quit();
     Time getFrameTime() const { return mFrameTime; }
     Mutex& getMutex() { return mMutex; }
+    // Frames a second the loop keeps to, sleeping out the rest of each turn; 0 runs the turns
+    // back to back, for benchmarks and tests that step frames.
+    void setFrameRateLimit(const float iLimit) { mFrameRateLimit = iLimit; }
+
+    // The frame statistics overlay: timers of the render, its 2D and 3D parts and the update, shown
+    // in font 0 at the top left. Switching it on again starts the timers from zero.
+    void setShowStats(bool iShown);
+    // The overlay's text from its timers and the 2D engine's texture memory.
+    StringBase<char> buildStatsText();
 
     // Paths and archives.
     // Opens the big file and adds it to the archives searched before the files.
@@ -142,6 +168,13 @@ public:
     int createStreamRead(const char* iPath, StreamGenericR*& oStream, int iOptions, bool iDetectFileType) const;
 
 protected:
+    // The members and the locator without the engine binding and any manager, for hosts that give
+    // the application only the managers they use.
+    struct WithoutManagers {};
+    explicit ApplicationGeneric(WithoutManagers);
+
+    // Draws the frame: the world, the windows, the cursors and the statistics over them.
+    int render();
     // Two application textures, 1 then 0, each a 32 by 32 memory texture filled white.
     void createWhiteTextures();
     // The fonts not yet loaded; a null entry is skipped. The first failure is logged and returned.
@@ -158,8 +191,15 @@ protected:
     bool mQuit = false;
     // Searched in registration order.
     std::vector<std::unique_ptr<BigFile>> mBigFiles;
+    // Given to Engine2D::create and SoundManager::create by run.
+    int mEngine2DKind;
+    int mSoundManagerKind;
+    // Running from the end of init.
+    std::unique_ptr<TimerBase<Time>> mFrameTimer;
+    Time mLastFrameTime;
     // Milliseconds between the last two updates.
     Time mFrameTime;
+    float mFrameRateLimit = kDefaultFrameRateLimit;
     std::vector<std::unique_ptr<Police>> mPolice;
     bool mShowLogos = true;
     // The next logo to show.
@@ -169,8 +209,29 @@ protected:
     WhiteLoader mWhiteLoader;
     // The folder of the application's pictures.
     StringBase<char> mImagesPath = "data\\Ressources\\images\\";
+    // The defaults of sheet items, which the game sets up in its init.
+    SheetStyle mDefaultSheetStyle;
+    SheetStyleEx mDefaultSheetStyleEx;
 
 private:
+    static constexpr float kDefaultFrameRateLimit = 60.0f;
+    enum StatsTimer : int { STATS_RENDER, STATS_RENDER2D, STATS_RENDER3D, STATS_ANIMATE, STATS_TIMER_COUNT };
+
+    void mainLoop();
+    // Sleeps out what is left of the turn the timer measures, then restarts it.
+    void pace(TimerBase<Time>& ioTurn) const;
+    void updateStep();
+    void renderStep();
+    bool isFont0Loaded() const;
+    void createStatsText();
+    void restartStats(StatsTimer iTimer);
+    void pauseStats(StatsTimer iTimer);
+
+    bool mShowStats = false;
+    // Null while the overlay is off.
+    std::unique_ptr<TimerBase<Time>> mStatsTimers[STATS_TIMER_COUNT];
+    std::unique_ptr<Text> mStatsText;
+
     void releaseTexGames();
     // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
     int findInBigFiles(const char* iPath, std::unique_ptr<MemoryFile>& oFile) const;
