@@ -14,6 +14,10 @@
 using Bytes = std::vector<std::uint8_t>;
 
 inline void Receive(Korrin::KR_Session& session, const Bytes& bytes) {
+    // An empty vector's data may be null, which memcpy must not be given.
+    if (bytes.empty()) {
+        return;
+    }
     std::memcpy(session.get_rdata() + session.get_rdata_size(), bytes.data(), bytes.size());
     session.add_rdata_size(static_cast<std::uint32_t>(bytes.size()));
 }
