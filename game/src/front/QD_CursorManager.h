@@ -1,0 +1,52 @@
+#pragma once
+// The four players' cursors: the local player's follows the mouse, the others glide towards the
+// positions the network reports for them. Attached cursors are children of the container, which
+// deletes them with its components.
+
+#include "game/QD_PlayerCursors.h"
+
+#include <cstdint>
+
+class Container;
+class QD_Cursor;
+
+class QD_CursorManager : public QD_PlayerCursors {
+public:
+    static constexpr int CURSOR_COUNT = 4;
+
+    // Lives for the whole run.
+    static QD_CursorManager& getInstance();
+
+    QD_CursorManager(const QD_CursorManager&) = delete;
+    QD_CursorManager& operator=(const QD_CursorManager&) = delete;
+
+    // Where later attaches go.
+    void set_container(Container* iContainer) { mContainer = iContainer; }
+    // The player's cursor, disabled and not attached; nothing when it exists.
+    void create_cursor(int iIndex);
+    void attach_cursor(int iIndex);
+    void show_cursors();
+    void delete_cursor(int iIndex);
+    void remove_cursors();
+    // Drops the four cursors without deleting them, once their container has.
+    void forget_cursors();
+    // The local cursor jumps to the mouse.
+    void select(std::uint8_t iIndex) override;
+    // The local cursor to 2 pixels right of and below the mouse, a step for every other.
+    void on_mouse_move(int iX, int iY);
+
+    // Null when that player has none.
+    QD_Cursor* getCursor(int iIndex) const;
+    std::uint8_t get_selected() const override { return mSelected; }
+    QD_Cursor* get_selected_cursor() const { return getCursor(mSelected); }
+    bool get_selected_position(std::uint16_t& oX, std::uint16_t& oY) const override;
+    void set_target(std::uint8_t iIndex, std::uint16_t iX, std::uint16_t iY) override;
+
+private:
+    QD_CursorManager() = default;
+    ~QD_CursorManager() = default;
+
+    QD_Cursor* mCursors[CURSOR_COUNT] = {};
+    std::uint8_t mSelected = 0;
+    Container* mContainer = nullptr;
+};
