@@ -116,7 +116,7 @@ std::vector<std::uint32_t> StripOf(const std::vector<std::uint32_t>& triangles) 
 bool WriteShadow(ImageBuilder& image, const MeshSource& source, const Welded& locations, std::uint32_t* outOffset,
                  std::string* error) {
     const Welded corners = Weld(source.vertices, [](const MeshVertex& v) {
-        return BitsOf(&v.position, sizeof(v.position)) + SkinKey(v) + BitsOf(&v.normal, sizeof(v.normal));
+        return BitsOf(&v.position, sizeof(v.position)) + BitsOf(&v.normal, sizeof(v.normal)) + SkinKey(v);
     });
     std::vector<rsc::MeshShadowFace> faces;
     std::vector<std::array<std::uint16_t, 3>> faceLocations;
