@@ -29,8 +29,9 @@ constexpr const char* kBoxName = "meshes\\shadowbox.msh";
 constexpr const char* kPanelName = "meshes\\bakedpanel.msh";
 constexpr int kLoadSteps = 1000;
 constexpr std::uint32_t kCullClockwise = 0x1000;
-// The way the sunlight goes: right, down and away from the camera.
-const ts::math::Vec3 kSunVector(0.21f, -0.31f, 0.93f);
+// The way the sunlight goes: left, down and away from the camera, so that the box's shadow falls
+// on the floor left of it and its front face is sunlit.
+const ts::math::Vec3 kSunVector(-0.5f, -0.4f, 0.77f);
 
 // Stands in for the frame clear: colour and depth of the current target.
 class ClearObject final : public TsDpyObjectOf<TsDpyObject> {

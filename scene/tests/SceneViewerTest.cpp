@@ -1,6 +1,6 @@
 // The scene viewer run headless on the game data: its dumped frame shows the arena, the demo figure
 // standing in it and the particle fountain rising behind it, the floor lit by the sun and darker
-// in the pillar's shadow.
+// in the figure's and the pillar's shadows.
 
 #include "ScreenProjection.h"
 #include "ViewerOrbit.h"
@@ -110,4 +110,24 @@ TEST(SceneViewerTest, TheDumpedFrameShowsTheArenaTheFigureItsShadowAndTheParticl
     EXPECT_GT(CountIn(tga, round, shadowed), 150) << "the figure's shadow";
     EXPECT_EQ(CountIn(tga, {int(feet.x) + 80, int(feet.y) - 10, kWidth, int(feet.y) + 15}, shadowed), 0)
         << "no shadow on the open floor right of the figure";
+
+    // The sun stands high at the right, a little in front (arena\arena.scn: at 12 20 6): the
+    // pillar, 1 x 3 x 1 on the floor round (-2.5, -1), throws its top some 2.5 left and 1.2 back.
+    for (const Vec3& inShadow : {Vec3(-3.75f, 0.0f, -1.6f), Vec3(-4.5f, 0.0f, -2.0f), Vec3(-4.0f, 0.0f, -2.2f)}) {
+        EXPECT_TRUE(shadowed(PixelAt(tga, inShadow))) << "the pillar's shadow at x " << inShadow.x;
+    }
+    for (const Vec3& inLight : {Vec3(-1.0f, 0.0f, -2.0f), Vec3(-4.0f, 0.0f, 1.0f), Vec3(-4.5f, 0.0f, -0.2f)}) {
+        EXPECT_EQ(PixelAt(tga, inLight), litFloor) << std::hex << "the sunlit floor at x " << inLight.x;
+    }
+    // The pillar's front turns to the sun: one colour all over, with no darker wedge.
+    const std::uint32_t front = PixelAt(tga, Vec3(-2.5f, 1.5f, -0.5f));
+    for (const float x : {-2.9f, -2.5f, -2.1f}) {
+        for (const float y : {0.1f, 0.5f, 1.5f, 2.5f, 2.9f}) {
+            const std::uint32_t rgb = PixelAt(tga, Vec3(x, y, -0.5f));
+            for (const int shift : {16, 8, 0}) {
+                EXPECT_NEAR(Channel(rgb, shift), Channel(front, shift), 2)
+                    << std::hex << "the pillar's front at " << x << ", " << y << ": " << rgb;
+            }
+        }
+    }
 }

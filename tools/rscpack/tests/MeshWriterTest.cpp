@@ -42,9 +42,15 @@ std::vector<ts::rsc::MeshShadowFace> FacesOf(const std::vector<std::uint8_t>& im
     return faces;
 }
 
+bool Same(const ts::math::Vec3& a, const ts::math::Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 } // namespace
 
-TEST(MeshWriterTest, AClosedBoxWeldsItsCornersAndHasNoOpenEdge) {
+// A hard edge keeps one shadow vertex per face normal, so that each face of the box is lit or not
+// as a whole; the faces still meet across every edge, found by position.
+TEST(MeshWriterTest, AClosedBoxKeepsACornerPerFaceAndHasNoOpenEdge) {
     const std::vector<std::uint8_t> image = Write("shadow\nlit\nbox 2 2 2\n");
     const auto header = At<MeshHeader>(image, 0);
     EXPECT_EQ(header.loc.bsize / 12, 24u);
@@ -53,10 +59,22 @@ TEST(MeshWriterTest, AClosedBoxWeldsItsCornersAndHasNoOpenEdge) {
     EXPECT_EQ(header.flags, std::uint32_t(ts::rsc::MESH_LIT | ts::rsc::MESH_SHADOWING));
     EXPECT_EQ(header.locProcess, 0u);
     const auto shadow = At<ts::rsc::MeshShadow>(image, header.shdProcess);
-    EXPECT_EQ(shadow.vtxCpt, 8u);
+    ASSERT_EQ(shadow.vtxCpt, 24u);
+    std::vector<ts::rsc::MeshShadowVertex> vertices(shadow.vtxCpt);
+    std::memcpy(vertices.data(), image.data() + shadow.vertices, vertices.size() * sizeof(vertices[0]));
     const std::vector<ts::rsc::MeshShadowFace> faces = FacesOf(image);
     ASSERT_EQ(faces.size(), 12u);
+    const auto at = [&](const ts::rsc::MeshShadowFace& face, const std::uint32_t i) {
+        return vertices[face.vertices[i % 3]].position;
+    };
     for (std::size_t f = 0; f < faces.size(); ++f) {
+        // Every corner of a face carries the face's outward normal.
+        const ts::math::Vec3 normal = (at(faces[f], 2) - at(faces[f], 0)).cross(at(faces[f], 1) - at(faces[f], 0));
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const ts::math::Vec3& n = vertices[faces[f].vertices[i]].normal;
+            EXPECT_EQ(n.cross(normal).dot(n.cross(normal)), 0.0f) << "face " << f << " corner " << i;
+            EXPECT_GT(n.dot(normal), 0.0f) << "face " << f << " corner " << i;
+        }
         for (std::uint32_t i = 0; i < 3; ++i) {
             const std::int16_t across = faces[f].adjacent[i];
             ASSERT_GE(across, 0) << "face " << f << " edge " << i;
@@ -64,9 +82,8 @@ TEST(MeshWriterTest, AClosedBoxWeldsItsCornersAndHasNoOpenEdge) {
             const ts::rsc::MeshShadowFace& other = faces[std::size_t(across)];
             bool back = false;
             for (std::uint32_t k = 0; k < 3; ++k) {
-                back = back ||
-                       (other.vertices[k] == faces[f].vertices[(i + 1) % 3] &&
-                        other.vertices[(k + 1) % 3] == faces[f].vertices[i] && other.adjacent[k] == std::int16_t(f));
+                back = back || (Same(at(other, k), at(faces[f], i + 1)) && Same(at(other, k + 1), at(faces[f], i)) &&
+                                other.adjacent[k] == std::int16_t(f));
             }
             EXPECT_TRUE(back) << "face " << f << " edge " << i;
         }

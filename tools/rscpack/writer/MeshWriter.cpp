@@ -7,6 +7,7 @@
 #include "resources/TsRscUID.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -109,55 +110,57 @@ std::vector<std::uint32_t> StripOf(const std::vector<std::uint32_t>& triangles) 
     return strip;
 }
 
-// The faces of every submesh over the locations, each with its neighbour across each edge.
+// The faces of every submesh. A shadow vertex is one location with one normal, so that a hard edge
+// keeps a vertex per face and each face is lit or not as a whole; neighbours across an edge are
+// found by location.
 bool WriteShadow(ImageBuilder& image, const MeshSource& source, const Welded& locations, std::uint32_t* outOffset,
                  std::string* error) {
+    const Welded corners = Weld(source.vertices, [](const MeshVertex& v) {
+        return BitsOf(&v.position, sizeof(v.position)) + BitsOf(&v.normal, sizeof(v.normal)) + SkinKey(v);
+    });
     std::vector<rsc::MeshShadowFace> faces;
+    std::vector<std::array<std::uint16_t, 3>> faceLocations;
     for (const MeshSubMeshSource& subMesh : source.subMeshes) {
         for (const std::vector<std::uint32_t>& strip : subMesh.strips) {
             for (std::size_t t = 0; t < strip.size(); t += 3) {
                 rsc::MeshShadowFace face{};
+                std::array<std::uint16_t, 3> at{};
                 for (std::uint32_t i = 0; i < 3; ++i) {
-                    face.vertices[i] = locations.remap[strip[t + i]];
+                    face.vertices[i] = corners.remap[strip[t + i]];
                     face.adjacent[i] = -1;
+                    at[i] = locations.remap[strip[t + i]];
                 }
-                if (face.vertices[0] != face.vertices[1] && face.vertices[1] != face.vertices[2] &&
-                    face.vertices[2] != face.vertices[0]) {
+                if (at[0] != at[1] && at[1] != at[2] && at[2] != at[0]) {
                     faces.push_back(face);
+                    faceLocations.push_back(at);
                 }
             }
         }
     }
-    if (faces.size() > 0x7FFF || locations.firstVertex.size() > 0xFFFF) {
+    if (faces.size() > 0x7FFF || corners.firstVertex.size() > 0xFFFF) {
         *error = "too many shadow faces or vertices";
         return false;
     }
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::int16_t> edges;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         for (std::uint32_t i = 0; i < 3; ++i) {
-            edges.emplace(std::make_pair(faces[f].vertices[i], faces[f].vertices[(i + 1) % 3]), std::int16_t(f));
+            edges.emplace(std::make_pair(faceLocations[f][i], faceLocations[f][(i + 1) % 3]), std::int16_t(f));
         }
     }
-    for (rsc::MeshShadowFace& face : faces) {
+    for (std::size_t f = 0; f < faces.size(); ++f) {
         for (std::uint32_t i = 0; i < 3; ++i) {
-            const auto twin = edges.find(std::make_pair(face.vertices[(i + 1) % 3], face.vertices[i]));
-            face.adjacent[i] = twin != edges.end() ? twin->second : std::int16_t(-1);
+            const auto twin = edges.find(std::make_pair(faceLocations[f][(i + 1) % 3], faceLocations[f][i]));
+            faces[f].adjacent[i] = twin != edges.end() ? twin->second : std::int16_t(-1);
         }
-    }
-    // A shadow vertex takes the mean of the normals at its location.
-    std::vector<Vec3> normals(locations.firstVertex.size(), Vec3(0.0f, 0.0f, 0.0f));
-    for (std::size_t v = 0; v < source.vertices.size(); ++v) {
-        normals[locations.remap[v]] += source.vertices[v].normal;
     }
     std::vector<rsc::MeshShadowVertex> vertices;
-    for (std::size_t l = 0; l < locations.firstVertex.size(); ++l) {
-        const MeshVertex& vertex = source.vertices[locations.firstVertex[l]];
-        const Vec3& normal = normals[l];
-        const float length = std::sqrt(normal.dot(normal));
+    for (const std::uint32_t first : corners.firstVertex) {
+        const MeshVertex& vertex = source.vertices[first];
+        const float length = std::sqrt(vertex.normal.dot(vertex.normal));
         const auto heaviest =
             std::max_element(vertex.bones.begin(), vertex.bones.end(),
                              [](const MeshBoneWeight& a, const MeshBoneWeight& b) { return a.weight < b.weight; });
-        vertices.push_back({vertex.position, length > 0.0f ? normal * (1.0f / length) : normal,
+        vertices.push_back({vertex.position, length > 0.0f ? vertex.normal * (1.0f / length) : vertex.normal,
                             heaviest != vertex.bones.end() ? ts::UIDFromName(heaviest->bone.c_str()) : 0u});
     }
     rsc::MeshShadow shadow{std::uint16_t(vertices.size()), std::uint16_t(faces.size()), AppendAll(image, vertices),
