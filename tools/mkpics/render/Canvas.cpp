@@ -90,9 +90,13 @@ void Canvas::blend(const int iX, const int iY, const Rgba iColor, const float iC
     p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
 }
 
-template <typename Inside> void Canvas::shape(Inside&& iInside, const Rgba iColor) {
-    for (int y = 0; y < mHeight; ++y) {
-        for (int x = 0; x < mWidth; ++x) {
+template <typename Inside> void Canvas::shape(const Point iMin, const Point iMax, Inside&& iInside, const Rgba iColor) {
+    const int top = std::max(0, static_cast<int>(std::floor(iMin.y)));
+    const int bottom = std::min(mHeight, static_cast<int>(std::ceil(iMax.y)) + 1);
+    const int left = std::max(0, static_cast<int>(std::floor(iMin.x)));
+    const int right = std::min(mWidth, static_cast<int>(std::ceil(iMax.x)) + 1);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
             int inside = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
@@ -131,11 +135,14 @@ void Canvas::frame(const int iThickness, const Rgba iColor) {
 }
 
 void Canvas::disc(const Point iCentre, const float iRadius, const Rgba iColor) {
-    shape([&](const Point p) { return std::hypot(p.x - iCentre.x, p.y - iCentre.y) <= iRadius; }, iColor);
+    shape({iCentre.x - iRadius, iCentre.y - iRadius}, {iCentre.x + iRadius, iCentre.y + iRadius},
+          [&](const Point p) { return std::hypot(p.x - iCentre.x, p.y - iCentre.y) <= iRadius; }, iColor);
 }
 
 void Canvas::ring(const Point iCentre, const float iRadius, const float iThickness, const Rgba iColor) {
+    const float outer = iRadius + iThickness / 2;
     shape(
+        {iCentre.x - outer, iCentre.y - outer}, {iCentre.x + outer, iCentre.y + outer},
         [&](const Point p) {
             return std::abs(std::hypot(p.x - iCentre.x, p.y - iCentre.y) - iRadius) <= iThickness / 2;
         },
@@ -143,11 +150,21 @@ void Canvas::ring(const Point iCentre, const float iRadius, const float iThickne
 }
 
 void Canvas::line(const Point iFrom, const Point iTo, const float iWidth, const Rgba iColor) {
-    shape([&](const Point p) { return SegmentDistance(p, iFrom, iTo) <= iWidth / 2; }, iColor);
+    const float half = iWidth / 2;
+    shape({std::min(iFrom.x, iTo.x) - half, std::min(iFrom.y, iTo.y) - half},
+          {std::max(iFrom.x, iTo.x) + half, std::max(iFrom.y, iTo.y) + half},
+          [&](const Point p) { return SegmentDistance(p, iFrom, iTo) <= half; }, iColor);
 }
 
 void Canvas::polygon(const std::vector<Point>& iPoints, const Rgba iColor) {
+    Point low = iPoints.front();
+    Point high = iPoints.front();
+    for (const Point p : iPoints) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
     shape(
+        low, high,
         [&](const Point p) {
             bool inside = false;
             for (std::size_t i = 0, j = iPoints.size() - 1; i < iPoints.size(); j = i++) {
@@ -184,6 +201,8 @@ bool Canvas::text(const CaptionFont& iFont, const std::string& iText, const Poin
 }
 
 bool Canvas::savePng(const std::string& iPath) const {
+    // Speed over size: the packer stores the pixels, not the file.
+    stbi_write_png_compression_level = 1;
     return stbi_write_png(iPath.c_str(), mWidth, mHeight, 4, mPixels.data(), mWidth * 4) != 0;
 }
 

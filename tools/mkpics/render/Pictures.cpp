@@ -25,6 +25,11 @@ constexpr Rgba kClassColours[QD_CLASS_COUNT] = {
 constexpr Rgba kPlayerColours[] = {{230, 40, 40, 255}, {40, 90, 240, 255}, {40, 190, 60, 255}, {240, 200, 20, 255}};
 
 enum class Look { Released, Pressed, RolledOver, Disabled };
+// The check boxes' and lifts' states, in their words' order.
+constexpr const char* kThreeStates[] = {"Pressed", "Released", "RolledOver"};
+constexpr Look kThreeStateLooks[] = {Look::Pressed, Look::Released, Look::RolledOver};
+constexpr const char* kCaretStates[] = {"Released", "Pressed", "RolledOver"};
+constexpr Look kCaretLooks[] = {Look::Released, Look::Pressed, Look::RolledOver};
 
 // Pressed is darker with a dark rim, rolled over lighter with a gold rim, disabled faded grey.
 void ApplyState(Canvas& ioCanvas, const Look iLook) {
@@ -237,7 +242,7 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
                       c.gradient(Mix(colour, kWhite, 0.2f), Mix(colour, kBlack, 0.2f));
                       ClassSymbol(c, cls, {32, 26}, 16, ink);
                       c.text(*font, sex == 0 ? "F" : "M", {55, 9}, 14, 14, ink);
-                      c.text(*font, QD_CLASSES[cls], {32, 55}, 62, 14, ink);
+                      c.text(*font, QD_CLASSES[cls], {32, 55}, 56, 12, ink);
                   });
     }
 
@@ -286,12 +291,10 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
     NinePart(pictures, "infotip", Mix(skin.dark, kWhite, 0.3f), Rgba{255, 250, 205, 255});
     NinePart(pictures, "containerLift", skin.dark, kWhite);
 
-    const char* const checkStates[] = {"Pressed", "Released", "RolledOver"};
-    const Look checkLooks[] = {Look::Pressed, Look::Released, Look::RolledOver};
     for (int state = 0; state < 3; ++state) {
         for (const bool checked : {false, true}) {
-            const Look look = checkLooks[state];
-            pictures.push_back({std::string("checkBox") + (checked ? "Checked" : "Unchecked") + checkStates[state] + ".png",
+            const Look look = kThreeStateLooks[state];
+            pictures.push_back({std::string("checkBox") + (checked ? "Checked" : "Unchecked") + kThreeStates[state] + ".png",
                                 32, 32, [skin, checked, look](Canvas& c) {
                                     c.gradient(kWhite, kWhite);
                                     c.frame(3, skin.dark);
@@ -305,7 +308,6 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
     }
 
     const char* const parts[] = {"Up", "Middle", "Down"};
-    const char* const caretStates[] = {"Released", "Pressed", "RolledOver"};
     for (const char* const orientation : {"Vertical", "Horizontal"}) {
         for (const char* const part : parts) {
             pictures.push_back({std::string("lift") + orientation + "Background" + part + ".png", 16, 16,
@@ -313,10 +315,10 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         }
         for (int state = 0; state < 3; ++state) {
             for (const char* const part : parts) {
-                pictures.push_back({std::string("lift") + orientation + "Carret" + part + caretStates[state] + ".png",
+                pictures.push_back({std::string("lift") + orientation + "Carret" + part + kCaretStates[state] + ".png",
                                     16, 16, [skin, state](Canvas& c) {
                                         c.gradient(skin.dark, Mix(skin.dark, kBlack, 0.2f));
-                                        ApplyState(c, checkLooks[state]);
+                                        ApplyState(c, kCaretLooks[state]);
                                     }});
             }
         }

@@ -70,8 +70,8 @@ public:
 private:
     // Blends the colour over the pixel with that coverage (0 to 1).
     void blend(int iX, int iY, Rgba iColor, float iCoverage);
-    // Covers each pixel by the share of its 4 x 4 samples inside the shape.
-    template <typename Inside> void shape(Inside&& iInside, Rgba iColor);
+    // Covers each pixel of the bounds by the share of its 4 x 4 samples inside the shape.
+    template <typename Inside> void shape(Point iMin, Point iMax, Inside&& iInside, Rgba iColor);
 
     int mWidth;
     int mHeight;
