@@ -1,13 +1,11 @@
 // The game's graphic styles: the slot table's kinds and the picture files the styles ask the
 // skins for, against a list written out by hand.
 
-#include "front/Application.h"
+#include "StyleApplication.h"
 
 #include "gui/ButtonGS.h"
 #include "gui/CheckBoxGS.h"
-#include "gui/ComponentGSManager.h"
 #include "gui/ContainerLiftGS.h"
-#include "gui/SkinManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-class StyleApplication : public Application {
-public:
-    StyleApplication() {
-        mManagers[MANAGER_SKIN] = new SkinManager;
-        auto* const styles = new ComponentGSManager;
-        mManagers[MANAGER_COMPONENTGS] = styles;
-        styles->createDefaultStyles();
-        registerStyles();
-    }
-};
 
 class StyleRegistrationTest : public testing::Test {
 protected:
@@ -44,11 +31,11 @@ TEST_F(StyleRegistrationTest, FillsTheGameSlotsWithTheirKinds) {
         int last;
         int type;
     } ranges[] = {
-        {0, 0, CGS_TYPE_BUTTON},          {3, 4, CGS_TYPE_BUTTON},           {5, 5, CGS_TYPE_CHECKBOX},
-        {6, 6, CGS_TYPE_CONTAINER},       {8, 8, CGS_TYPE_CONTAINER},        {10, 10, CGS_TYPE_CONTAINER_LIFT},
-        {11, 11, CGS_TYPE_LIFT},          {15, 15, CGS_TYPE_CONTAINER},      {16, 19, CGS_TYPE_BUTTON},
-        {20, 20, CGS_TYPE_CONTAINER},     {21, 21, CGS_TYPE_BUTTON},         {24, 55, CGS_TYPE_BUTTON},
-        {57, 60, CGS_TYPE_BUTTON},        {62, 184, CGS_TYPE_BUTTON},
+        {0, 0, CGS_TYPE_BUTTON},      {3, 4, CGS_TYPE_BUTTON},      {5, 5, CGS_TYPE_CHECKBOX},
+        {6, 6, CGS_TYPE_CONTAINER},   {8, 8, CGS_TYPE_CONTAINER},   {10, 10, CGS_TYPE_CONTAINER_LIFT},
+        {11, 11, CGS_TYPE_LIFT},      {15, 15, CGS_TYPE_CONTAINER}, {16, 19, CGS_TYPE_BUTTON},
+        {20, 20, CGS_TYPE_CONTAINER}, {21, 21, CGS_TYPE_BUTTON},    {24, 55, CGS_TYPE_BUTTON},
+        {57, 60, CGS_TYPE_BUTTON},    {62, 184, CGS_TYPE_BUTTON},
     };
     for (const auto& range : ranges) {
         for (int slot = range.first; slot <= range.last; ++slot) {
@@ -66,11 +53,9 @@ TEST_F(StyleRegistrationTest, FillsTheGameSlotsWithTheirKinds) {
 }
 
 TEST_F(StyleRegistrationTest, ThePicturesAreTheListedFiles) {
-    const SkinManager& skins = *mApplication.getSkinManager();
-    std::vector<std::string> registered;
-    for (int i = 0; i < skins.getRegisteredTextureCount(); ++i) {
-        registered.emplace_back(skins.getRegisteredTexture(i).c_str());
-    }
+    // The kit's own skin slots are not the styles'.
+    std::vector<std::string> registered = mApplication.skinPictures();
+    registered.erase(registered.begin(), registered.begin() + mApplication.getSkinManager()->getSkinTexCount());
     // A check box without disabled pictures asks for its released ones twice.
     std::sort(registered.begin(), registered.end());
     registered.erase(std::unique(registered.begin(), registered.end()), registered.end());
@@ -82,7 +67,8 @@ TEST_F(StyleRegistrationTest, ThePicturesAreTheListedFiles) {
     }
     std::vector<std::string> missing;
     std::vector<std::string> unlisted;
-    std::set_difference(listed.begin(), listed.end(), registered.begin(), registered.end(), std::back_inserter(missing));
+    std::set_difference(listed.begin(), listed.end(), registered.begin(), registered.end(),
+                        std::back_inserter(missing));
     std::set_difference(registered.begin(), registered.end(), listed.begin(), listed.end(),
                         std::back_inserter(unlisted));
     EXPECT_THAT(missing, testing::IsEmpty());

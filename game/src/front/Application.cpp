@@ -38,28 +38,27 @@ void Application::registerStyles() {
 
     styles->setComponentGS(CGS_BUTTON_DEFAULT, NewTextStyle());
     styles->setComponentGS(CGS_BUTTON_CHECKBOX_DEFAULT, NewTextStyle());
-    styles->setComponentGS(CGS_BUTTON_COMBO_BOX_DEFAULT,
-                           new ButtonGSSimple("CGS_BUTTON_COMBO_BOX_DEFAULT", "ComboBoxButton%s.png", kSoundButtonClick));
+    styles->setComponentGS(CGS_BUTTON_COMBO_BOX_DEFAULT, new ButtonGSSimple("CGS_BUTTON_COMBO_BOX_DEFAULT",
+                                                                            "ComboBoxButton%s.png", kSoundButtonClick));
     styles->setComponentGS(CGS_CHECKBOX_DEFAULT,
                            new CheckBoxGSSimple("CGS_CHECKBOX_DEFAULT", "checkBox%s.png", kSoundSelectOption, false));
-    styles->setComponentGS(CGS_CONTAINER_WINDOW_DEFAULT, new ContainerGS9Part("CGS_CONTAINER_WINDOW_DEFAULT",
-                                                                              "fenetre%s.png",
-                                                                              Rect2i(63, 55, 82, 58), false));
-    styles->setComponentGS(CGS_CONTAINER_BORDERS_DEFAULT,
-                           new ContainerGS9Part("CGS_CONTAINER_BORDERS_DEFAULT", "container%s.png",
-                                                Rect2i(4, 4, 4, 4), false));
-    styles->setComponentGS(CGS_CONTAINER_LIFT,
-                           new ContainerLiftGS(CGS_CONTAINER_CONTAINERLIFT_BG, CGS_LIFT_DEFAULT));
+    styles->setComponentGS(
+        CGS_CONTAINER_WINDOW_DEFAULT,
+        new ContainerGS9Part("CGS_CONTAINER_WINDOW_DEFAULT", "fenetre%s.png", Rect2i(63, 55, 82, 58), false));
+    styles->setComponentGS(
+        CGS_CONTAINER_BORDERS_DEFAULT,
+        new ContainerGS9Part("CGS_CONTAINER_BORDERS_DEFAULT", "container%s.png", Rect2i(4, 4, 4, 4), false));
+    styles->setComponentGS(CGS_CONTAINER_LIFT, new ContainerLiftGS(CGS_CONTAINER_CONTAINERLIFT_BG, CGS_LIFT_DEFAULT));
     styles->setComponentGS(CGS_LIFT_DEFAULT,
                            new LiftGSSimple("CGS_LIFT_DEFAULT", "lift%s.png", CGS_BUTTON_LIFT_UP_DEFAULT,
                                             CGS_BUTTON_LIFT_DOWN_DEFAULT, CGS_BUTTON_LIFT_LEFT_DEFAULT,
                                             CGS_BUTTON_LIFT_RIGHT_DEFAULT));
-    styles->setComponentGS(CGS_CONTAINER_INFOTIP_DEFAULT,
-                           new ContainerGS9Part("CGS_CONTAINER_INFOTIP_DEFAULT", "infotip%s.png",
-                                                Rect2i(2, 2, 4, 4), false));
-    styles->setComponentGS(CGS_CONTAINER_CONTAINERLIFT_BG,
-                           new ContainerGS9Part("CGS_CONTAINER_CONTAINERLIFT_BG", "containerLift%s.png",
-                                                Rect2i(4, 4, 4, 4), false));
+    styles->setComponentGS(
+        CGS_CONTAINER_INFOTIP_DEFAULT,
+        new ContainerGS9Part("CGS_CONTAINER_INFOTIP_DEFAULT", "infotip%s.png", Rect2i(2, 2, 4, 4), false));
+    styles->setComponentGS(
+        CGS_CONTAINER_CONTAINERLIFT_BG,
+        new ContainerGS9Part("CGS_CONTAINER_CONTAINERLIFT_BG", "containerLift%s.png", Rect2i(4, 4, 4, 4), false));
 
     static const struct {
         int slot;
@@ -103,9 +102,8 @@ void Application::registerStyles() {
     for (int form = 0; form < QD_FORM_COUNT; ++form) {
         const std::string prefix = std::string("QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_") +
                                    QD_CLASSES[form / QD_SEX_COUNT] + "_SEX_" + QD_SEXES[form % QD_SEX_COUNT];
-        styles->setComponentGS(kFirstPortraitStyle + form, new ButtonGSSimple(("CGS_" + prefix).c_str(),
-                                                                               (prefix + "_%s.png").c_str(),
-                                                                               kSoundNone));
+        styles->setComponentGS(kFirstPortraitStyle + form,
+                               new ButtonGSSimple(("CGS_" + prefix).c_str(), (prefix + "_%s.png").c_str(), kSoundNone));
     }
 
     for (int c = 0; c < QD_CLASS_COUNT; ++c) {

@@ -135,8 +135,9 @@ void Canvas::frame(const int iThickness, const Rgba iColor) {
 }
 
 void Canvas::disc(const Point iCentre, const float iRadius, const Rgba iColor) {
-    shape({iCentre.x - iRadius, iCentre.y - iRadius}, {iCentre.x + iRadius, iCentre.y + iRadius},
-          [&](const Point p) { return std::hypot(p.x - iCentre.x, p.y - iCentre.y) <= iRadius; }, iColor);
+    shape(
+        {iCentre.x - iRadius, iCentre.y - iRadius}, {iCentre.x + iRadius, iCentre.y + iRadius},
+        [&](const Point p) { return std::hypot(p.x - iCentre.x, p.y - iCentre.y) <= iRadius; }, iColor);
 }
 
 void Canvas::ring(const Point iCentre, const float iRadius, const float iThickness, const Rgba iColor) {
@@ -151,9 +152,10 @@ void Canvas::ring(const Point iCentre, const float iRadius, const float iThickne
 
 void Canvas::line(const Point iFrom, const Point iTo, const float iWidth, const Rgba iColor) {
     const float half = iWidth / 2;
-    shape({std::min(iFrom.x, iTo.x) - half, std::min(iFrom.y, iTo.y) - half},
-          {std::max(iFrom.x, iTo.x) + half, std::max(iFrom.y, iTo.y) + half},
-          [&](const Point p) { return SegmentDistance(p, iFrom, iTo) <= half; }, iColor);
+    shape(
+        {std::min(iFrom.x, iTo.x) - half, std::min(iFrom.y, iTo.y) - half},
+        {std::max(iFrom.x, iTo.x) + half, std::max(iFrom.y, iTo.y) + half},
+        [&](const Point p) { return SegmentDistance(p, iFrom, iTo) <= half; }, iColor);
 }
 
 void Canvas::polygon(const std::vector<Point>& iPoints, const Rgba iColor) {

@@ -2,7 +2,6 @@
 
 #include "data/QD_GameTables.h"
 
-
 namespace mkpics {
 
 namespace {
@@ -13,7 +12,7 @@ constexpr Rgba kGrey{150, 150, 150, 255};
 constexpr Rgba kHighlight{255, 215, 0, 255};
 
 constexpr const char* kStates[] = {"Released", "Pressed", "RolledOver", "Disabled"};
-constexpr const char* kNineParts[] = {"BordureGauche", "BordureDroite", "BordureHaut",   "BordureBas", "CoinHautGauche",
+constexpr const char* kNineParts[] = {"BordureGauche", "BordureDroite", "BordureHaut",  "BordureBas", "CoinHautGauche",
                                       "CoinHautDroit", "CoinBasGauche", "CoinBasDroit", "Fond"};
 constexpr const char* kMenuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
 
@@ -82,17 +81,31 @@ std::vector<Point> Arrow(const Point iCentre, const float iSize, const int iDire
 
 void ClassSymbol(Canvas& c, const int iClass, const Point iAt, const float iSize, const Rgba iColour) {
     switch (iClass) {
-    case 0: c.polygon(Star(iAt, 3, iSize, iSize / 2), iColour); break; // druid: leaf star
-    case 1: c.polygon(Star(iAt, 5, iSize, iSize * 0.4f), iColour); break;
-    case 2: c.disc(iAt, iSize * 0.8f, iColour); break;
-    case 3: c.polygon(Star(iAt, 2, iSize, iSize * 0.5f), iColour); break; // a diamond
-    case 4: c.polygon(Star(iAt, 8, iSize, iSize * 0.6f), iColour); break;
+    case 0:
+        c.polygon(Star(iAt, 3, iSize, iSize / 2), iColour);
+        break; // druid: leaf star
+    case 1:
+        c.polygon(Star(iAt, 5, iSize, iSize * 0.4f), iColour);
+        break;
+    case 2:
+        c.disc(iAt, iSize * 0.8f, iColour);
+        break;
+    case 3:
+        c.polygon(Star(iAt, 2, iSize, iSize * 0.5f), iColour);
+        break; // a diamond
+    case 4:
+        c.polygon(Star(iAt, 8, iSize, iSize * 0.6f), iColour);
+        break;
     case 5:
         c.line({iAt.x - iSize, iAt.y - iSize}, {iAt.x + iSize, iAt.y + iSize}, iSize * 0.4f, iColour);
         c.line({iAt.x + iSize, iAt.y - iSize}, {iAt.x - iSize, iAt.y + iSize}, iSize * 0.4f, iColour);
         break;
-    case 6: c.ring(iAt, iSize * 0.75f, iSize * 0.3f, iColour); break;
-    default: c.polygon(Star(iAt, 3, iSize, iSize), iColour); break; // a hexagon
+    case 6:
+        c.ring(iAt, iSize * 0.75f, iSize * 0.3f, iColour);
+        break;
+    default:
+        c.polygon(Star(iAt, 3, iSize, iSize), iColour);
+        break; // a hexagon
     }
 }
 
@@ -125,10 +138,14 @@ void SpellSymbol(Canvas& c, const std::string& iType, const Point iAt, const flo
 }
 
 Rgba SpellColour(const std::string& iType) {
-    if (iType == "ATTACK") return {225, 85, 30, 255};
-    if (iType == "SUMMON") return {140, 70, 210, 255};
-    if (iType == "PROTECT") return {60, 130, 210, 255};
-    if (iType == "HEAL") return {50, 170, 80, 255};
+    if (iType == "ATTACK")
+        return {225, 85, 30, 255};
+    if (iType == "SUMMON")
+        return {140, 70, 210, 255};
+    if (iType == "PROTECT")
+        return {60, 130, 210, 255};
+    if (iType == "HEAL")
+        return {50, 170, 80, 255};
     return {100, 25, 80, 255};
 }
 
@@ -222,10 +239,12 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         c.gradient(kWhite, Mix(kWhite, skin.light, 0.6f));
         c.frame(2, skin.light);
     });
-    AddButton(pictures, "QD_BUTTON_MENU_BLACK_", 160, 120,
-              [font](Canvas& c) { Screen(c, {50, 50, 60, 255}, {10, 10, 15, 255}, nullptr, *font); });
-    AddButton(pictures, "QD_BUTTON_MENU_RED_", 160, 120,
-              [font](Canvas& c) { Screen(c, {200, 50, 40, 255}, {90, 10, 10, 255}, nullptr, *font); });
+    AddButton(pictures, "QD_BUTTON_MENU_BLACK_", 160, 120, [font](Canvas& c) {
+        Screen(c, {50, 50, 60, 255}, {10, 10, 15, 255}, nullptr, *font);
+    });
+    AddButton(pictures, "QD_BUTTON_MENU_RED_", 160, 120, [font](Canvas& c) {
+        Screen(c, {200, 50, 40, 255}, {90, 10, 10, 255}, nullptr, *font);
+    });
     AddButton(pictures, "QD_BUTTON_MENU_BACKGROUND_", 160, 120,
               [skin, font](Canvas& c) { Screen(c, skin.light, skin.dark, nullptr, *font); });
     AddButton(pictures, "QD_BUTTON_SELECTIONPLAYER_BACKGROUND_", 160, 120,
@@ -235,7 +254,8 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         const int cls = form / QD_SEX_COUNT;
         const int sex = form % QD_SEX_COUNT;
         AddButton(pictures,
-                  std::string("QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_") + QD_CLASSES[cls] + "_SEX_" + QD_SEXES[sex] + "_",
+                  std::string("QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_") + QD_CLASSES[cls] + "_SEX_" + QD_SEXES[sex] +
+                      "_",
                   64, 64, [font, cls, sex](Canvas& c) {
                       const Rgba colour = kClassColours[cls];
                       const Rgba ink = IsDark(colour) ? kWhite : kBlack;
@@ -265,17 +285,16 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         c.gradient({40, 40, 40, 255}, {20, 20, 20, 255});
         c.frame(2, kBlack);
     });
-    AddButton(pictures, "QD_LIFEBAR_", 128, 16,
-              [](Canvas& c) { c.gradient({255, 90, 80, 255}, {160, 10, 10, 255}); });
-    AddButton(pictures, "QD_ENERGYBAR_", 128, 16,
-              [](Canvas& c) { c.gradient({90, 160, 255, 255}, {10, 40, 170, 255}); });
+    AddButton(pictures, "QD_LIFEBAR_", 128, 16, [](Canvas& c) { c.gradient({255, 90, 80, 255}, {160, 10, 10, 255}); });
+    AddButton(pictures, "QD_ENERGYBAR_", 128, 16, [](Canvas& c) {
+        c.gradient({90, 160, 255, 255}, {10, 40, 170, 255});
+    });
 
     for (int cls = 0; cls < QD_CLASS_COUNT; ++cls) {
         for (int spell = 0; spell < QD_SPELL_COUNT; ++spell) {
             const std::string type = QD_SPELL_FILES[cls][0][spell];
-            AddButton(pictures,
-                      "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_", 64, 64,
-                      [font, cls, spell, type](Canvas& c) {
+            AddButton(pictures, "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_", 64,
+                      64, [font, cls, spell, type](Canvas& c) {
                           const Rgba colour = SpellColour(type);
                           c.gradient(Mix(colour, kWhite, 0.25f), Mix(colour, kBlack, 0.3f));
                           SpellSymbol(c, type, {30, 28}, 16);
@@ -294,24 +313,27 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
     for (int state = 0; state < 3; ++state) {
         for (const bool checked : {false, true}) {
             const Look look = kThreeStateLooks[state];
-            pictures.push_back({std::string("checkBox") + (checked ? "Checked" : "Unchecked") + kThreeStates[state] + ".png",
-                                32, 32, [skin, checked, look](Canvas& c) {
-                                    c.gradient(kWhite, kWhite);
-                                    c.frame(3, skin.dark);
-                                    if (checked) {
-                                        c.line({8, 16}, {14, 24}, 4, skin.dark);
-                                        c.line({14, 24}, {25, 8}, 4, skin.dark);
-                                    }
-                                    ApplyState(c, look);
-                                }});
+            pictures.push_back(
+                {std::string("checkBox") + (checked ? "Checked" : "Unchecked") + kThreeStates[state] + ".png", 32, 32,
+                 [skin, checked, look](Canvas& c) {
+                     c.gradient(kWhite, kWhite);
+                     c.frame(3, skin.dark);
+                     if (checked) {
+                         c.line({8, 16}, {14, 24}, 4, skin.dark);
+                         c.line({14, 24}, {25, 8}, 4, skin.dark);
+                     }
+                     ApplyState(c, look);
+                 }});
         }
     }
 
     const char* const parts[] = {"Up", "Middle", "Down"};
     for (const char* const orientation : {"Vertical", "Horizontal"}) {
         for (const char* const part : parts) {
-            pictures.push_back({std::string("lift") + orientation + "Background" + part + ".png", 16, 16,
-                                [skin](Canvas& c) { c.gradient(Mix(skin.light, skin.dark, 0.3f), Mix(skin.light, skin.dark, 0.3f)); }});
+            pictures.push_back(
+                {std::string("lift") + orientation + "Background" + part + ".png", 16, 16, [skin](Canvas& c) {
+                     c.gradient(Mix(skin.light, skin.dark, 0.3f), Mix(skin.light, skin.dark, 0.3f));
+                 }});
         }
         for (int state = 0; state < 3; ++state) {
             for (const char* const part : parts) {
@@ -333,7 +355,8 @@ std::vector<Picture> ImagePictures(const CaptionFont& iFont) {
          [](Canvas& c) {
              const std::vector<Point> arrow = {{2, 2}, {2, 26}, {9, 19}, {14, 30}, {18, 28}, {13, 18}, {22, 18}};
              c.polygon(arrow, kBlack);
-             const std::vector<Point> inner = {{4, 7}, {4, 21}, {9.5f, 15.5f}, {15, 27}, {16, 26.5f}, {10.5f, 16}, {17, 16}};
+             const std::vector<Point> inner = {{4, 7},      {4, 21},     {9.5f, 15.5f}, {15, 27},
+                                               {16, 26.5f}, {10.5f, 16}, {17, 16}};
              c.polygon(inner, kWhite);
          }},
         {"logo.png", 256, 128,

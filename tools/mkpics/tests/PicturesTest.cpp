@@ -20,8 +20,8 @@ protected:
     }
 
     static mkpics::Canvas Draw(const std::vector<mkpics::Picture>& iPictures, const std::string& iName) {
-        const auto found = std::find_if(iPictures.begin(), iPictures.end(),
-                                        [&](const mkpics::Picture& p) { return p.name == iName; });
+        const auto found =
+            std::find_if(iPictures.begin(), iPictures.end(), [&](const mkpics::Picture& p) { return p.name == iName; });
         EXPECT_NE(found, iPictures.end()) << iName;
         mkpics::Canvas canvas(found->width, found->height);
         found->draw(canvas);
