@@ -33,8 +33,12 @@ ButtonGSText* NewTextStyle() {
 } // namespace
 
 void Application::registerStyles() {
-    ComponentGSManager* const styles = getComponentGSManager();
-    styles->reserveStyles(kStyleCount);
+    RegisterGameStyles(*getComponentGSManager());
+}
+
+void RegisterGameStyles(ComponentGSManager& ioStyles) {
+    ComponentGSManager* const styles = &ioStyles;
+    styles->reserveStyles(Application::kStyleCount);
 
     styles->setComponentGS(CGS_BUTTON_DEFAULT, NewTextStyle());
     styles->setComponentGS(CGS_BUTTON_CHECKBOX_DEFAULT, NewTextStyle());

@@ -4,6 +4,8 @@
 
 #include "main/ApplicationGeneric.h"
 
+class ComponentGSManager;
+
 class Application : public ApplicationGeneric {
 public:
     // The slots the style table holds once the game's styles are in: 0 to 184.
@@ -12,3 +14,7 @@ public:
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();
 };
+
+// The game's styles into a style table; their pictures are registered with the running
+// application's skins.
+void RegisterGameStyles(ComponentGSManager& ioStyles);

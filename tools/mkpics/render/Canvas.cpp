@@ -2,7 +2,6 @@
 
 #include "mkfont/FontRender.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>
