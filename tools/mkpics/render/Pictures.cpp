@@ -1,0 +1,377 @@
+#include "mkpics/Pictures.h"
+
+#include "data/QD_GameTables.h"
+
+namespace mkpics {
+
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kGrey{150, 150, 150, 255};
+constexpr Rgba kHighlight{255, 215, 0, 255};
+
+constexpr const char* kStates[] = {"Released", "Pressed", "RolledOver", "Disabled"};
+constexpr const char* kNineParts[] = {"BordureGauche", "BordureDroite", "BordureHaut",  "BordureBas", "CoinHautGauche",
+                                      "CoinHautDroit", "CoinBasGauche", "CoinBasDroit", "Fond"};
+constexpr const char* kMenuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
+
+// Class colours and symbols in class order.
+constexpr Rgba kClassColours[QD_CLASS_COUNT] = {
+    {60, 160, 60, 255},  {90, 40, 140, 255}, {235, 235, 245, 255}, {210, 120, 30, 255},
+    {40, 120, 220, 255}, {70, 70, 70, 255},  {220, 60, 160, 255},  {215, 45, 40, 255},
+};
+constexpr Rgba kPlayerColours[] = {{230, 40, 40, 255}, {40, 90, 240, 255}, {40, 190, 60, 255}, {240, 200, 20, 255}};
+
+enum class Look { Released, Pressed, RolledOver, Disabled };
+// The check boxes' and lifts' states, in their words' order.
+constexpr const char* kThreeStates[] = {"Pressed", "Released", "RolledOver"};
+constexpr Look kThreeStateLooks[] = {Look::Pressed, Look::Released, Look::RolledOver};
+constexpr const char* kCaretStates[] = {"Released", "Pressed", "RolledOver"};
+constexpr Look kCaretLooks[] = {Look::Released, Look::Pressed, Look::RolledOver};
+
+// Pressed is darker with a dark rim, rolled over lighter with a gold rim, disabled faded grey.
+void ApplyState(Canvas& ioCanvas, const Look iLook) {
+    switch (iLook) {
+    case Look::Released:
+        break;
+    case Look::Pressed:
+        ioCanvas.recolour([](const Rgba c) { return Mix(c, kBlack, 0.3f); });
+        ioCanvas.frame(3, Rgba{0, 0, 0, 200});
+        break;
+    case Look::RolledOver:
+        ioCanvas.recolour([](const Rgba c) { return Mix(c, kWhite, 0.25f); });
+        ioCanvas.frame(3, kHighlight);
+        break;
+    case Look::Disabled:
+        ioCanvas.recolour([](const Rgba c) { return Mix(c, kGrey, 0.35f); });
+        ioCanvas.frame(2, Rgba{110, 110, 110, 255});
+        break;
+    }
+}
+
+bool IsDark(const Rgba c) {
+    return c.r * 3 + c.g * 6 + c.b < 1300;
+}
+
+Point Centre(const Canvas& c) {
+    return {c.width() / 2.0f, c.height() / 2.0f};
+}
+
+// A button's four state pictures, "<prefix><state>.png".
+void AddButton(std::vector<Picture>& ioPictures, const std::string& iPrefix, const int iWidth, const int iHeight,
+               const std::function<void(Canvas&)>& iDraw) {
+    for (int state = 0; state < 4; ++state) {
+        ioPictures.push_back({iPrefix + kStates[state] + ".png", iWidth, iHeight, [iDraw, state](Canvas& c) {
+                                  iDraw(c);
+                                  ApplyState(c, static_cast<Look>(state));
+                              }});
+    }
+}
+
+// A triangle pointing up, down, left or right.
+std::vector<Point> Arrow(const Point iCentre, const float iSize, const int iDirection) {
+    const Point tips[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    const Point tip = tips[iDirection];
+    const Point side{-tip.y, tip.x};
+    return {{iCentre.x + tip.x * iSize, iCentre.y + tip.y * iSize},
+            {iCentre.x - tip.x * iSize * 0.6f + side.x * iSize, iCentre.y - tip.y * iSize * 0.6f + side.y * iSize},
+            {iCentre.x - tip.x * iSize * 0.6f - side.x * iSize, iCentre.y - tip.y * iSize * 0.6f - side.y * iSize}};
+}
+
+void ClassSymbol(Canvas& c, const int iClass, const Point iAt, const float iSize, const Rgba iColour) {
+    switch (iClass) {
+    case 0:
+        c.polygon(Star(iAt, 3, iSize, iSize / 2), iColour);
+        break; // druid: leaf star
+    case 1:
+        c.polygon(Star(iAt, 5, iSize, iSize * 0.4f), iColour);
+        break;
+    case 2:
+        c.disc(iAt, iSize * 0.8f, iColour);
+        break;
+    case 3:
+        c.polygon(Star(iAt, 2, iSize, iSize * 0.5f), iColour);
+        break; // a diamond
+    case 4:
+        c.polygon(Star(iAt, 8, iSize, iSize * 0.6f), iColour);
+        break;
+    case 5:
+        c.line({iAt.x - iSize, iAt.y - iSize}, {iAt.x + iSize, iAt.y + iSize}, iSize * 0.4f, iColour);
+        c.line({iAt.x + iSize, iAt.y - iSize}, {iAt.x - iSize, iAt.y + iSize}, iSize * 0.4f, iColour);
+        break;
+    case 6:
+        c.ring(iAt, iSize * 0.75f, iSize * 0.3f, iColour);
+        break;
+    default:
+        c.polygon(Star(iAt, 3, iSize, iSize), iColour);
+        break; // a hexagon
+    }
+}
+
+void SpellSymbol(Canvas& c, const std::string& iType, const Point iAt, const float iSize) {
+    const Rgba ink = kWhite;
+    if (iType == "ATTACK") {
+        c.polygon({{iAt.x + iSize * 0.3f, iAt.y - iSize},
+                   {iAt.x - iSize * 0.5f, iAt.y + iSize * 0.1f},
+                   {iAt.x, iAt.y + iSize * 0.1f},
+                   {iAt.x - iSize * 0.3f, iAt.y + iSize},
+                   {iAt.x + iSize * 0.5f, iAt.y - iSize * 0.1f},
+                   {iAt.x, iAt.y - iSize * 0.1f}},
+                  ink);
+    } else if (iType == "SUMMON") {
+        c.ring(iAt, iSize * 0.8f, iSize * 0.25f, ink);
+        c.disc(iAt, iSize * 0.3f, ink);
+    } else if (iType == "PROTECT") {
+        c.polygon({{iAt.x - iSize * 0.8f, iAt.y - iSize * 0.8f},
+                   {iAt.x + iSize * 0.8f, iAt.y - iSize * 0.8f},
+                   {iAt.x + iSize * 0.8f, iAt.y},
+                   {iAt.x, iAt.y + iSize},
+                   {iAt.x - iSize * 0.8f, iAt.y}},
+                  ink);
+    } else if (iType == "HEAL") {
+        c.line({iAt.x, iAt.y - iSize}, {iAt.x, iAt.y + iSize}, iSize * 0.5f, ink);
+        c.line({iAt.x - iSize, iAt.y}, {iAt.x + iSize, iAt.y}, iSize * 0.5f, ink);
+    } else {
+        c.polygon(Star(iAt, 4, iSize, iSize * 0.25f), ink); // curse
+    }
+}
+
+Rgba SpellColour(const std::string& iType) {
+    if (iType == "ATTACK")
+        return {225, 85, 30, 255};
+    if (iType == "SUMMON")
+        return {140, 70, 210, 255};
+    if (iType == "PROTECT")
+        return {60, 130, 210, 255};
+    if (iType == "HEAL")
+        return {50, 170, 80, 255};
+    return {100, 25, 80, 255};
+}
+
+// The main menu: its six words in a column, one of them lit (or none for -1).
+void MenuScreen(Canvas& c, const SkinLook& iSkin, const CaptionFont& iFont, const int iLit) {
+    c.gradient(iSkin.light, Mix(iSkin.light, iSkin.dark, 0.35f));
+    c.frame(3, iSkin.dark);
+    const float rowHeight = (c.height() - 12) / 6.0f;
+    for (int i = 0; i < 6; ++i) {
+        const Point at{c.width() / 2.0f, 6 + rowHeight * (i + 0.5f)};
+        if (i == iLit) {
+            c.rect(8, static_cast<int>(at.y - rowHeight / 2), c.width() - 16, static_cast<int>(rowHeight), iSkin.dark);
+        }
+        c.text(iFont, kMenuWords[i], at, c.width() - 20, static_cast<int>(rowHeight), i == iLit ? kHighlight : kBlack);
+    }
+}
+
+void Screen(Canvas& c, const Rgba iTop, const Rgba iBottom, const char* iCaption, const CaptionFont& iFont) {
+    c.gradient(iTop, iBottom);
+    for (int i = 0; i < 12; ++i) {
+        // Fixed sparkles, the same in every build.
+        c.disc({float((i * 37) % c.width()), float((i * 53) % c.height())}, 2, Mix(iTop, kWhite, 0.5f));
+    }
+    if (iCaption != nullptr) {
+        c.text(iFont, iCaption, Centre(c), c.width() - 16, c.height() / 3, IsDark(iBottom) ? kWhite : kBlack);
+    }
+}
+
+void NinePart(std::vector<Picture>& ioPictures, const std::string& iPrefix, const Rgba iEdge, const Rgba iFill) {
+    for (int part = 0; part < 9; ++part) {
+        const bool fond = part == 8;
+        ioPictures.push_back({iPrefix + kNineParts[part] + ".png", fond ? 32 : 16, fond ? 32 : 16,
+                              [part, iEdge, iFill, fond](Canvas& c) {
+                                  c.gradient(fond ? iFill : iEdge, fond ? iFill : Mix(iEdge, kBlack, 0.2f));
+                                  if (part >= 4 && !fond) {
+                                      c.disc(Centre(c), 4, Mix(iEdge, kWhite, 0.5f));
+                                  }
+                              }});
+    }
+}
+
+} // namespace
+
+const std::vector<SkinLook>& Skins() {
+    static const std::vector<SkinLook> kSkins = {
+        {"Default", {205, 215, 235, 255}, {55, 75, 120, 255}},
+        {"Ambre", {240, 220, 175, 255}, {120, 70, 20, 255}},
+    };
+    return kSkins;
+}
+
+std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFont) {
+    const CaptionFont* const font = &iFont;
+    const SkinLook skin = iSkin;
+    std::vector<Picture> pictures;
+
+    pictures.push_back({"fileDir.png", 32, 32, [skin](Canvas& c) {
+                            c.rect(4, 8, 24, 18, skin.dark);
+                            c.rect(4, 5, 10, 4, skin.dark);
+                        }});
+    pictures.push_back({"containerLiftSelection.png", 32, 32, [skin](Canvas& c) {
+                            c.gradient(Rgba{skin.dark.r, skin.dark.g, skin.dark.b, 120},
+                                       Rgba{skin.dark.r, skin.dark.g, skin.dark.b, 120});
+                        }});
+    pictures.push_back({"unused.png", 32, 32, [skin](Canvas& c) { c.gradient(skin.light, skin.light); }});
+
+    const auto plain = [skin](Canvas& c) {
+        c.gradient(Mix(skin.light, kWhite, 0.5f), skin.light);
+        c.frame(2, skin.dark);
+    };
+    AddButton(pictures, "ComboBoxButton", 32, 32, [plain, skin](Canvas& c) {
+        plain(c);
+        c.polygon(Arrow(Centre(c), 8, 1), skin.dark);
+    });
+    AddButton(pictures, "boutonDemo", 128, 64, plain);
+    const char* const lifts[] = {"Up", "Down", "Left", "Right"};
+    for (int direction = 0; direction < 4; ++direction) {
+        AddButton(pictures, std::string("LiftButton") + lifts[direction], 32, 32, [plain, skin, direction](Canvas& c) {
+            plain(c);
+            c.polygon(Arrow(Centre(c), 8, direction), skin.dark);
+        });
+    }
+
+    AddButton(pictures, "QD_BUTTON_WHITE_", 160, 120, [skin, font](Canvas& c) { MenuScreen(c, skin, *font, -1); });
+    for (int i = 0; i < 6; ++i) {
+        AddButton(pictures, std::string("QD_BUTTON_MENU_") + kMenuWords[i] + "_", 160, 120,
+                  [skin, font, i](Canvas& c) { MenuScreen(c, skin, *font, i); });
+    }
+    // Captions are written over these in black.
+    AddButton(pictures, "QD_BUTTON_MENU_WHITE_", 160, 120, [skin](Canvas& c) {
+        c.gradient(kWhite, Mix(kWhite, skin.light, 0.6f));
+        c.frame(2, skin.light);
+    });
+    AddButton(pictures, "QD_BUTTON_MENU_BLACK_", 160, 120, [font](Canvas& c) {
+        Screen(c, {50, 50, 60, 255}, {10, 10, 15, 255}, nullptr, *font);
+    });
+    AddButton(pictures, "QD_BUTTON_MENU_RED_", 160, 120, [font](Canvas& c) {
+        Screen(c, {200, 50, 40, 255}, {90, 10, 10, 255}, nullptr, *font);
+    });
+    AddButton(pictures, "QD_BUTTON_MENU_BACKGROUND_", 160, 120,
+              [skin, font](Canvas& c) { Screen(c, skin.light, skin.dark, nullptr, *font); });
+    AddButton(pictures, "QD_BUTTON_SELECTIONPLAYER_BACKGROUND_", 160, 120,
+              [skin, font](Canvas& c) { Screen(c, skin.dark, Mix(skin.dark, kBlack, 0.5f), "MAGES", *font); });
+
+    for (int form = 0; form < QD_FORM_COUNT; ++form) {
+        const int cls = form / QD_SEX_COUNT;
+        const int sex = form % QD_SEX_COUNT;
+        AddButton(pictures,
+                  std::string("QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_") + QD_CLASSES[cls] + "_SEX_" + QD_SEXES[sex] +
+                      "_",
+                  64, 64, [font, cls, sex](Canvas& c) {
+                      const Rgba colour = kClassColours[cls];
+                      const Rgba ink = IsDark(colour) ? kWhite : kBlack;
+                      c.gradient(Mix(colour, kWhite, 0.2f), Mix(colour, kBlack, 0.2f));
+                      ClassSymbol(c, cls, {32, 26}, 16, ink);
+                      c.text(*font, sex == 0 ? "F" : "M", {55, 9}, 14, 14, ink);
+                      c.text(*font, QD_CLASSES[cls], {32, 55}, 56, 12, ink);
+                  });
+    }
+
+    for (int p = 0; p < 4; ++p) {
+        const std::string player = "P" + std::to_string(p + 1);
+        const Rgba colour = kPlayerColours[p];
+        AddButton(pictures, "QD_BUTTON_SELECTION_" + player + "_", 128, 64, [font, colour, player](Canvas& c) {
+            c.gradient(Rgba{colour.r, colour.g, colour.b, 70}, Rgba{colour.r, colour.g, colour.b, 70});
+            c.frame(5, colour);
+            c.text(*font, player, {20, 16}, 36, 20, colour);
+        });
+        AddButton(pictures, "QD_CURSOR_" + player + "_", 64, 64, [font, colour, player](Canvas& c) {
+            c.ring({32, 32}, 26, 6, colour);
+            c.ring({32, 32}, 30, 2, kBlack);
+            c.text(*font, player, {32, 32}, 40, 28, colour);
+        });
+    }
+
+    AddButton(pictures, "QD_LIFEBARBACK_", 128, 16, [](Canvas& c) {
+        c.gradient({40, 40, 40, 255}, {20, 20, 20, 255});
+        c.frame(2, kBlack);
+    });
+    AddButton(pictures, "QD_LIFEBAR_", 128, 16, [](Canvas& c) { c.gradient({255, 90, 80, 255}, {160, 10, 10, 255}); });
+    AddButton(pictures, "QD_ENERGYBAR_", 128, 16, [](Canvas& c) {
+        c.gradient({90, 160, 255, 255}, {10, 40, 170, 255});
+    });
+
+    for (int cls = 0; cls < QD_CLASS_COUNT; ++cls) {
+        for (int spell = 0; spell < QD_SPELL_COUNT; ++spell) {
+            const std::string type = QD_SPELL_FILES[cls][0][spell];
+            AddButton(pictures, "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_", 64,
+                      64, [font, cls, spell, type](Canvas& c) {
+                          const Rgba colour = SpellColour(type);
+                          c.gradient(Mix(colour, kWhite, 0.25f), Mix(colour, kBlack, 0.3f));
+                          SpellSymbol(c, type, {30, 28}, 16);
+                          c.frame(5, kClassColours[cls]);
+                          c.disc({50, 50}, 10, kBlack);
+                          c.text(*font, std::to_string(spell + 1), {50, 50}, 18, 14, kWhite);
+                      });
+        }
+    }
+
+    NinePart(pictures, "fenetre", skin.dark, skin.light);
+    NinePart(pictures, "container", skin.dark, Mix(skin.light, kWhite, 0.4f));
+    NinePart(pictures, "infotip", Mix(skin.dark, kWhite, 0.3f), Rgba{255, 250, 205, 255});
+    NinePart(pictures, "containerLift", skin.dark, kWhite);
+
+    for (int state = 0; state < 3; ++state) {
+        for (const bool checked : {false, true}) {
+            const Look look = kThreeStateLooks[state];
+            pictures.push_back(
+                {std::string("checkBox") + (checked ? "Checked" : "Unchecked") + kThreeStates[state] + ".png", 32, 32,
+                 [skin, checked, look](Canvas& c) {
+                     c.gradient(kWhite, kWhite);
+                     c.frame(3, skin.dark);
+                     if (checked) {
+                         c.line({8, 16}, {14, 24}, 4, skin.dark);
+                         c.line({14, 24}, {25, 8}, 4, skin.dark);
+                     }
+                     ApplyState(c, look);
+                 }});
+        }
+    }
+
+    const char* const parts[] = {"Up", "Middle", "Down"};
+    for (const char* const orientation : {"Vertical", "Horizontal"}) {
+        for (const char* const part : parts) {
+            pictures.push_back(
+                {std::string("lift") + orientation + "Background" + part + ".png", 16, 16, [skin](Canvas& c) {
+                     c.gradient(Mix(skin.light, skin.dark, 0.3f), Mix(skin.light, skin.dark, 0.3f));
+                 }});
+        }
+        for (int state = 0; state < 3; ++state) {
+            for (const char* const part : parts) {
+                pictures.push_back({std::string("lift") + orientation + "Carret" + part + kCaretStates[state] + ".png",
+                                    16, 16, [skin, state](Canvas& c) {
+                                        c.gradient(skin.dark, Mix(skin.dark, kBlack, 0.2f));
+                                        ApplyState(c, kCaretLooks[state]);
+                                    }});
+            }
+        }
+    }
+    return pictures;
+}
+
+std::vector<Picture> ImagePictures(const CaptionFont& iFont) {
+    const CaptionFont* const font = &iFont;
+    return {
+        {"mouse.png", 32, 32,
+         [](Canvas& c) {
+             const std::vector<Point> arrow = {{2, 2}, {2, 26}, {9, 19}, {14, 30}, {18, 28}, {13, 18}, {22, 18}};
+             c.polygon(arrow, kBlack);
+             const std::vector<Point> inner = {{4, 7},      {4, 21},     {9.5f, 15.5f}, {15, 27},
+                                               {16, 26.5f}, {10.5f, 16}, {17, 16}};
+             c.polygon(inner, kWhite);
+         }},
+        {"logo.png", 256, 128,
+         [font](Canvas& c) {
+             c.gradient({20, 30, 70, 255}, {5, 5, 20, 255});
+             c.polygon(Star({40, 64}, 5, 30, 12), kHighlight);
+             c.text(*font, "KORRIN", {150, 64}, 180, 60, kWhite);
+         }},
+        {"logo2.png", 256, 128,
+         [font](Canvas& c) {
+             c.gradient({90, 20, 20, 255}, {20, 5, 5, 255});
+             c.ring({128, 64}, 50, 6, kHighlight);
+             c.text(*font, "ARCANE ARENA", {128, 64}, 200, 40, kWhite);
+         }},
+    };
+}
+
+} // namespace mkpics

@@ -1,0 +1,97 @@
+// The pictures of the skins: names, states told apart, captions that fit and light backs behind
+// the game's black captions.
+
+#include "mkpics/Pictures.h"
+
+#include "data/QD_GameTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class PicturesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(sFont.load(TS_FONT_CAPTIONS, &error)) << error;
+    }
+
+    static mkpics::Canvas Draw(const std::vector<mkpics::Picture>& iPictures, const std::string& iName) {
+        const auto found =
+            std::find_if(iPictures.begin(), iPictures.end(), [&](const mkpics::Picture& p) { return p.name == iName; });
+        EXPECT_NE(found, iPictures.end()) << iName;
+        mkpics::Canvas canvas(found->width, found->height);
+        found->draw(canvas);
+        return canvas;
+    }
+    static double MeanLuminance(const mkpics::Canvas& iCanvas) {
+        double sum = 0;
+        for (int y = 0; y < iCanvas.height(); ++y) {
+            for (int x = 0; x < iCanvas.width(); ++x) {
+                const mkpics::Rgba c = iCanvas.pixel(x, y);
+                sum += 0.3 * c.r + 0.6 * c.g + 0.1 * c.b;
+            }
+        }
+        return sum / (iCanvas.width() * iCanvas.height());
+    }
+
+    static mkpics::CaptionFont sFont;
+};
+
+mkpics::CaptionFont PicturesTest::sFont;
+
+TEST_F(PicturesTest, EverySkinHasItsPicturesOnceEach) {
+    ASSERT_EQ(mkpics::Skins().size(), 2u);
+    EXPECT_STREQ(mkpics::Skins()[0].name, "Default");
+    for (const mkpics::SkinLook& skin : mkpics::Skins()) {
+        std::set<std::string> names;
+        for (const mkpics::Picture& picture : mkpics::SkinPictures(skin, sFont)) {
+            EXPECT_TRUE(names.insert(picture.name).second) << picture.name;
+            EXPECT_EQ(picture.name.substr(picture.name.size() - 4), ".png");
+        }
+        EXPECT_EQ(names.size(), 729u) << skin.name;
+        EXPECT_EQ(names.count("unused.png"), 1u);
+    }
+}
+
+TEST_F(PicturesTest, TheFourStatesDifferAndTheFormsAndSpellsDiffer) {
+    const auto pictures = mkpics::SkinPictures(mkpics::Skins()[0], sFont);
+    for (const std::string prefix : {"QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_DRUID_SEX_FEMALE_",
+                                     "QD_ICON_SPELL_CL_3_SP_7_", "QD_BUTTON_MENU_SOLO_", "QD_LIFEBAR_"}) {
+        std::vector<std::vector<std::uint8_t>> states;
+        for (const char* const state : {"Released", "Pressed", "RolledOver", "Disabled"}) {
+            states.push_back(Draw(pictures, prefix + state + ".png").pixels());
+        }
+        for (std::size_t a = 0; a < states.size(); ++a) {
+            for (std::size_t b = a + 1; b < states.size(); ++b) {
+                EXPECT_NE(states[a], states[b]) << prefix << a << " " << b;
+            }
+        }
+    }
+    // Each spell type has its own colour: the icons' centres differ between spell 0 and 1 of a class.
+    const mkpics::Rgba first = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_0_Released.png").pixel(12, 40);
+    const mkpics::Rgba second = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_1_Released.png").pixel(12, 40);
+    EXPECT_NE(std::make_tuple(first.r, first.g, first.b), std::make_tuple(second.r, second.g, second.b));
+}
+
+TEST_F(PicturesTest, CaptionsFitAndBlackCaptionsGoOverLightPictures) {
+    for (const char* const name : QD_CLASSES) {
+        EXPECT_NE(sFont.fit(name, 56, 12), nullptr) << name;
+    }
+    EXPECT_NE(sFont.fit("GRIMOIRE", 140, 18), nullptr);
+    const auto pictures = mkpics::SkinPictures(mkpics::Skins()[1], sFont);
+    for (const char* const name : {"QD_BUTTON_MENU_WHITE_Disabled.png", "boutonDemoReleased.png"}) {
+        EXPECT_GT(MeanLuminance(Draw(pictures, name)), 170) << name;
+    }
+    // A caption leaves dark ink on the menu's light back.
+    mkpics::Canvas canvas(64, 32);
+    canvas.gradient({255, 255, 255, 255}, {255, 255, 255, 255});
+    EXPECT_TRUE(canvas.text(sFont, "SOLO", {32, 16}, 60, 30, {0, 0, 0, 255}));
+    EXPECT_LT(MeanLuminance(canvas), 230);
+    EXPECT_FALSE(canvas.text(sFont, "far too long a caption", {32, 16}, 60, 30, {0, 0, 0, 255}));
+}
+
+} // namespace
