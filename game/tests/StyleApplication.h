@@ -11,7 +11,7 @@
 
 class StyleApplication : public Application {
 public:
-    StyleApplication() {
+    StyleApplication() : Application(WithoutManagers{}) {
         mManagers[MANAGER_SKIN] = new SkinManager;
         auto* const styles = new ComponentGSManager;
         mManagers[MANAGER_COMPONENTGS] = styles;

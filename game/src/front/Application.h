@@ -11,8 +11,14 @@ public:
     // The slots the style table holds once the game's styles are in: 0 to 184.
     static constexpr int kStyleCount = 185;
 
+    Application() = default;
+
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();
+
+protected:
+    // For hosts that give the application only the managers they use.
+    explicit Application(const WithoutManagers iTag) : ApplicationGeneric(iTag) {}
 };
 
 // The game's styles into a style table; their pictures are registered with the running
