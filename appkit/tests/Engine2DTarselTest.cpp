@@ -29,6 +29,7 @@
 #include "core/TsCore_Param.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
+#include "testing/DemoRun.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsFrameFx.h"
 #include "objects/TsGeomShader.h"
@@ -39,10 +40,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,12 +189,8 @@ protected:
         ASSERT_EQ(mEngine->endFrame(), ERROR_OK);
         DpyManager::SyncFrame();
         ASSERT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
-        std::ifstream file("frame.tga", std::ios::binary);
-        const std::vector<char> dump{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        constexpr std::size_t kHeader = 18;
-        mPixels.assign(std::size_t(kWidth) * kHeight, 0);
-        ASSERT_EQ(dump.size(), kHeader + mPixels.size() * 4);
-        std::memcpy(mPixels.data(), dump.data() + kHeader, mPixels.size() * 4);
+        mPixels = ReadTgaPixels("frame.tga", kWidth, kHeight);
+        ASSERT_FALSE(mPixels.empty());
     }
     std::uint32_t Rgb(const int iX, const int iY) const {
         return mPixels[std::size_t(iY) * kWidth + std::size_t(iX)] & 0xFFFFFF;

@@ -1,6 +1,7 @@
 #include "testing/DemoRun.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -59,4 +60,15 @@ std::uint32_t TgaPixel(const std::vector<std::uint8_t>& tga, const int width, co
     const std::size_t at = 18 + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
     return std::uint32_t(tga[at]) | std::uint32_t(tga[at + 1]) << 8 | std::uint32_t(tga[at + 2]) << 16 |
            std::uint32_t(tga[at + 3]) << 24;
+}
+
+std::vector<std::uint32_t> ReadTgaPixels(const std::string& path, const int width, const int height) {
+    constexpr std::size_t kHeader = 18;
+    const std::vector<std::uint8_t> tga = ReadWholeFile(path);
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    if (tga.size() != kHeader + pixels.size() * 4) {
+        return {};
+    }
+    std::memcpy(pixels.data(), tga.data() + kHeader, pixels.size() * 4);
+    return pixels;
 }

@@ -22,3 +22,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 // The pixel of an uncompressed 32-bit TGA of the given width, as an ARGB word.
 std::uint32_t TgaPixel(const std::vector<std::uint8_t>& tga, int width, int x, int y);
+
+// The pixels of an uncompressed 32-bit TGA of that size as ARGB words, in file order; empty when the
+// file is not one of that size.
+std::vector<std::uint32_t> ReadTgaPixels(const std::string& path, int width, int height);
