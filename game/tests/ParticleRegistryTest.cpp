@@ -5,6 +5,7 @@
 #include "SceneFixture.h"
 
 #include "camera/RhCamera.h"
+#include "core/TsCore_MathQuat.h"
 #include "core/TsLibC_Random.h"
 #include "managers/TsDpyManager.h"
 #include "object/RhRef.h"

@@ -11,6 +11,7 @@
 
 #include "KR_MessagePump.h"
 
+#include "core/TsCore_MathQuat.h"
 #include "frame/RhFrame.h"
 
 #include <cmath>
