@@ -23,10 +23,7 @@ public:
     ProbeApplication() : ApplicationGeneric(WithoutManagers{}) {
         SoundManager* const sound = SoundManager::create(SOUND_MANAGER_EMPTY).release();
         mManagers[MANAGER_SOUND] = sound;
-        sound->setChannelCount(8);
-        sound->setChannelGroupCount(2);
-        sound->setChannelGroup1({0, 1});
-        sound->setChannelGroup0({1, 7});
+        setUpChannels(*sound);
     }
 };
 

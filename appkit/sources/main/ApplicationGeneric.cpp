@@ -140,6 +140,15 @@ void ApplicationGeneric::preDestroy() {
     mPolice.clear();
 }
 
+void ApplicationGeneric::setUpChannels(SoundManager& ioSound) {
+    ioSound.setChannelCount(kChannelCount);
+    ioSound.setChannelGroupCount(CHANNEL_GROUP_COUNT_DEFAULT);
+    ioSound.setChannelGroup1({0, 1});
+    ioSound.setChannelGroupVolume(1, kFullVolume);
+    ioSound.setChannelGroup0({1, kChannelCount - 1});
+    ioSound.setChannelGroupVolume(0, kFullVolume);
+}
+
 int ApplicationGeneric::run() {
     mState = APPSTATE_STARTING;
     mBasePath = SystemTarsel::getResourceRoot();
@@ -148,12 +157,7 @@ int ApplicationGeneric::run() {
     if (!sound->isAvailable()) {
         sound = SoundManager::create(SOUND_MANAGER_EMPTY);
     }
-    sound->setChannelCount(kChannelCount);
-    sound->setChannelGroupCount(CHANNEL_GROUP_COUNT_DEFAULT);
-    sound->setChannelGroup1({0, 1});
-    sound->setChannelGroupVolume(1, kFullVolume);
-    sound->setChannelGroup0({1, kChannelCount - 1});
-    sound->setChannelGroupVolume(0, kFullVolume);
+    setUpChannels(*sound);
     mManagers[MANAGER_SOUND] = sound.release();
 
     createWhiteTextures();

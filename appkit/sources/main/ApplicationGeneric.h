@@ -175,6 +175,8 @@ protected:
 
     // Draws the frame: the world, the windows, the cursors and the statistics over them.
     int render();
+    // Eight channels: group 1 holds channel 0, group 0 the seven others, both at full volume.
+    static void setUpChannels(SoundManager& ioSound);
     // Two application textures, 1 then 0, each a 32 by 32 memory texture filled white.
     void createWhiteTextures();
     // The fonts not yet loaded; a null entry is skipped. The first failure is logged and returned.
