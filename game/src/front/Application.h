@@ -1,25 +1,45 @@
 #pragma once
-// The game's application over the kit's: for now the graphic styles the game's screens name by
-// slot.
+// The game's application over the kit's: the graphic styles the game's screens name by slot, and
+// the two game windows it switches between.
 
 #include "main/ApplicationGeneric.h"
 
 class ComponentGSManager;
+class WindowInGame;
+class WindowMain;
 
 class Application : public ApplicationGeneric {
 public:
     // The slots the style table holds once the game's styles are in: 0 to 184.
     static constexpr int kStyleCount = 185;
 
-    Application() = default;
+    Application();
+    ~Application() override;
 
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();
 
+    // Each creates its window on first use and keeps it; runs the window's own show step, opens it
+    // and brings it to the top. A fault of the layers below is reported and the active window stays.
+    virtual void showMainWindow();
+    virtual void showInGameWindow();
+    // Deletes the player cursors and the main window's components, then ends the main loop.
+    virtual void quitGame();
+    // Called by the main window's destructor.
+    void forgetMainWindow() { mMainWindow = nullptr; }
+
 protected:
     // For hosts that give the application only the managers they use.
-    explicit Application(const WithoutManagers iTag) : ApplicationGeneric(iTag) {}
+    explicit Application(WithoutManagers iTag);
+
+    WindowMain* mMainWindow = nullptr;
+    WindowInGame* mInGameWindow = nullptr;
 };
+
+// The one application; null outside its lifetime.
+extern Application* gApplication;
+// Asserts "gApplication" when there is none.
+Application* GetApplication();
 
 // The game's styles into a style table; their pictures are registered with the running
 // application's skins.
