@@ -1,6 +1,7 @@
 #include "GameTestApplication.h"
 
 #include "avatar/QD_AvatarManager.h"
+#include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
 #include "game/QD_GameManager.h"
 
@@ -56,7 +57,6 @@ void ResetGameSingletons() {
 } // namespace
 
 GameTestApplication::GameTestApplication() {
-    getSystem()->setScreenSize(Point2i(kWidth, kHeight));
     setFrameRateLimit(0.0f);
     gPointer = {kWidth / 2, kHeight / 2};
     win32::SetCursorSource(ScreenPointer, nullptr);
@@ -108,11 +108,11 @@ GameTestApplication& GameTestApplication::click(const int iX, const int iY, cons
 }
 
 int GameTestApplication::runScript() {
-    return run();
+    return RunGameApplication(*this);
 }
 
 void GameTestApplication::update() {
-    mMilliseconds += kFrameMilliseconds;
+    mMilliseconds += mFrameMilliseconds;
     mClock.AtMilliseconds(mMilliseconds);
     Application::update();
     ++mFrame;
@@ -148,11 +148,7 @@ std::uint32_t GameTestApplication::Rgb(const std::vector<std::uint32_t>& iFrame,
 
 void GameTest::SetUp() {
     SceneEngineTest::SetUp();
-    // As the program's entry sets them.
-    ts::core::SetUInt32Param(ts::core::PR_WINDOW_WIDTH, GameTestApplication::kWidth);
-    ts::core::SetUInt32Param(ts::core::PR_WINDOW_HEIGHT, GameTestApplication::kHeight);
-    ts::core::SetUInt32Param(ts::core::PR_RASTER_WIDTH, GameTestApplication::kWidth);
-    ts::core::SetUInt32Param(ts::core::PR_RASTER_HEIGHT, GameTestApplication::kHeight);
+    SetGameScreenParams();
 
     const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
     ASSERT_NE(binaryDir, nullptr);
@@ -172,7 +168,9 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     ResetGameSingletons();
-    std::filesystem::current_path(mPrevious);
+    if (!mPrevious.empty()) {
+        std::filesystem::current_path(mPrevious);
+    }
     SceneEngineTest::TearDown();
 }
 

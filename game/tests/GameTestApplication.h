@@ -2,7 +2,7 @@
 // The game's own application run headless through its main loop, in a working folder that holds
 // the shipped data, driven by a script of per-frame steps: the pointer and its buttons as the
 // input layer reports them, frame dumps, and the quit once the script is done. The engine clock is
-// the test's: every frame lasts kFrameMilliseconds of game time.
+// the test's: every frame lasts the same game time, 20 ms unless a step changes it.
 
 #include "SceneEngineFixture.h"
 
@@ -30,7 +30,7 @@ class GameTestApplication : private GameTestClock, public Application {
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
-    static constexpr int kFrameMilliseconds = 20;
+    static constexpr int kDefaultFrameMilliseconds = 20;
     // A script that has not ended by then quits and fails the test.
     static constexpr int kMaxFrames = 3000;
 
@@ -50,13 +50,14 @@ public:
     GameTestApplication& pointAt(int iX, int iY);
     // The pointer to the point, then the button pressed and released, one frame each.
     GameTestApplication& click(int iX, int iY, int iButton = 0);
-    // The application's run with the script; its result.
+    // The run as the program's entry makes it, with the script; the run's result.
     int runScript();
 
     // Within a step: the last rendered frame, as ARGB words, rows top first.
     std::vector<std::uint32_t> dumpFrame();
     static std::uint32_t Rgb(const std::vector<std::uint32_t>& iFrame, int iX, int iY);
     int getFrame() const { return mFrame; }
+    void setFrameMilliseconds(const int iMilliseconds) { mFrameMilliseconds = iMilliseconds; }
     WindowMain* getMainWindow() const { return mMainWindow; }
     WindowInGame* getInGameWindow() const { return mInGameWindow; }
     int getInGameShows() const { return mInGameShows; }
@@ -69,6 +70,7 @@ private:
     std::size_t mNext = 0;
     int mFrame = 0;
     int mInGameShows = 0;
+    int mFrameMilliseconds = kDefaultFrameMilliseconds;
 };
 
 // The engine pre-initialised as the program's entry does it, a working folder of links to the
