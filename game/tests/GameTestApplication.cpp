@@ -18,6 +18,7 @@
 #include "managers/TsDpyManager.h"
 #include "testing/DemoRun.h"
 #include "win32/Cursor.h"
+#include "win32/Window.h"
 #include "win32/WindowTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,15 @@ namespace {
 // The pointer in client coordinates; the cursor source turns it into screen coordinates.
 POINT gPointer = {0, 0};
 
-POINT ScreenPointer(void*) {
+HWND MainWindowHandle() {
     std::uintptr_t window = 0;
     ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+    return reinterpret_cast<HWND>(window);
+}
+
+POINT ScreenPointer(void*) {
     POINT origin = {0, 0};
-    ScreenToClient(reinterpret_cast<HWND>(window), &origin);
+    ScreenToClient(MainWindowHandle(), &origin);
     return {gPointer.x - origin.x, gPointer.y - origin.y};
 }
 
@@ -63,7 +68,15 @@ GameTestApplication::GameTestApplication() {
 }
 
 GameTestApplication::~GameTestApplication() {
+    // The input layer would keep a button held into the next application.
+    for (int button = 0; button < kButtonCount; ++button) {
+        if (mHeld[button]) {
+            dinput8::InjectMouseButton(button, false);
+        }
+    }
     win32::SetCursorSource(nullptr, nullptr);
+    // The engine never destroys its window: out of the way of the next application's pointer.
+    ShowWindow(MainWindowHandle(), SW_MINIMIZE);
     // The windows go first: they hold the cursors and link to the pump.
     preDestroy();
     ResetGameSingletons();
@@ -101,10 +114,15 @@ GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
     return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
 }
 
+GameTestApplication& GameTestApplication::press(const int iButton, const bool iDown) {
+    return then([iButton, iDown](GameTestApplication& ioApp) {
+        EXPECT_TRUE(dinput8::InjectMouseButton(iButton, iDown));
+        ioApp.mHeld[iButton] = iDown;
+    });
+}
+
 GameTestApplication& GameTestApplication::click(const int iX, const int iY, const int iButton) {
-    pointAt(iX, iY);
-    then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, true)); });
-    return then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, false)); });
+    return pointAt(iX, iY).press(iButton, true).press(iButton, false);
 }
 
 int GameTestApplication::runScript() {
@@ -114,6 +132,10 @@ int GameTestApplication::runScript() {
 void GameTestApplication::update() {
     mMilliseconds += mFrameMilliseconds;
     mClock.AtMilliseconds(mMilliseconds);
+    if (mFrame == 0) {
+        // A window of an earlier application in this process may have kept the input focus.
+        EXPECT_TRUE(win32::InjectWindowEvent(MainWindowHandle(), win32::WindowEvent::FocusGained));
+    }
     Application::update();
     ++mFrame;
     if (mNext < mScript.size()) {
