@@ -19,6 +19,7 @@
 #include "testing/DemoRun.h"
 #include "win32/Cursor.h"
 #include "win32/Window.h"
+#include "win32/ZOrder.h"
 #include "win32/WindowTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,6 @@ GameTestApplication::~GameTestApplication() {
         }
     }
     win32::SetCursorSource(nullptr, nullptr);
-    // The engine never destroys its window: out of the way of the next application's pointer.
-    ShowWindow(MainWindowHandle(), SW_MINIMIZE);
     // The windows go first: they hold the cursors and link to the pump.
     preDestroy();
     ResetGameSingletons();
@@ -133,7 +132,12 @@ void GameTestApplication::update() {
     mMilliseconds += mFrameMilliseconds;
     mClock.AtMilliseconds(mMilliseconds);
     if (mFrame == 0) {
-        // A window of an earlier application in this process may have kept the input focus.
+        // The engine never destroys its window: those of earlier applications in this process
+        // stay above this one and may keep the input focus.
+        for (HWND above = GetWindow(MainWindowHandle(), GW_HWNDPREV); above != nullptr;
+             above = GetWindow(above, GW_HWNDPREV)) {
+            ShowWindow(above, SW_MINIMIZE);
+        }
         EXPECT_TRUE(win32::InjectWindowEvent(MainWindowHandle(), win32::WindowEvent::FocusGained));
     }
     Application::update();
