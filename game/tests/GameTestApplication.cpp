@@ -19,8 +19,8 @@
 #include "testing/DemoRun.h"
 #include "win32/Cursor.h"
 #include "win32/Window.h"
-#include "win32/ZOrder.h"
 #include "win32/WindowTestHooks.h"
+#include "win32/ZOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ GameTestApplication& GameTestApplication::wait(const int iFrames) {
 }
 
 GameTestApplication& GameTestApplication::waitUntil(std::function<bool()> iCondition, const std::string& iWhat,
-                                                     const int iMaxFrames) {
+                                                    const int iMaxFrames) {
     // One step that stays current until the condition holds.
     auto frames = std::make_shared<int>(0);
     return then([iCondition = std::move(iCondition), iWhat, iMaxFrames, frames](GameTestApplication& ioApp) {

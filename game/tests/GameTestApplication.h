@@ -44,8 +44,7 @@ public:
     GameTestApplication& then(Step iStep);
     GameTestApplication& wait(int iFrames);
     // Frames until the condition holds, failing the test with the text when it never does.
-    GameTestApplication& waitUntil(std::function<bool()> iCondition, const std::string& iWhat,
-                                   int iMaxFrames = 300);
+    GameTestApplication& waitUntil(std::function<bool()> iCondition, const std::string& iWhat, int iMaxFrames = 300);
     // Places the pointer at the client point; the move reaches the windows with the next frame.
     GameTestApplication& pointAt(int iX, int iY);
     // Button 0 is the left, 1 the right; the input layer reports it with the next frame.

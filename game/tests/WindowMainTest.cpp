@@ -51,10 +51,10 @@ Point2i Entry(const int iEntry) {
 }
 
 constexpr Point2i kPortraits[16] = {
-    {39, 40},  {135, 41},  {230, 40},  {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
-    {40, 269}, {520, 269}, {39, 384},  {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
+    {39, 40},  {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
+    {40, 269}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
 };
-const char* const kClasses[8] = {"DRUID", "BLACKMAGE", "WHITEMAGE", "VODOU",
+const char* const kClasses[8] = {"DRUID", "BLACKMAGE",   "WHITEMAGE", "VODOU",
                                  "BARD",  "NECROMANCER", "MENTALIST", "ELEMENTALIST"};
 
 std::string PortraitPicture(const int iForm, const char* iState) {
@@ -126,8 +126,9 @@ protected:
     }
     // Into a state by a click, waiting until the window is there, the pointer aside again.
     GameTestApplication& ClickInto(const Point2i& iAt, const State iState, const int iButton = 0) {
-        App().click(iAt.x, iAt.y, iButton).waitUntil([this, iState] { return InState(App(), iState); },
-                                                      "state " + std::to_string(iState));
+        App()
+            .click(iAt.x, iAt.y, iButton)
+            .waitUntil([this, iState] { return InState(App(), iState); }, "state " + std::to_string(iState));
         return App().pointAt(kAside.x, kAside.y).wait(2);
     }
 
@@ -173,7 +174,11 @@ TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMen
     ClickInto(Entry(4), State::STATE_CREDITS).wait(100).then([](GameTestApplication& ioApp) {
         const auto* const text = dynamic_cast<const Button*>(Main(ioApp).getComponent(1));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(Caption(*text).rfind("CR\xC9" "DITS\n", 0), 0u) << Caption(*text);
+        EXPECT_EQ(Caption(*text).rfind("CR\xC9"
+                                       "DITS\n",
+                                       0),
+                  0u)
+            << Caption(*text);
         ASSERT_LT(text->getY(), 400);
         const Frame frame = ioApp.dumpFrame();
         ExpectPicture(frame, "QD_BUTTON_MENU_WHITE_Disabled", kScreen, Rect2i(0, 0, kWidth, text->getY() - 4));
@@ -265,8 +270,9 @@ TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMen
         EXPECT_TRUE(marked) << "the first slot's marker on the chosen portrait";
     });
 
-    App().click(Centre(kStart).x, Centre(kStart).y).waitUntil([this] { return App().getInGameShows() == 1; },
-                                                              "the in-game window");
+    App()
+        .click(Centre(kStart).x, Centre(kStart).y)
+        .waitUntil([this] { return App().getInGameShows() == 1; }, "the in-game window");
     App().then([](GameTestApplication& ioApp) {
         EXPECT_EQ(Main(ioApp).GetState(), State::STATE_START);
         EXPECT_EQ(Main(ioApp).getComponentCount(), 0);
