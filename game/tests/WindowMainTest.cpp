@@ -450,3 +450,26 @@ TEST_F(WindowMainTest, EveryChildIsGivenEachMouseEventOnce) {
     App().press(0, false).wait(1).then([&](GameTestApplication&) { EXPECT_EQ(events, 3) << "a release"; });
     EXPECT_EQ(App().runScript(), 0);
 }
+
+TEST_F(WindowMainTest, AnUnknownModeIsReportedAndTheMenuGoesOn) {
+    tstest::ReportCapture capture;
+    const auto reports = [&] {
+        const std::string& log = capture.Output();
+        int count = 0;
+        for (std::size_t at = log.find("WindowMain StateMachine"); at != std::string::npos;
+             at = log.find("WindowMain StateMachine", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    StartedApp().then(
+        [](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, 9, 0.0f); });
+    App().wait(2).then([&](GameTestApplication& ioApp) {
+        EXPECT_EQ(reports(), 1) << capture.Output();
+        EXPECT_EQ(Main(ioApp).GetState(), State::STATE_MENU);
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+    });
+    ClickInto(Entry(1), State::STATE_SOLO);
+    EXPECT_EQ(App().runScript(), 0);
+    EXPECT_EQ(reports(), 1);
+}

@@ -162,6 +162,10 @@ bool WindowMain::receiveMessage(KR_Message* const message) {
 }
 
 void WindowMain::setStateNow(const std::uint32_t iState) {
+    // Refused before the machine takes it: each later update would throw again, outside any guard.
+    if (iState > STATE_START) {
+        KR_THROW("WindowMain StateMachine");
+    }
     SetState(iState);
     Update();
 }
@@ -170,9 +174,6 @@ bool WindowMain::StateHandler(const StateMachineEvent event, const std::uint32_t
     KR_SoundManager::getSingleton()->update();
     if (event != SME_UPDATE && event != SME_ENTER && event != SME_EXIT) {
         return false;
-    }
-    if (state > STATE_START) {
-        KR_THROW("WindowMain StateMachine");
     }
     if (event == SME_EXIT) {
         switch (state) {
