@@ -20,8 +20,7 @@ struct HWND__ {
 
 namespace win32 {
 
-// Windows are never destroyed, and a test process may run an application after another.
-constexpr int kMaxWindows = 16;
+constexpr int kMaxWindows = 4;
 
 // The record of one of this layer's windows, or null for any other handle.
 HWND__* FindOwnWindow(HWND window);
