@@ -2,10 +2,13 @@
 
 #include "GameErrorReport.h"
 #include "QD_CursorManager.h"
+#include "Settings.h"
 #include "WindowInGame.h"
 #include "WindowMain.h"
 
 #include "KR_Exception.h"
+#include "KR_MessagePump.h"
+#include "kr_network/KR_NetworkManager.h"
 #include "gui/InterfaceManager.h"
 #include "utils/Assert.h"
 
@@ -22,6 +25,19 @@ Application::Application(const WithoutManagers iTag) : ApplicationGeneric(iTag) 
 
 Application::~Application() {
     preDestroy();
+    // A host that never ran the application read no setup to give back.
+    if (!isBeforeStart()) {
+        mSetupOptions.save();
+    }
+    if (mSettings != nullptr) {
+        mSettings->saveToFile();
+        delete mSettings;
+        mSettings = nullptr;
+    }
+    // Their queued messages and sockets go back while the engine's memory and sockets still run:
+    // the base destructor stops the engine.
+    Korrin::KR_MessagePump::getSingleton()->unload();
+    Korrin::KR_NetworkManager::getSingleton()->unload();
     gApplication = nullptr;
 }
 

@@ -2,9 +2,12 @@
 // The game's application over the kit's: the graphic styles the game's screens name by slot, and
 // the two game windows it switches between.
 
+#include "SetupOptions.h"
+
 #include "main/ApplicationGeneric.h"
 
 class ComponentGSManager;
+class Settings;
 class WindowInGame;
 class WindowMain;
 
@@ -14,7 +17,12 @@ public:
     static constexpr int kStyleCount = 185;
 
     Application();
+    // After the kit's pre-destruction: the setup and the settings go back to their files.
     ~Application() override;
+
+    // Kit error code; 22 stops the run quietly.
+    int init() override;
+    void start() override { showMainWindow(); }
 
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();
@@ -28,12 +36,29 @@ public:
     // Called by the main window's destructor.
     void forgetMainWindow() { mMainWindow = nullptr; }
 
+    SetupOptions& getSetupOptions() { return mSetupOptions; }
+    // Null before init.
+    Settings* getSettings() const { return mSettings; }
+
 protected:
     // For hosts that give the application only the managers they use.
     explicit Application(WithoutManagers iTag);
 
+    SetupOptions mSetupOptions;
+    Settings* mSettings = nullptr;
     WindowMain* mMainWindow = nullptr;
     WindowInGame* mInGameWindow = nullptr;
+
+private:
+    int initLangs();
+    void initSounds();
+    void initTextures();
+    void initFonts();
+    void initSkin();
+    void initLogos();
+    void initLabelStyles();
+    void loadSettings();
+    void applySkinName();
 };
 
 // The one application; null outside its lifetime.

@@ -1,0 +1,178 @@
+// The game's application run headless over the shipped data, in a working folder of its own where
+// it writes its setup and settings: what a first start, a bad skin name and a start without the
+// logos leave behind.
+
+#include "SceneEngineFixture.h"
+
+#include "front/Application.h"
+#include "front/QD_CursorManager.h"
+#include "front/Settings.h"
+#include "front/WindowMain.h"
+#include "game/QD_GameManager.h"
+
+#include "KR_LanguageTable.h"
+#include "KR_MessagePump.h"
+
+#include "gui/ContainerWindow.h"
+#include "gui/InterfaceManager.h"
+#include "gui/Skin.h"
+#include "gui/SkinManager.h"
+#include "gui/WindowLogo.h"
+#include "main/Lang.h"
+#include "utils/ErrorCode.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Quits after a given number of updates; notes the update before which it started.
+class FrameApplication : public Application {
+public:
+    explicit FrameApplication(const int iFrames) : mFrames(iFrames) { setFrameRateLimit(0.0f); }
+
+    void start() override {
+        mStartedBeforeUpdate = mUpdates + 1;
+        Application::start();
+    }
+    void update() override {
+        ++mUpdates;
+        Application::update();
+        if (mOnUpdate) {
+            mOnUpdate();
+        }
+        if (mUpdates >= mFrames) {
+            quit();
+        }
+    }
+
+    int logoWindowCount() const {
+        int count = 0;
+        for (const Component* const window : getInterfaceManager()->getWindowContainer()->getComponents()) {
+            count += dynamic_cast<const WindowLogo*>(window) != nullptr ? 1 : 0;
+        }
+        return count;
+    }
+    WindowMain* mainWindow() const { return mMainWindow; }
+
+    const int mFrames;
+    int mUpdates = 0;
+    // 0 while not started.
+    int mStartedBeforeUpdate = 0;
+    std::function<void()> mOnUpdate;
+};
+
+// The archive and the other shipped files linked into the working folder; the folder "data" is the
+// application's own.
+class ApplicationStartTest : public SceneEngineTest {
+protected:
+    void SetUp() override {
+        SceneEngineTest::SetUp();
+        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+        ASSERT_NE(binaryDir, nullptr);
+        const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
+        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+            if (entry.path().filename() != "data") {
+                std::filesystem::create_symlink(entry.path(), mFolder.Path(entry.path().filename().string()));
+            }
+        }
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+    }
+    void TearDown() override {
+        QD_GameManager::destroy_singleton();
+        Korrin::KR_MessagePump::getSingleton()->flush();
+        Korrin::KR_LanguageTable::destroy_singleton();
+        std::filesystem::current_path(mPrevious);
+        SceneEngineTest::TearDown();
+    }
+
+    static void WriteSetup(const std::string& iLines) {
+        std::filesystem::create_directories("data");
+        std::ofstream("data/setup.ini", std::ios::binary) << iLines;
+    }
+    static std::string ReadFile(const std::string& iPath) {
+        std::ifstream file(iPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    tstest::TempFolder mFolder;
+    std::filesystem::path mPrevious;
+};
+
+TEST_F(ApplicationStartTest, AFirstStartRunsOnTheShippedSetupAndWritesBothFilesAtShutdown) {
+    ASSERT_FALSE(std::filesystem::exists("data"));
+    {
+        FrameApplication application(2);
+        application.mOnUpdate = [&] {
+            EXPECT_EQ(application.getLang()->getLangCount(), 181);
+            EXPECT_STREQ(getLangCText(160), "Hello World");
+            EXPECT_STREQ(getLangCText(164), "...");
+            EXPECT_STREQ(getLangCText(162), "");
+            EXPECT_NE(application.getSettings(), nullptr);
+            EXPECT_EQ(application.getSkinManager()->getSkinTex(2), "unused.png");
+            EXPECT_EQ(QD_GameManager::getSingleton()->get_cursors(), &QD_CursorManager::getInstance());
+        };
+        ASSERT_EQ(application.run(), ERROR_OK);
+        EXPECT_EQ(application.mUpdates, 2);
+    }
+    EXPECT_EQ(gApplication, nullptr);
+    EXPECT_EQ(ReadFile("data/setup.ini"),
+              "TutorialIntro = 1\r\nLogoIntro = 1\r\nInfotip = 1\r\nSystemCursor = 0\r\nSkinName = Default\r\n");
+    EXPECT_EQ(std::filesystem::file_size("data/settings.dat"), 14u);
+}
+
+TEST_F(ApplicationStartTest, ASkinNameNamingNoSkinIsReplacedByTheFirstSkinsNameAndAnotherIsKept) {
+    WriteSetup("LogoIntro = 0\nSkinName = Nowhere\n");
+    std::string firstSkin;
+    std::string secondSkin;
+    {
+        FrameApplication application(1);
+        ASSERT_EQ(application.run(), ERROR_OK);
+        const SkinManager& skins = *application.getSkinManager();
+        ASSERT_GT(skins.getObjectCount(), 1);
+        EXPECT_EQ(skins.getCurrentSkin(), skins.getObject(0));
+        firstSkin = skins.getObject(0)->getName().c_str();
+        secondSkin = skins.getObject(1)->getName().c_str();
+        EXPECT_EQ(application.getSetupOptions().getSkinName(), firstSkin.c_str());
+    }
+    EXPECT_NE(ReadFile("data/setup.ini").find("SkinName = " + firstSkin + "\r\n"), std::string::npos);
+
+    QD_GameManager::destroy_singleton();
+    WriteSetup("LogoIntro = 0\nSkinName = " + secondSkin + "\n");
+    FrameApplication application(1);
+    ASSERT_EQ(application.run(), ERROR_OK);
+    const SkinManager& skins = *application.getSkinManager();
+    EXPECT_EQ(skins.getCurrentSkin(), skins.getObject(1));
+    EXPECT_EQ(application.getSetupOptions().getSkinName(), secondSkin.c_str());
+}
+
+TEST_F(ApplicationStartTest, WithoutTheLogoIntroTheMainWindowOpensBeforeTheFirstFrame) {
+    for (const bool logos : {false, true}) {
+        SCOPED_TRACE(logos ? "logos" : "no logos");
+        QD_GameManager::destroy_singleton();
+        WriteSetup(std::string("LogoIntro = ") + (logos ? "1" : "0") + "\n");
+        FrameApplication application(3);
+        ASSERT_EQ(application.run(), ERROR_OK);
+        if (logos) {
+            EXPECT_EQ(application.mStartedBeforeUpdate, 0);
+            EXPECT_EQ(application.mainWindow(), nullptr);
+            EXPECT_EQ(application.logoWindowCount(), 1);
+        } else {
+            EXPECT_EQ(application.mStartedBeforeUpdate, 1);
+            ASSERT_NE(application.mainWindow(), nullptr);
+            EXPECT_EQ(application.logoWindowCount(), 0);
+            EXPECT_EQ(application.getInterfaceManager()->getWindowContainer()->getComponentCount(), 1);
+        }
+    }
+}
+
+} // namespace
