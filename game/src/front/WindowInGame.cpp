@@ -10,6 +10,7 @@
 #include "avatar/QD_AvatarManager.h"
 #include "game/QD_GameManager.h"
 #include "game/QD_SessionAvatars.h"
+#include "hud/QD_HUDInGameManager.h"
 #include "net/QD_PacketWriter.h"
 #include "particle/QD_ParticleRegistry.h"
 #include "projectile/QD_ProjectileManager.h"
@@ -133,7 +134,7 @@ void WindowInGame::init_world() {
 }
 
 void WindowInGame::build_hud() {
-    // The heads-up display comes over this window.
+    QD_HUDInGameManager::getSingleton().init(this);
     QD_CursorManager& cursors = QD_CursorManager::getInstance();
     cursors.set_container(this);
     mWaitingLabel = add_caption("En attente des autres joueurs...", kWhite);
@@ -289,6 +290,7 @@ void WindowInGame::end_match() {
     mStopped = true;
     QD_ParticleRegistry::getSingleton().clear();
     QD_CursorManager::getInstance().remove_cursors();
+    QD_HUDInGameManager::getSingleton().clear();
     deleteAllComponents();
     mWaitingLabel = nullptr;
     mDefeatLabel = nullptr;
