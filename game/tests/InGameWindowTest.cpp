@@ -28,6 +28,7 @@
 #include "dinput8/VirtualPads.h"
 #include "gui/InterfaceManager.h"
 #include "gui/Window.h"
+#include "input/MouseEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +194,15 @@ protected:
     }
 
     void WriteNetworkConf(const char* const iMode, const std::uint16_t iPort) const {
-        WriteFile("network.conf", std::string("ip: 127.0.0.1\nport: ") + std::to_string(iPort) + "\nmode: " + iMode +
-                                      "\n");
+        WriteFile("network.conf",
+                  std::string("ip: 127.0.0.1\nport: ") + std::to_string(iPort) + "\nmode: " + iMode + "\n");
+    }
+
+    // A press of cursor 0 handed to the interface as the input layer's presses are, to the top window.
+    static GameTestApplication::Step Press(const int iButton, const bool iDoubleClick = false) {
+        return [iButton, iDoubleClick](GameTestApplication& ioApp) {
+            ioApp.getInterfaceManager()->onMouseEvent(MouseEvent(iButton, iDoubleClick, 0));
+        };
     }
 
     static GameTestApplication::Step Command(const KR_MESSAGETYPE iType, const std::uintptr_t iData) {
@@ -203,7 +211,7 @@ protected:
 
     // Button 1 outside the free camera: back to the menu, the match torn down and the menu shown.
     void Leave(MatchApplication& ioApp) {
-        ioApp.click(320, 240, kLeaveButton)
+        ioApp.then(Press(kLeaveButton))
             .waitUntil([app = &ioApp] { return app->match().is_stopped(); }, "the match ends")
             .then([this](GameTestApplication& ioRun) {
                 auto& app = static_cast<MatchApplication&>(ioRun);
@@ -221,18 +229,21 @@ protected:
 
     // The match window has taken over; remembers how often the menu was shown before.
     void WaitForMatch(MatchApplication& ioApp) {
-        ioApp.waitUntil([app = &ioApp] { return app->getInGameWindow() != nullptr && !app->match().is_stopped(); },
-                        "the match window", kPatience)
-            .then([this](GameTestApplication& ioRun) { mShows = static_cast<MatchApplication&>(ioRun).mStandIn->shows; });
+        ioApp
+            .waitUntil([app = &ioApp] { return app->getInGameWindow() != nullptr && !app->match().is_stopped(); },
+                       "the match window", kPatience)
+            .then(
+                [this](GameTestApplication& ioRun) { mShows = static_cast<MatchApplication&>(ioRun).mStandIn->shows; });
     }
 
     // The application as the server of a network lobby the peer joins.
     void HostWithPeer(MatchApplication& ioApp) {
         auto port = std::make_shared<std::uint16_t>(0);
-        ioApp.then([this, port](GameTestApplication&) {
-                 *port = FreePort();
-                 WriteNetworkConf("server", *port);
-             })
+        ioApp
+            .then([this, port](GameTestApplication&) {
+                *port = FreePort();
+                WriteNetworkConf("server", *port);
+            })
             .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
             .wait(2)
             .then([this, port](GameTestApplication&) { peer = RawPeer::connect(*port); })
@@ -298,8 +309,11 @@ TEST_F(InGameWindowTest, TheServerWaitsForItsClientAndPlaysItToVictoryThenToDefe
             .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
             // The peer plays controller 1, team 1, with the computer opponent of slot 3.
             .then([victory](GameTestApplication&) { KillTeam(victory ? 1 : 0); })
-            .waitUntil([&app, victory] { return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT); },
-                       "the result")
+            .waitUntil(
+                [&app, victory] {
+                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result")
             .wait(2)
             .then(Drain())
             .then([&, victory](GameTestApplication&) {
@@ -365,7 +379,9 @@ TEST_F(InGameWindowTest, AClientReportsReadyOnceAndTakesItsResultFromTheServer) 
                 peer->send(AvatarListBytes({{1, 0, 0, 0, 0}, {2, 0, 1, 1, 1}}) + Bytes{0x24, 0x00, 0x01});
             })
             .wait(2)
-            .then([&](GameTestApplication&) { peer->send({0x26, 0x00, 0x00}); });
+            .then([&](GameTestApplication&) {
+                peer->send({0x26, 0x00, 0x00});
+            });
         WaitForMatch(app);
         app.then([&](GameTestApplication&) {
                EXPECT_EQ(Avatars().get_local_avatar(), Avatars().get_avatar(2));
@@ -381,9 +397,14 @@ TEST_F(InGameWindowTest, AClientReportsReadyOnceAndTakesItsResultFromTheServer) 
                 peer->send(Bytes{0x27, 0x00});
             })
             .waitUntil([&] { return app.match().get_waiting_label() == nullptr; }, "the start")
-            .then([&, victory](GameTestApplication&) { peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)}); })
-            .waitUntil([&app, victory] { return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT); },
-                       "the result");
+            .then([&, victory](GameTestApplication&) {
+                peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)});
+            })
+            .waitUntil(
+                [&app, victory] {
+                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result");
         Leave(app);
         app.then([&](GameTestApplication&) { peer.reset(); });
     }
@@ -434,25 +455,26 @@ TEST_F(InGameWindowTest, TheMouseFreesAndStepsTheCameraAndAJoystickMovesAndTurns
             EXPECT_FALSE(app.match().is_free_camera());
         })
         // A double click frees the camera; button 1 then steps it forward instead of leaving.
-        .click(320, 240)
-        .click(320, 240)
-        .then([&](GameTestApplication&) {
+        .then(Press(0))
+        .then(Press(0, true))
+        .then([&](GameTestApplication& ioApp) {
             EXPECT_TRUE(app.match().is_free_camera());
+            yaw = scene.get_cam_yaw();
+            ioApp.getInterfaceManager()->onMouseEvent(MouseEvent(Point2i(-10, 0), 0));
+            EXPECT_FLOAT_EQ(scene.get_cam_yaw(), yaw + 0.2f) << "the mouse turns the free camera";
             location = camera()->location;
         })
-        .click(320, 240, kLeaveButton)
+        .then(Press(kLeaveButton))
         .wait(2)
         .then([&](GameTestApplication&) {
             EXPECT_FALSE(app.match().is_stopped());
             EXPECT_FALSE(app.match().is_camera_step()) << "taken by the next frame";
             EXPECT_FALSE(Same(camera()->location, location));
         })
-        .click(320, 240)
-        .click(320, 240)
+        .then(Press(0, true))
         .then([&](GameTestApplication&) { EXPECT_FALSE(app.match().is_free_camera()); });
     Leave(app);
+    // Unplugged while the input layer still runs, so that later tests find no controller.
+    app.then([&](GameTestApplication&) { EXPECT_TRUE(dinput8::DetachVirtualPad(pad)); });
     EXPECT_EQ(app.runScript(), 0);
-    if (pad >= 0) {
-        dinput8::DetachVirtualPad(pad);
-    }
 }

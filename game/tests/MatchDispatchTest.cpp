@@ -43,8 +43,8 @@ Bytes operator+(Bytes first, const Bytes& second) {
 }
 
 // A computer-opponent action whose header announces len data bytes, followed by the data given.
-Bytes AiAction(const std::uint16_t netid, const std::uint8_t action, const std::uint32_t tick,
-               const std::uint16_t len, const std::size_t dataSent) {
+Bytes AiAction(const std::uint16_t netid, const std::uint8_t action, const std::uint32_t tick, const std::uint16_t len,
+               const std::size_t dataSent) {
     Bytes bytes = Wire({.id = QD_PACKET_AI_ACTION, .netid = netid, .action = action, .tick = tick});
     bytes[9] = std::uint8_t(len & 0xFF);
     bytes[10] = std::uint8_t(len >> 8);

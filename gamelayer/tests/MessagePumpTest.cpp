@@ -185,8 +185,8 @@ TEST_F(MessagePumpTest, AListenerThatLeavesAndLinksAnotherInItsPlaceHandsItTheSa
     };
     KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 1, 0.0f);
     mPump->update();
-    EXPECT_EQ(mLog, (std::vector<std::string>{"manager:196:1", "menu:196:1", "menu:196:2", "tail:196:2",
-                                              "tail:196:1"}));
+    EXPECT_EQ(mLog,
+              (std::vector<std::string>{"manager:196:1", "menu:196:1", "menu:196:2", "tail:196:2", "tail:196:1"}));
 }
 
 TEST_F(MessagePumpTest, MessagesNobodyListensToAreReleased) {
