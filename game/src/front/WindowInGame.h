@@ -58,7 +58,6 @@ public:
     bool is_camera_step() const { return mCameraStep; }
     int get_controller_index() const { return mControllerIndex; }
     RhCamera* get_camera() const { return mCamera.get(); }
-    RhWorld* get_world() const { return mWorld.get(); }
     // The caption waiting for the other players; null once play may start.
     const Button* get_waiting_label() const { return mWaitingLabel; }
 
