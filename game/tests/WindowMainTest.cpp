@@ -277,13 +277,13 @@ TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMen
         EXPECT_EQ(Main(ioApp).GetState(), State::STATE_START);
         EXPECT_EQ(Main(ioApp).getComponentCount(), 0);
         EXPECT_EQ(Korrin::KR_SoundManager::getSingleton()->find_sound("amb_magenoir"), nullptr);
-        EXPECT_EQ(QD_CursorManager::getInstance().getCursor(0), nullptr);
         ASSERT_NE(ioApp.getInGameWindow(), nullptr);
+        EXPECT_EQ(QD_CursorManager::getInstance().get_container(), ioApp.getInGameWindow());
         EXPECT_TRUE(ioApp.getInGameWindow()->isTopWindow());
-        // The match's window, at the match's end, as the stand-in plays it.
+        // What the match window's right click sends: the match ends and the menu comes back.
         Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, 0, 0.0f);
     });
-    App().wait(1).then([](GameTestApplication& ioApp) { ioApp.showMainWindow(); }).wait(2);
+    App().waitUntil([this] { return Main(App()).GetState() == State::STATE_MENU; }, "the main menu").wait(2);
     App().then([](GameTestApplication& ioApp) {
         EXPECT_EQ(Main(ioApp).GetState(), State::STATE_MENU);
         EXPECT_EQ(Main(ioApp).getComponentCount(), 10);

@@ -188,6 +188,10 @@ bool KR_SoundManager::lock(Sound& sound) {
     if (sound.resource == nullptr) {
         return false;
     }
+    // Locked already (a screen built again over its playing music): the lock holds.
+    if (sound.slot >= 0 && SndManager::SdGetState(sound.slot) == SndManager::SD_READY) {
+        return true;
+    }
     const int slot = SndManager::SdLock(sound.slot >= 0 ? sound.slot : SndManager::SD_ANY, sound.resource, 0.0f, 0.0f);
     if (slot < 0) {
         // The slot may have gone with the failed lock; the resource is released once, here.
