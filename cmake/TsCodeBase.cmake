@@ -40,6 +40,8 @@ function(ts_add_tests name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} ts_testing GTest::gtest GTest::gmock)
+    # Parsing GoogleTest's header is a large share of each test unit's compile time.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     ts_discover_suites(${name} ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
 endfunction()
 
