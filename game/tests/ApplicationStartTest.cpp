@@ -5,6 +5,7 @@
 #include "SceneEngineFixture.h"
 
 #include "front/Application.h"
+#include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
 #include "front/Settings.h"
 #include "front/WindowMain.h"
@@ -21,6 +22,7 @@
 #include "main/Lang.h"
 #include "utils/ErrorCode.h"
 
+#include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,16 @@ public:
     std::function<void()> mOnUpdate;
 };
 
+// Its init answers the code it is given, and nothing is loaded.
+class StoppingApplication : public Application {
+public:
+    explicit StoppingApplication(const int iCode) : mCode(iCode) {}
+    int init() override { return mCode; }
+
+private:
+    const int mCode;
+};
+
 // The archive and the other shipped files linked into the working folder; the folder "data" is the
 // application's own.
 class ApplicationStartTest : public SceneEngineTest {
@@ -95,6 +108,16 @@ protected:
         SceneEngineTest::TearDown();
     }
 
+    // The texts of the kit's message reports in the log.
+    static std::vector<std::string> MessageReports(const std::string& iLog) {
+        const std::string marker = "Func MsgBox : ";
+        std::vector<std::string> texts;
+        for (std::size_t at = iLog.find(marker); at != std::string::npos; at = iLog.find(marker, at + 1)) {
+            const std::size_t begin = at + marker.size();
+            texts.push_back(iLog.substr(begin, iLog.find('\n', begin) - begin));
+        }
+        return texts;
+    }
     static void WriteSetup(const std::string& iLines) {
         std::filesystem::create_directories("data");
         std::ofstream("data/setup.ini", std::ios::binary) << iLines;
@@ -172,6 +195,28 @@ TEST_F(ApplicationStartTest, WithoutTheLogoIntroTheMainWindowOpensBeforeTheFirst
             EXPECT_EQ(application.logoWindowCount(), 0);
             EXPECT_EQ(application.getInterfaceManager()->getWindowContainer()->getComponentCount(), 1);
         }
+    }
+}
+
+TEST_F(ApplicationStartTest, TheRunStepNamesTheApplicationAndReportsAFailedRunButNotAQuietStop) {
+    struct Case {
+        int initResult;
+        int runResult;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {ERROR_STOP_RENDERING, ERROR_OK, {}},
+        {ERROR_NO_SKINS, ERROR_NO_SKINS, {std::string("Erreur ") + ErrorCodeToText(ERROR_NO_SKINS)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initResult);
+        tstest::ReportCapture capture;
+        StoppingApplication application(c.initResult);
+        gApplication = nullptr;
+        EXPECT_EQ(RunGameApplication(application), c.runResult);
+        EXPECT_EQ(gApplication, &application);
+        EXPECT_EQ(application.getName(), "Quildane");
+        EXPECT_EQ(MessageReports(capture.Output()), c.reports);
     }
 }
 
