@@ -83,7 +83,10 @@ void ScriptedApplication::update() {
 }
 
 void ScriptedApplication::quitGame() {
-    sFinished = mOutcomes == mMatches;
+    if (!mWindowsReused) {
+        std::printf("script: a later match made new windows\n");
+    }
+    sFinished = mOutcomes == mMatches && mWindowsReused;
     Application::quitGame();
 }
 
@@ -166,6 +169,7 @@ void ScriptedApplication::playMatch() {
     if (state == MATCH_DEFEAT || state == MATCH_VICTORY) {
         if (!mOutcomeShown) {
             mOutcomeShown = true;
+            noteWindows();
             ++mOutcomes;
             std::printf("match %d: %s\n", mOutcomes, state == MATCH_VICTORY ? "victory" : "defeat");
             std::fflush(stdout);
@@ -177,6 +181,15 @@ void ScriptedApplication::playMatch() {
     if (state == MATCH_PLAYING && findAttackIcon(icon)) {
         clickThen(icon, PointerScript::kLeft);
     }
+}
+
+void ScriptedApplication::noteWindows() {
+    if (mFirstInGameWindow == nullptr) {
+        mFirstMainWindow = mMainWindow;
+        mFirstInGameWindow = mInGameWindow;
+        return;
+    }
+    mWindowsReused = mWindowsReused && mFirstMainWindow == mMainWindow && mFirstInGameWindow == mInGameWindow;
 }
 
 bool ScriptedApplication::findAttackIcon(Point2i& oAt) const {

@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+class Window;
+
 class ScriptedApplication : public Application {
 public:
     // From the command line: "solo" or "network", then the number of matches (1 by default).
@@ -31,6 +33,7 @@ private:
     // The centre of the local avatar's spell-bar icon of its first attack spell; false while
     // there is none.
     bool findAttackIcon(Point2i& oAt) const;
+    void noteWindows();
     void clickThen(const Point2i& iAt, int iButton);
     bool isLogoShown() const;
 
@@ -48,4 +51,8 @@ private:
     Clock::time_point mJoinedAt;
     bool mJoined = false;
     Clock::time_point mDeadline;
+    // The windows of the first match, which every later one must reuse.
+    const Window* mFirstMainWindow = nullptr;
+    const Window* mFirstInGameWindow = nullptr;
+    bool mWindowsReused = true;
 };
