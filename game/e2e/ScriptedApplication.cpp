@@ -162,7 +162,8 @@ void ScriptedApplication::chooseInSelection() {
 
 void ScriptedApplication::playMatch() {
     const Korrin::KR_StateMachine* const match = StatesOf(mInGameWindow);
-    if (match == nullptr) {
+    // Until its first update a match window still shows the last match's state.
+    if (match == nullptr || match->IsPending()) {
         return;
     }
     const std::uint32_t state = match->GetState();

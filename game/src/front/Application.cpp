@@ -75,4 +75,7 @@ void Application::quitGame() {
         mMainWindow->deleteAllComponents();
     }
     quit();
+    // The loop ends at its next test, but this turn's update would still deliver messages (a
+    // window below may have answered the same click) to a main window whose screens are gone.
+    setUpdateFlag(false);
 }
