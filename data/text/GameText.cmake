@@ -1,7 +1,7 @@
 # Writes the game's text data set into the folder OUT, the game's working folder: the class
 # files and the player selection's table of them, the spell files of every class and sex, the
-# projectile descriptions, the spell effects, the computer opponents' tuning, the language table
-# and the network set-up. Files are written with LF line ends, names in the exact case the game
+# projectile descriptions, the spell effects, the computer opponents' tuning, the language table,
+# the network set-up and the credits. Files are written with LF line ends, names in the exact case the game
 # spells them; texts are Latin-1.
 # Run as: cmake -DOUT=<folder> -P GameText.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -246,6 +246,37 @@ function(write_network_conf)
     write_text("network.conf" "${content}")
 endfunction()
 
+# The credits screen drops a file's last three bytes: the three line feeds after the last line.
+function(write_credits)
+    string(ASCII 233 e_acute)
+    string(ASCII 201 E_acute)
+    set(lines
+        "CR${E_acute}DITS"
+        ""
+        "Programmation"
+        "l'${e_acute}quipe du projet"
+        ""
+        "Moteur 3D, interface et r${e_acute}seau"
+        "${e_acute}crits par l'${e_acute}quipe"
+        ""
+        "Outils"
+        "empaqueteur, polices, images et sons"
+        ""
+        "Images et d${e_acute}cors"
+        "dessin${e_acute}s par nos outils"
+        ""
+        "Musiques et sons"
+        "synth${e_acute}tis${e_acute}s par nos outils"
+        ""
+        "Police"
+        "DejaVu Sans Condensed"
+        ""
+        "Merci d'avoir jou${e_acute} !")
+    list(JOIN lines "\n" content)
+    string(APPEND content "\n\n\n\n")
+    write_text("credits.txt" "${content}")
+endfunction()
+
 write_class_files()
 write_player_data()
 write_spell_files()
@@ -254,3 +285,4 @@ write_effect_files()
 write_ai_conf()
 write_languages()
 write_network_conf()
+write_credits()

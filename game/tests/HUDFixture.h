@@ -1,9 +1,11 @@
 #pragma once
 // The heads-up display over the kit's recording GUI, with invisible looks in the styles of its
-// bars and icons, and avatars of the real avatar manager reading the small match data set.
+// bars and icons and a silent sound manager for the clicks, and avatars of the real avatar manager reading the small
+// match data set.
 
 #include "FrontFixture.h"
 #include "MatchData.h"
+#include "SilentSound.h"
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
@@ -24,6 +26,7 @@ protected:
 
     void SetUp() override {
         FrontTest::SetUp();
+        InstallSilentSound(mApplication);
         const int styleCount = kFirstIconStyle + QD_CLASS_COUNT * QD_SPELL_COUNT;
         mStyles->reserveStyles(styleCount);
         for (int style = kLifeBarBackStyle; style < styleCount; ++style) {

@@ -55,10 +55,12 @@ protected:
         return *server;
     }
 
-    // A client forwards command 2, which the server does not take: leaving sends 66 itself, as the
-    // match's window does.
+    // The menu's "back": a client applies a change of game mode itself, in the lobby as in a match.
     void BackToMenu() {
-        Command(KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU);
+        MessageLog routed({KR_MSG_APPLY_CHANGE_GAME_MODE, KR_MSG_FORWARD_CHANGE_GAME_MODE});
+        Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU);
+        EXPECT_EQ(routed.take(), (Messages{{KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU}}));
+        EXPECT_EQ(game->get_state(), QD_GAME_MODE_MENU);
         ForgetPeer(*server);
         server.reset();
     }
@@ -78,15 +80,16 @@ TEST_F(LobbyClientTest, AClientFollowsItsServerFromTheLobbyIntoTheMatch) {
     ASSERT_EQ(Network().get_number_of_players(), 1u);
     KR_Session& session = *Network().first();
 
-    // Commands go to the server; those nobody forwards are dropped.
-    MessageLog routed({KR_MSG_APPLY_ADD_SPELL, KR_MSG_APPLY_CHANGE_GAME_MODE, KR_MSG_APPLY_CHOOSE_CHARACTER,
-                       KR_MSG_FORWARD_ADD_SPELL, KR_MSG_FORWARD_REMOVE_SPELL, KR_MSG_FORWARD_CHANGE_GAME_MODE,
-                       KR_MSG_FORWARD_START_MATCH, KR_MSG_FORWARD_CHOOSE_CHARACTER, KR_MSG_FORWARD_MENU_SELECTION});
-    for (const KR_MESSAGETYPE command : {KR_MSG_ADD_SPELL, KR_MSG_REMOVE_SPELL, KR_MSG_CHANGE_GAME_MODE,
-                                         KR_MSG_START_MATCH, KR_MSG_CHOOSE_CHARACTER, KR_MSG_MENU_SELECTION}) {
+    // Commands go to the server, but for the game mode (BackToMenu shows it applied here); those
+    // nobody forwards are dropped.
+    MessageLog routed({KR_MSG_APPLY_ADD_SPELL, KR_MSG_APPLY_CHOOSE_CHARACTER, KR_MSG_FORWARD_ADD_SPELL,
+                       KR_MSG_FORWARD_REMOVE_SPELL, KR_MSG_FORWARD_START_MATCH, KR_MSG_FORWARD_CHOOSE_CHARACTER,
+                       KR_MSG_FORWARD_MENU_SELECTION});
+    for (const KR_MESSAGETYPE command : {KR_MSG_ADD_SPELL, KR_MSG_REMOVE_SPELL, KR_MSG_START_MATCH,
+                                         KR_MSG_CHOOSE_CHARACTER, KR_MSG_MENU_SELECTION}) {
         Command(command, 1);
     }
-    EXPECT_EQ(routed.take(), (Messages{{128, 1}, {129, 1}, {130, 1}, {131, 1}, {132, 1}, {133, 1}}));
+    EXPECT_EQ(routed.take(), (Messages{{128, 1}, {129, 1}, {131, 1}, {132, 1}, {133, 1}}));
     EXPECT_EQ(game->get_state(), QD_GAME_MODE_NETWORK);
 
     // The server lists the players and names ours.

@@ -9,6 +9,7 @@
 #include "KR_Exception.h"
 #include "KR_MessagePump.h"
 #include "kr_network/KR_NetworkManager.h"
+#include "kr_sound/KR_SoundManager.h"
 #include "gui/InterfaceManager.h"
 #include "utils/Assert.h"
 
@@ -34,10 +35,11 @@ Application::~Application() {
         delete mSettings;
         mSettings = nullptr;
     }
-    // Their queued messages and sockets go back while the engine's memory and sockets still run:
-    // the base destructor stops the engine.
+    // Their queued messages, sockets and sounds go back while the engine's memory, sockets and
+    // resources still run: the base destructor stops the engine.
     Korrin::KR_MessagePump::getSingleton()->unload();
     Korrin::KR_NetworkManager::getSingleton()->unload();
+    Korrin::KR_SoundManager::destroy_singleton();
     gApplication = nullptr;
 }
 

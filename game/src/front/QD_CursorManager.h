@@ -22,6 +22,7 @@ public:
 
     // Where later attaches go.
     void set_container(Container* iContainer) { mContainer = iContainer; }
+    Container* get_container() const { return mContainer; }
     // The player's cursor, disabled and not attached; nothing when it exists.
     void create_cursor(int iIndex);
     void attach_cursor(int iIndex);

@@ -92,8 +92,10 @@ bool QD_GameManager::receiveMessage(KR_Message* const message) {
     const KR_MESSAGETYPE type = message->getMessageType();
     const std::uintptr_t data = message->getDatas();
     if (type <= KR_MSG_MENU_SELECTION) {
-        const bool forward =
-            mGameMode == QD_GAME_MODE_NETWORK && KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
+        // A change of game mode is this machine's own: the server takes none, and a client must be
+        // able to leave its lobby.
+        const bool forward = type != KR_MSG_CHANGE_GAME_MODE && mGameMode == QD_GAME_MODE_NETWORK &&
+                             KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
         KR_MessagePump::sendMessage(
             static_cast<KR_MESSAGETYPE>(type + (forward ? kKrMsgForwardToServer : kKrMsgApplyHere)), data, 0.0f);
         return true;

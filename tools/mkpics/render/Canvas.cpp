@@ -126,6 +126,14 @@ void Canvas::rect(const int iX, const int iY, const int iW, const int iH, const 
     }
 }
 
+void Canvas::erase(const int iX, const int iY, const int iW, const int iH) {
+    for (int y = std::max(0, iY); y < std::min(mHeight, iY + iH); ++y) {
+        for (int x = std::max(0, iX); x < std::min(mWidth, iX + iW); ++x) {
+            std::fill_n(&mPixels[(static_cast<std::size_t>(y) * mWidth + x) * 4], 4, std::uint8_t(0));
+        }
+    }
+}
+
 void Canvas::frame(const int iThickness, const Rgba iColor) {
     rect(0, 0, mWidth, iThickness, iColor);
     rect(0, mHeight - iThickness, mWidth, iThickness, iColor);

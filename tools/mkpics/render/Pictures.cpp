@@ -69,6 +69,48 @@ void AddButton(std::vector<Picture>& ioPictures, const std::string& iPrefix, con
     }
 }
 
+// The same picture under the four state names, for components shown in one state only.
+void AddStill(std::vector<Picture>& ioPictures, const std::string& iPrefix, const int iWidth, const int iHeight,
+              const std::function<void(Canvas&)>& iDraw) {
+    for (const char* const state : kStates) {
+        ioPictures.push_back({iPrefix + state + ".png", iWidth, iHeight, iDraw});
+    }
+}
+
+constexpr Rgba kLifeColour{235, 45, 35, 255};
+constexpr Rgba kManaColour{45, 110, 245, 255};
+
+// A bar drawn stretched to its width as it empties: the same in every column, a dark rim above
+// and below a body lit from the top.
+void Gauge(Canvas& c, const Rgba iColour) {
+    c.gradient(Mix(iColour, kWhite, 0.12f), Mix(iColour, kBlack, 0.12f));
+    c.rect(0, 0, c.width(), 1, Mix(iColour, kBlack, 0.55f));
+    c.rect(0, c.height() - 1, c.width(), 1, Mix(iColour, kBlack, 0.55f));
+}
+
+// Drawn over the gauges: a bronze plate with a window for each bar, wide enough for the bars'
+// places on the left and the right-hand panels, and a heart and a drop naming them.
+void GaugeBackground(Canvas& c) {
+    const Rgba bronze{120, 90, 50, 255};
+    c.gradient(Mix(bronze, kWhite, 0.1f), Mix(bronze, kBlack, 0.45f));
+    c.frame(2, Mix(bronze, kBlack, 0.6f));
+    c.rect(2, 2, c.width() - 4, 1, Mix(bronze, kWhite, 0.45f));
+    for (const int top : {8, 23}) {
+        c.rect(55, top - 1, 110, 14, Mix(bronze, kBlack, 0.7f));
+        c.erase(56, top, 108, 12);
+        // A light shade, so that an empty part reads as a trough over any arena.
+        c.rect(56, top, 108, 12, Rgba{0, 0, 0, 60});
+    }
+    const Point heart{40, 14};
+    c.disc({heart.x - 3, heart.y - 1.5f}, 3.5f, kLifeColour);
+    c.disc({heart.x + 3, heart.y - 1.5f}, 3.5f, kLifeColour);
+    c.polygon({{heart.x - 6.4f, heart.y - 0.5f}, {heart.x + 6.4f, heart.y - 0.5f}, {heart.x, heart.y + 6}},
+              kLifeColour);
+    const Point drop{40, 30};
+    c.disc(drop, 4.5f, kManaColour);
+    c.polygon({{drop.x - 4.2f, drop.y - 1.5f}, {drop.x + 4.2f, drop.y - 1.5f}, {drop.x, drop.y - 9}}, kManaColour);
+}
+
 // A triangle pointing up, down, left or right.
 std::vector<Point> Arrow(const Point iCentre, const float iSize, const int iDirection) {
     const Point tips[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
@@ -281,26 +323,22 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         });
     }
 
-    AddButton(pictures, "QD_LIFEBARBACK_", 128, 16, [](Canvas& c) {
-        c.gradient({40, 40, 40, 255}, {20, 20, 20, 255});
-        c.frame(2, kBlack);
-    });
-    AddButton(pictures, "QD_LIFEBAR_", 128, 16, [](Canvas& c) { c.gradient({255, 90, 80, 255}, {160, 10, 10, 255}); });
-    AddButton(pictures, "QD_ENERGYBAR_", 128, 16, [](Canvas& c) {
-        c.gradient({90, 160, 255, 255}, {10, 40, 170, 255});
-    });
+    // The display shows its gauges and their background disabled: one look in every state.
+    AddStill(pictures, "QD_LIFEBARBACK_", 170, 40, GaugeBackground);
+    AddStill(pictures, "QD_LIFEBAR_", 100, 10, [](Canvas& c) { Gauge(c, kLifeColour); });
+    AddStill(pictures, "QD_ENERGYBAR_", 100, 10, [](Canvas& c) { Gauge(c, kManaColour); });
 
     for (int cls = 0; cls < QD_CLASS_COUNT; ++cls) {
         for (int spell = 0; spell < QD_SPELL_COUNT; ++spell) {
             const std::string type = QD_SPELL_FILES[cls][0][spell];
-            AddButton(pictures, "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_", 64,
-                      64, [font, cls, spell, type](Canvas& c) {
+            AddButton(pictures, "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_", 32,
+                      32, [font, cls, spell, type](Canvas& c) {
                           const Rgba colour = SpellColour(type);
                           c.gradient(Mix(colour, kWhite, 0.25f), Mix(colour, kBlack, 0.3f));
-                          SpellSymbol(c, type, {30, 28}, 16);
-                          c.frame(5, kClassColours[cls]);
-                          c.disc({50, 50}, 10, kBlack);
-                          c.text(*font, std::to_string(spell + 1), {50, 50}, 18, 14, kWhite);
+                          SpellSymbol(c, type, {13, 13}, 9);
+                          c.frame(2, kClassColours[cls]);
+                          c.disc({24, 24}, 7.5f, kBlack);
+                          c.text(*font, std::to_string(spell), {24, 24}, 14, 11, kWhite);
                       });
         }
     }

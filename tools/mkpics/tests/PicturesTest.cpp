@@ -60,7 +60,7 @@ TEST_F(PicturesTest, EverySkinHasItsPicturesOnceEach) {
 TEST_F(PicturesTest, TheFourStatesDifferAndTheFormsAndSpellsDiffer) {
     const auto pictures = mkpics::SkinPictures(mkpics::Skins()[0], sFont);
     for (const std::string prefix : {"QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_DRUID_SEX_FEMALE_",
-                                     "QD_ICON_SPELL_CL_3_SP_7_", "QD_BUTTON_MENU_SOLO_", "QD_LIFEBAR_"}) {
+                                     "QD_ICON_SPELL_CL_3_SP_7_", "QD_BUTTON_MENU_SOLO_"}) {
         std::vector<std::vector<std::uint8_t>> states;
         for (const char* const state : {"Released", "Pressed", "RolledOver", "Disabled"}) {
             states.push_back(Draw(pictures, prefix + state + ".png").pixels());
@@ -71,10 +71,74 @@ TEST_F(PicturesTest, TheFourStatesDifferAndTheFormsAndSpellsDiffer) {
             }
         }
     }
-    // Each spell type has its own colour: the icons' centres differ between spell 0 and 1 of a class.
-    const mkpics::Rgba first = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_0_Released.png").pixel(12, 40);
-    const mkpics::Rgba second = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_1_Released.png").pixel(12, 40);
+    // Each spell type has its own colour: the icons' backs differ between spell 0 and 1 of a class.
+    const mkpics::Rgba first = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_0_Released.png").pixel(4, 27);
+    const mkpics::Rgba second = Draw(pictures, "QD_ICON_SPELL_CL_0_SP_1_Released.png").pixel(4, 27);
     EXPECT_NE(std::make_tuple(first.r, first.g, first.b), std::make_tuple(second.r, second.g, second.b));
+}
+
+TEST_F(PicturesTest, TheDisplaysPicturesAreDrawnAtTheSizeTheyAreShown) {
+    const auto pictures = mkpics::SkinPictures(mkpics::Skins()[0], sFont);
+    const auto sizeOf = [&](const std::string& iName) {
+        const mkpics::Canvas canvas = Draw(pictures, iName);
+        return std::make_pair(canvas.width(), canvas.height());
+    };
+    EXPECT_EQ(sizeOf("QD_LIFEBARBACK_Disabled.png"), std::make_pair(170, 40));
+    EXPECT_EQ(sizeOf("QD_LIFEBAR_Disabled.png"), std::make_pair(100, 10));
+    EXPECT_EQ(sizeOf("QD_ENERGYBAR_Disabled.png"), std::make_pair(100, 10));
+    EXPECT_EQ(sizeOf("QD_ICON_SPELL_CL_7_SP_14_Released.png"), std::make_pair(32, 32));
+
+    // The gauges are shown disabled: that look keeps their full colour, the same in each column
+    // so that a bar squeezed to its share looks the same.
+    for (const char* const name : {"QD_LIFEBAR_", "QD_ENERGYBAR_"}) {
+        const mkpics::Canvas disabled = Draw(pictures, std::string(name) + "Disabled.png");
+        EXPECT_EQ(disabled.pixels(), Draw(pictures, std::string(name) + "Released.png").pixels()) << name;
+        for (int y = 0; y < disabled.height(); ++y) {
+            for (int x = 1; x < disabled.width(); ++x) {
+                ASSERT_EQ(disabled.pixels()[std::size_t(y * disabled.width() + x) * 4],
+                          disabled.pixels()[std::size_t(y * disabled.width()) * 4])
+                    << name << x << "," << y;
+            }
+        }
+    }
+    const mkpics::Rgba life = Draw(pictures, "QD_LIFEBAR_Disabled.png").pixel(50, 5);
+    const mkpics::Rgba mana = Draw(pictures, "QD_ENERGYBAR_Disabled.png").pixel(50, 5);
+    EXPECT_GT(life.r, 200);
+    EXPECT_LT(std::max(life.g, life.b), 70);
+    EXPECT_GT(mana.b, 200);
+    EXPECT_LT(mana.r, 70);
+
+    // The background leaves a window over each bar's places, on the left and right-hand panels.
+    const mkpics::Canvas back = Draw(pictures, "QD_LIFEBARBACK_Disabled.png");
+    for (const int top : {9, 24}) {
+        for (int y = top; y < top + 10; ++y) {
+            for (int x = 57; x < 163; ++x) {
+                ASSERT_LT(back.pixel(x, y).a, 80) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(back.pixel(20, 20).a, 255);
+    EXPECT_EQ(back.pixel(60, 21).a, 255) << "between the bars";
+}
+
+TEST_F(PicturesTest, EverySpellOfAClassHasAnIconOfItsOwn) {
+    const auto pictures = mkpics::SkinPictures(mkpics::Skins()[0], sFont);
+    for (const int cls : {0, 1, 6}) {
+        std::set<std::vector<std::uint8_t>> icons;
+        for (int spell = 0; spell < QD_SPELL_COUNT; ++spell) {
+            const std::string name =
+                "QD_ICON_SPELL_CL_" + std::to_string(cls) + "_SP_" + std::to_string(spell) + "_Released.png";
+            EXPECT_TRUE(icons.insert(Draw(pictures, name).pixels()).second) << name;
+        }
+    }
+    // A mage's spells 1 to 5, those of the spell bar, differ by their backs' colours too.
+    std::set<std::tuple<int, int, int>> backs;
+    for (int spell = 1; spell <= 5; ++spell) {
+        const mkpics::Rgba back =
+            Draw(pictures, "QD_ICON_SPELL_CL_1_SP_" + std::to_string(spell) + "_Released.png").pixel(4, 27);
+        backs.insert({back.r, back.g, back.b});
+    }
+    EXPECT_EQ(backs.size(), 5u);
 }
 
 TEST_F(PicturesTest, CaptionsFitAndBlackCaptionsGoOverLightPictures) {

@@ -45,6 +45,8 @@ public:
 
     void gradient(Rgba iTop, Rgba iBottom);
     void rect(int iX, int iY, int iW, int iH, Rgba iColor);
+    // The rectangle becomes fully transparent, a window onto what is drawn behind the picture.
+    void erase(int iX, int iY, int iW, int iH);
     // A band of that thickness along the edges.
     void frame(int iThickness, Rgba iColor);
     void disc(Point iCentre, float iRadius, Rgba iColor);

@@ -1,0 +1,189 @@
+#include "GameTestApplication.h"
+
+#include "avatar/QD_AvatarManager.h"
+#include "front/GameMain.h"
+#include "front/QD_CursorManager.h"
+#include "game/QD_GameManager.h"
+
+#include "KR_LanguageTable.h"
+#include "KR_MessagePump.h"
+#include "KR_TickManager.h"
+#include "kr_network/KR_NetworkManager.h"
+#include "kr_sound/KR_SoundManager.h"
+
+#include "system/SystemTarsel.h"
+
+#include "core/TsCore_Param.h"
+#include "dinput8/TestHooks.h"
+#include "managers/TsDpyManager.h"
+#include "testing/DemoRun.h"
+#include "win32/Cursor.h"
+#include "win32/WindowTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// The pointer in client coordinates; the cursor source turns it into screen coordinates.
+POINT gPointer = {0, 0};
+
+POINT ScreenPointer(void*) {
+    std::uintptr_t window = 0;
+    ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+    POINT origin = {0, 0};
+    ScreenToClient(reinterpret_cast<HWND>(window), &origin);
+    return {gPointer.x - origin.x, gPointer.y - origin.y};
+}
+
+// The game's state that outlives an application; what holds engine resources goes while the
+// engine runs.
+void ResetGameSingletons() {
+    QD_GameManager::destroy_singleton();
+    QD_AvatarManager::getSingleton().clear();
+    QD_CursorManager& cursors = QD_CursorManager::getInstance();
+    cursors.forget_cursors();
+    cursors.set_container(nullptr);
+    Korrin::KR_MessagePump::getSingleton()->flush();
+    Korrin::KR_LanguageTable::destroy_singleton();
+    Korrin::KR_SoundManager::destroy_singleton();
+    Korrin::KR_TickManager::destroy_singleton();
+    Korrin::KR_NetworkManager::destroy_singleton();
+}
+
+} // namespace
+
+GameTestApplication::GameTestApplication() {
+    setFrameRateLimit(0.0f);
+    gPointer = {kWidth / 2, kHeight / 2};
+    win32::SetCursorSource(ScreenPointer, nullptr);
+}
+
+GameTestApplication::~GameTestApplication() {
+    win32::SetCursorSource(nullptr, nullptr);
+    // The windows go first: they hold the cursors and link to the pump.
+    preDestroy();
+    ResetGameSingletons();
+}
+
+GameTestApplication& GameTestApplication::then(Step iStep) {
+    mScript.push_back(std::move(iStep));
+    return *this;
+}
+
+GameTestApplication& GameTestApplication::wait(const int iFrames) {
+    for (int i = 0; i < iFrames; ++i) {
+        then([](GameTestApplication&) {});
+    }
+    return *this;
+}
+
+GameTestApplication& GameTestApplication::waitUntil(std::function<bool()> iCondition, const std::string& iWhat,
+                                                     const int iMaxFrames) {
+    // One step that stays current until the condition holds.
+    auto frames = std::make_shared<int>(0);
+    return then([iCondition = std::move(iCondition), iWhat, iMaxFrames, frames](GameTestApplication& ioApp) {
+        if (iCondition()) {
+            return;
+        }
+        if (++*frames >= iMaxFrames) {
+            ADD_FAILURE() << "never came: " << iWhat;
+            return;
+        }
+        --ioApp.mNext;
+    });
+}
+
+GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
+    return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
+}
+
+GameTestApplication& GameTestApplication::click(const int iX, const int iY, const int iButton) {
+    pointAt(iX, iY);
+    then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, true)); });
+    return then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, false)); });
+}
+
+int GameTestApplication::runScript() {
+    return RunGameApplication(*this);
+}
+
+void GameTestApplication::update() {
+    mMilliseconds += mFrameMilliseconds;
+    mClock.AtMilliseconds(mMilliseconds);
+    Application::update();
+    ++mFrame;
+    if (mNext < mScript.size()) {
+        // A step may take itself back to run again next frame.
+        mScript[mNext++](*this);
+    } else {
+        quit();
+    }
+    if (mFrame >= kMaxFrames) {
+        ADD_FAILURE() << "the script did not end within " << kMaxFrames << " frames";
+        quit();
+    }
+}
+
+void GameTestApplication::showInGameWindow() {
+    ++mInGameShows;
+    Application::showInGameWindow();
+}
+
+std::vector<std::uint32_t> GameTestApplication::dumpFrame() {
+    DpyManager::SyncFrame();
+    EXPECT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
+    std::vector<std::uint32_t> pixels = ReadTgaPixels("frame.tga", kWidth, kHeight);
+    EXPECT_FALSE(pixels.empty()) << "no frame of " << kWidth << " by " << kHeight;
+    return pixels;
+}
+
+std::uint32_t GameTestApplication::Rgb(const std::vector<std::uint32_t>& iFrame, const int iX, const int iY) {
+    const std::size_t at = std::size_t(iY) * kWidth + std::size_t(iX);
+    return at < iFrame.size() ? iFrame[at] & 0xFFFFFF : 0;
+}
+
+void GameTest::SetUp() {
+    SceneEngineTest::SetUp();
+    SetGameScreenParams();
+
+    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
+    ASSERT_NE(binaryDir, nullptr);
+    const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
+    ASSERT_TRUE(std::filesystem::is_directory(shipped)) << shipped;
+    // The program writes its setup and settings under "data": that folder is the test's own.
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().filename() != "data") {
+            std::filesystem::create_symlink(entry.path(), mFolder.Path(entry.path().filename().string()));
+        }
+    }
+    mPrevious = std::filesystem::current_path().string();
+    std::filesystem::current_path(mFolder.Path());
+    WriteFile("data/setup.ini", "LogoIntro = 0\n");
+    ResetGameSingletons();
+}
+
+void GameTest::TearDown() {
+    ResetGameSingletons();
+    if (!mPrevious.empty()) {
+        std::filesystem::current_path(mPrevious);
+    }
+    SceneEngineTest::TearDown();
+}
+
+void GameTest::WriteFile(const std::string& iPath, const std::string& iText) const {
+    RemoveFile(iPath);
+    const std::filesystem::path file(iPath);
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path());
+    }
+    std::ofstream(file, std::ios::binary) << iText;
+}
+
+void GameTest::RemoveFile(const std::string& iPath) const {
+    std::error_code ignored;
+    std::filesystem::remove(iPath, ignored);
+}
