@@ -71,6 +71,18 @@ void Application::showInGameWindow() {
     ShowGameWindow(*mInGameWindow, [this] { mInGameWindow->start(); });
 }
 
+void Application::suspend() {
+    if (mMainWindow != nullptr) {
+        mMainWindow->suspend();
+    }
+}
+
+void Application::resume() {
+    if (mMainWindow != nullptr) {
+        mMainWindow->resume();
+    }
+}
+
 void Application::quitGame() {
     if (mMainWindow != nullptr) {
         QD_CursorManager::getInstance().remove_cursors();
