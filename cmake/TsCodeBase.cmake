@@ -1,3 +1,5 @@
+set(TS_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TsSuiteTests.cmake)
+
 # One library per code base: every .cpp below the given source folders is compiled;
 # headers are found through the given include folders.
 function(ts_add_codebase name)
@@ -22,10 +24,12 @@ function(ts_add_codebase name)
     target_link_libraries(${name} ${scope} ${ARG_DEPS})
 endfunction()
 
-# One test executable per code base, from every .cpp of its tests folder; each test runs
-# in its own process, so process-wide engine state starts clean for every test.
+# One test executable per code base, from every .cpp of its tests folder. Each gtest suite runs in a
+# process of its own, so fixtures must leave process-wide state as they found it. A suite named in
+# ISOLATED_SUITES runs each of its tests in a process of its own instead: only for state that the
+# system itself cannot reset, with a comment at the call saying which.
 function(ts_add_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;ISOLATED_SUITES" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR tests)
     endif()
@@ -36,6 +40,26 @@ function(ts_add_tests name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} ts_testing GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "TS_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    ts_discover_suites(${name} ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
+endfunction()
+
+# The tests are listed when CTest starts, from the built executable (see TsSuiteTests.cmake).
+# Timeouts grow with a suite's size: a minute to start, then half a minute a test.
+function(ts_discover_suites name)
+    cmake_parse_arguments(ARG "" "" "ISOLATED_SUITES" ${ARGN})
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"include([==[${TS_SUITE_TESTS_SCRIPT}]==])
+ts_add_suite_tests(
+    EXECUTABLE [==[$<TARGET_FILE:${name}>]==]
+    PREFIX ${name}
+    CTEST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==]
+    CALLER \"\${CMAKE_CURRENT_LIST_FILE}\"
+    WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    ENVIRONMENT [==[TS_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}]==]
+    TIMEOUT_BASE 60
+    TIMEOUT_PER_TEST 30
+    ISOLATED ${ARG_ISOLATED_SUITES})
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

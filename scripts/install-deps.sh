@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev liblzo2-dev
     glslang-dev glslang-tools libspirv-cross-c-shared-dev

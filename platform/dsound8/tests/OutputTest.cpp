@@ -38,7 +38,13 @@ bool StopsWithin(IDirectSoundBuffer* const buffer, const std::chrono::millisecon
     return status == 0;
 }
 
-TEST(SoundOutputTest, SilentOutputKeepsTime) {
+// The tests share a process: each leaves the chosen output and injected failures as it found them.
+class SoundOutputTest : public testing::Test {
+protected:
+    void TearDown() override { dsound8::ResetTestState(); }
+};
+
+TEST_F(SoundOutputTest, SilentOutputKeepsTime) {
     dsound8::SetOutput(dsound8::Output::Silent);
     IDirectSound8* device = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
@@ -54,7 +60,7 @@ TEST(SoundOutputTest, SilentOutputKeepsTime) {
     EXPECT_EQ(dsound8::GetActiveOutput(), dsound8::Output::Automatic);
 }
 
-TEST(SoundOutputTest, NoAudioDeviceFallsBackToTheSilentOutput) {
+TEST_F(SoundOutputTest, NoAudioDeviceFallsBackToTheSilentOutput) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
     IDirectSound8* device = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
@@ -62,7 +68,7 @@ TEST(SoundOutputTest, NoAudioDeviceFallsBackToTheSilentOutput) {
     EXPECT_EQ(device->Release(), 0u);
 }
 
-TEST(SoundOutputTest, AudioThreadPlaysBuffersToTheirEnd) {
+TEST_F(SoundOutputTest, AudioThreadPlaysBuffersToTheirEnd) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     IDirectSound8* device = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
@@ -76,7 +82,7 @@ TEST(SoundOutputTest, AudioThreadPlaysBuffersToTheirEnd) {
 
 } // namespace
 
-TEST(SoundOutputTest, InjectedCreationFailureRefusesTheDeviceUntilCleared) {
+TEST_F(SoundOutputTest, InjectedCreationFailureRefusesTheDeviceUntilCleared) {
     dsound8::InjectCreateDeviceFailure(DSERR_NODRIVER);
     IDirectSound8* device = nullptr;
     EXPECT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DSERR_NODRIVER);

@@ -96,4 +96,11 @@ int QueueRoom() {
     return kQueueCapacity - gCount;
 }
 
+void ClearQueue() {
+    gHead = 0;
+    gCount = 0;
+    gQuitPosted = false;
+    gQuitCode = 0;
+}
+
 } // namespace win32

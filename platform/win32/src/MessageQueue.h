@@ -8,5 +8,7 @@ namespace win32 {
 // False when the queue is full.
 bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int QueueRoom();
+// Forgets every queued message and a posted quit.
+void ClearQueue();
 
 } // namespace win32

@@ -22,6 +22,10 @@ bool EnsureVideo() {
     }
     // SDL keeps the screen saver off by default; the system lets it start unless the active window objects.
     SDL_EnableScreenSaver();
+    // SDL loads the GL driver with the first GL window and unloads it with the last; held here, it
+    // stays for the process's life, so windows made one after another do not reload it, and what it
+    // keeps until exit stays attributed to it.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "win32/SdlWindow.h"
 #include "win32/WindowTestHooks.h"
 
+#include "MessageQueue.h"
+#include "SystemEvents.h"
 #include "Video.h"
 #include "WindowState.h"
 
@@ -191,6 +193,24 @@ int OwnWindowIndex(const HWND window) {
 
 void SetWindowFrame(const int left, const int top, const int right, const int bottom) {
     gFrame = {left, top, right, bottom};
+}
+
+void ResetWindows() {
+    if (IsVideoRunning()) {
+        for (int i = 0; i < gWindowCount; ++i) {
+            SDL_DestroyWindow(gWindows[i].sdl);
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    std::fill(gWindows, gWindows + gWindowCount, HWND__{});
+    gWindowCount = 0;
+    gFrame = {0, 0, 0, 0};
+    SetOwnFocusWindow(nullptr);
+    SetForeignWindows(nullptr, 0);
+    SetCursorSource(nullptr, nullptr);
+    ClearQueue();
+    // No window is left to object to the screen saver.
+    AllowScreenSaver(true);
 }
 
 SDL_Window* GetSdlWindow(const HWND window) {

@@ -5,6 +5,7 @@
 #include "win32/SdlWindow.h"
 #include "win32/WindowClass.h"
 #include "win32/WindowTestHooks.h"
+#include "win32/ZOrder.h"
 
 #include <SDL.h>
 
@@ -146,6 +147,29 @@ TEST_F(WindowTest, TableHoldsFourWindows) {
         MakeWindow();
     }
     EXPECT_EQ(CreateWindowExA(0, "TEST", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+// Tests share a process: the reset between them must give back every slot and leave GL windows
+// possible, however many times it runs.
+TEST_F(WindowTest, ResetFreesTheTableAndTheQueueEachTime) {
+    for (int round = 0; round < 3; ++round) {
+        HWND windows[4];
+        for (HWND& window : windows) {
+            window = MakeWindow(100, 100, 320, 240, WS_VISIBLE);
+            ASSERT_NE(window, nullptr) << "round " << round;
+            EXPECT_NE(SDL_GetWindowFlags(win32::GetSdlWindow(window)) & SDL_WINDOW_OPENGL, 0u);
+        }
+        ASSERT_TRUE(win32::InjectWindowEvent(windows[0], win32::WindowEvent::Close));
+        PostQuitMessage(2);
+
+        win32::ResetWindows();
+        for (const HWND window : windows) {
+            EXPECT_FALSE(IsWindow(window));
+        }
+        EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "nothing is left for a next test";
+    }
 }
 
 TEST_F(WindowTest, ScreenSizeIsTheDesktopMode) {

@@ -32,6 +32,16 @@ CurrentFile gFile;
 
 constexpr std::uint32_t kProbePriority = 8;
 
+// The read CheckStatus queues to probe the device, and when it last did; forgotten at shut.
+struct StatusProbe {
+    alignas(TSHW_FILE_BALIGN) unsigned char buffer[TSHW_FILE_BALIGN];
+    ReadRequest request;
+    bool everQueued;
+    float queuedAt;
+};
+
+StatusProbe gProbe;
+
 ReadRequest* PopHead(RequestList& list) {
     ReadRequest* const request = list.head;
     list.head = request->next;
@@ -290,26 +300,22 @@ int CheckStatus(const float inTimeout, const float inTimetolive) {
     }
     TS_ASSERT(file::GetSize() >= TSHW_FILE_BALIGN);
 
-    alignas(TSHW_FILE_BALIGN) static unsigned char probeBuffer[TSHW_FILE_BALIGN];
-    static ReadRequest probe;
-    static bool probeEverQueued = false;
-    static float probeQueuedAt = 0.0f;
     const float start = ts::clock::GetSeconds();
     for (;;) {
         const float now = ts::clock::GetSeconds();
-        if (probe.state != RR_QUEUED) {
-            if (probeEverQueued && now - probeQueuedAt <= inTimetolive) {
+        if (gProbe.request.state != RR_QUEUED) {
+            if (gProbe.everQueued && now - gProbe.queuedAt <= inTimetolive) {
                 return GetStatus();
             }
-            probe.Setup(probeBuffer, TSHW_FILE_BALIGN, 0);
-            AddReadRequest(&probe, kProbePriority);
-            probeEverQueued = true;
-            probeQueuedAt = now;
+            gProbe.request.Setup(gProbe.buffer, TSHW_FILE_BALIGN, 0);
+            AddReadRequest(&gProbe.request, kProbePriority);
+            gProbe.everQueued = true;
+            gProbe.queuedAt = now;
         }
         tscore_File_Update();
         if (ts::clock::GetSeconds() - start > inTimeout) {
             // A probe left queued would keep the file from being closed.
-            CancelReadRequest(&probe);
+            CancelReadRequest(&gProbe.request);
             return FS_TIMEOUT;
         }
         Wait(inTimeout * 0.25f);
@@ -355,5 +361,6 @@ void tscore_File_Shut() {
     }
     // Requests still queued belong to owners that may be gone by now: they are left as they are.
     gFile = {};
+    gProbe = {};
     ShutDevices();
 }
