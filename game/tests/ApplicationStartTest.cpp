@@ -2,7 +2,7 @@
 // it writes its setup and settings: what a first start, a bad skin name and a start without the
 // logos leave behind.
 
-#include "SceneEngineFixture.h"
+#include "GameTestApplication.h"
 
 #include "front/Application.h"
 #include "front/GameMain.h"
@@ -10,9 +10,6 @@
 #include "front/Settings.h"
 #include "front/WindowMain.h"
 #include "game/QD_GameManager.h"
-
-#include "KR_LanguageTable.h"
-#include "KR_MessagePump.h"
 
 #include "gui/ContainerWindow.h"
 #include "gui/InterfaceManager.h"
@@ -23,11 +20,9 @@
 #include "utils/ErrorCode.h"
 
 #include "testing/ReportCapture.h"
-#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,31 +78,13 @@ private:
     const int mCode;
 };
 
-// The archive and the other shipped files linked into the working folder; the folder "data" is the
-// application's own.
-class ApplicationStartTest : public SceneEngineTest {
+class ApplicationStartTest : public GameTest {
 protected:
-    void SetUp() override {
-        SceneEngineTest::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
-        const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
-        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-            if (entry.path().filename() != "data") {
-                std::filesystem::create_symlink(entry.path(), mFolder.Path(entry.path().filename().string()));
-            }
-        }
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder.Path());
+    void WriteSetup(const std::string& iLines) const { WriteFile("data/setup.ini", iLines); }
+    static std::string ReadFile(const std::string& iPath) {
+        std::ifstream file(iPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    void TearDown() override {
-        QD_GameManager::destroy_singleton();
-        Korrin::KR_MessagePump::getSingleton()->flush();
-        Korrin::KR_LanguageTable::destroy_singleton();
-        std::filesystem::current_path(mPrevious);
-        SceneEngineTest::TearDown();
-    }
-
     // The texts of the kit's message reports in the log.
     static std::vector<std::string> MessageReports(const std::string& iLog) {
         const std::string marker = "Func MsgBox : ";
@@ -118,21 +95,12 @@ protected:
         }
         return texts;
     }
-    static void WriteSetup(const std::string& iLines) {
-        std::filesystem::create_directories("data");
-        std::ofstream("data/setup.ini", std::ios::binary) << iLines;
-    }
-    static std::string ReadFile(const std::string& iPath) {
-        std::ifstream file(iPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    tstest::TempFolder mFolder;
-    std::filesystem::path mPrevious;
 };
 
 TEST_F(ApplicationStartTest, AFirstStartRunsOnTheShippedSetupAndWritesBothFilesAtShutdown) {
-    ASSERT_FALSE(std::filesystem::exists("data"));
+    RemoveFile("data/setup.ini");
+    ASSERT_FALSE(std::filesystem::exists("data/setup.ini"));
+    ASSERT_FALSE(std::filesystem::exists("data/settings.dat"));
     {
         FrameApplication application(2);
         application.mOnUpdate = [&] {
