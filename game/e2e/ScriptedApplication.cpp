@@ -40,13 +40,13 @@ constexpr Point2i kStartButton(320, 241);
 // Centres of the 80 by 80 portraits the script picks, one for each match.
 constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
 
-enum MenuState : std::uint32_t { MENU_MAIN = 0, MENU_SOLO = 1, MENU_NETWORK = 2, MENU_MATCH = 7 };
-enum MatchState : std::uint32_t { MATCH_INTRO = 0, MATCH_PLAYING = 1, MATCH_DEFEAT = 2, MATCH_VICTORY = 3 };
+enum MatchState : std::uint32_t { MATCH_PLAYING = 1, MATCH_DEFEAT = 2, MATCH_VICTORY = 3 };
 
 Point2i MenuEntry(const int iEntry) {
     return Point2i(320, 90 + 50 * iEntry + 21);
 }
 
+// The match window's states, through its state-machine base.
 const Korrin::KR_StateMachine* StatesOf(const Window* const iWindow) {
     return dynamic_cast<const Korrin::KR_StateMachine*>(iWindow);
 }
@@ -110,12 +110,11 @@ void ScriptedApplication::decide() {
         clickThen(kScreenCentre, PointerScript::kLeft);
         return;
     }
-    const Korrin::KR_StateMachine* const menu = StatesOf(mMainWindow);
-    if (menu == nullptr) {
+    if (mMainWindow == nullptr) {
         return;
     }
-    switch (menu->GetState()) {
-    case MENU_MAIN:
+    switch (mMainWindow->GetState()) {
+    case WindowMain::STATE_MENU:
         mPortraitChosen = false;
         mJoined = false;
         if (mOutcomes < mMatches) {
@@ -124,11 +123,11 @@ void ScriptedApplication::decide() {
             clickThen(kScreenCentre, PointerScript::kRight);
         }
         return;
-    case MENU_SOLO:
-    case MENU_NETWORK:
+    case WindowMain::STATE_SOLO:
+    case WindowMain::STATE_NETWORK:
         chooseInSelection();
         return;
-    case MENU_MATCH:
+    case WindowMain::STATE_START:
         playMatch();
         return;
     default:
