@@ -26,11 +26,13 @@ constexpr int kFrames = 60;
 constexpr int kRuns = 5;
 constexpr int kMeshCounts[] = {1, 16, 64};
 
+// As the game draws them: flushed and presented, synced only after the last one, so that the
+// run's objects are free when it ends.
 void Frames(DpyDemoScene& ioScene, const int inFrames, const int inMeshCount) {
     for (int i = 0; i < inFrames; ++i) {
         ioScene.Frame(float(i) / 60.0f, inMeshCount);
-        DpyManager::SyncFrame();
     }
+    DpyManager::SyncFrame();
 }
 
 // The device calls of one frame, after a frame that warms the caches.
@@ -39,7 +41,6 @@ void PrintCallsPerFrame(DpyDemoScene& ioScene, const int inMeshCount) {
     const unsigned long states = d3d9::GetGlStateChangeCount();
     const unsigned long shaders = d3d9::GetShaderCallCount();
     ioScene.Frame(0.5f, inMeshCount);
-    DpyManager::SyncFrame();
     std::printf("  %2d meshes: %lu GL state changes, %lu shader calls per frame\n", inMeshCount,
                 d3d9::GetGlStateChangeCount() - states, d3d9::GetShaderCallCount() - shaders);
 }
@@ -97,7 +98,7 @@ void Run(DpyDemoScene& ioScene, GlFloor& ioFloor) {
                     sceneFps / floorFps);
     }
     for (const int count : kMeshCounts) {
-        PrintGlCalls("engine", count, [&] { Frames(ioScene, 1, count); });
+        PrintGlCalls("engine", count, [&] { ioScene.Frame(0.5f, count); });
         PrintGlCalls("floor", count, [&] { ioFloor.Frames(1, count); });
     }
     PrintCallsPerFrame(ioScene, 0);

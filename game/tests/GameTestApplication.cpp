@@ -18,7 +18,9 @@
 #include "managers/TsDpyManager.h"
 #include "testing/DemoRun.h"
 #include "win32/Cursor.h"
+#include "win32/Window.h"
 #include "win32/WindowTestHooks.h"
+#include "win32/ZOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,15 @@ namespace {
 // The pointer in client coordinates; the cursor source turns it into screen coordinates.
 POINT gPointer = {0, 0};
 
-POINT ScreenPointer(void*) {
+HWND MainWindowHandle() {
     std::uintptr_t window = 0;
     ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+    return reinterpret_cast<HWND>(window);
+}
+
+POINT ScreenPointer(void*) {
     POINT origin = {0, 0};
-    ScreenToClient(reinterpret_cast<HWND>(window), &origin);
+    ScreenToClient(MainWindowHandle(), &origin);
     return {gPointer.x - origin.x, gPointer.y - origin.y};
 }
 
@@ -63,6 +69,12 @@ GameTestApplication::GameTestApplication() {
 }
 
 GameTestApplication::~GameTestApplication() {
+    // The input layer would keep a button held into the next application.
+    for (int button = 0; button < kButtonCount; ++button) {
+        if (mHeld[button]) {
+            dinput8::InjectMouseButton(button, false);
+        }
+    }
     win32::SetCursorSource(nullptr, nullptr);
     // The windows go first: they hold the cursors and link to the pump.
     preDestroy();
@@ -82,7 +94,7 @@ GameTestApplication& GameTestApplication::wait(const int iFrames) {
 }
 
 GameTestApplication& GameTestApplication::waitUntil(std::function<bool()> iCondition, const std::string& iWhat,
-                                                     const int iMaxFrames) {
+                                                    const int iMaxFrames) {
     // One step that stays current until the condition holds.
     auto frames = std::make_shared<int>(0);
     return then([iCondition = std::move(iCondition), iWhat, iMaxFrames, frames](GameTestApplication& ioApp) {
@@ -101,10 +113,15 @@ GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
     return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
 }
 
+GameTestApplication& GameTestApplication::press(const int iButton, const bool iDown) {
+    return then([iButton, iDown](GameTestApplication& ioApp) {
+        EXPECT_TRUE(dinput8::InjectMouseButton(iButton, iDown));
+        ioApp.mHeld[iButton] = iDown;
+    });
+}
+
 GameTestApplication& GameTestApplication::click(const int iX, const int iY, const int iButton) {
-    pointAt(iX, iY);
-    then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, true)); });
-    return then([iButton](GameTestApplication&) { EXPECT_TRUE(dinput8::InjectMouseButton(iButton, false)); });
+    return pointAt(iX, iY).press(iButton, true).press(iButton, false);
 }
 
 int GameTestApplication::runScript() {
@@ -114,6 +131,15 @@ int GameTestApplication::runScript() {
 void GameTestApplication::update() {
     mMilliseconds += mFrameMilliseconds;
     mClock.AtMilliseconds(mMilliseconds);
+    if (mFrame == 0) {
+        // The engine never destroys its window: those of earlier applications in this process
+        // stay above this one and may keep the input focus.
+        for (HWND above = GetWindow(MainWindowHandle(), GW_HWNDPREV); above != nullptr;
+             above = GetWindow(above, GW_HWNDPREV)) {
+            ShowWindow(above, SW_MINIMIZE);
+        }
+        EXPECT_TRUE(win32::InjectWindowEvent(MainWindowHandle(), win32::WindowEvent::FocusGained));
+    }
     Application::update();
     ++mFrame;
     if (mNext < mScript.size()) {

@@ -44,10 +44,11 @@ public:
     GameTestApplication& then(Step iStep);
     GameTestApplication& wait(int iFrames);
     // Frames until the condition holds, failing the test with the text when it never does.
-    GameTestApplication& waitUntil(std::function<bool()> iCondition, const std::string& iWhat,
-                                   int iMaxFrames = 300);
+    GameTestApplication& waitUntil(std::function<bool()> iCondition, const std::string& iWhat, int iMaxFrames = 300);
     // Places the pointer at the client point; the move reaches the windows with the next frame.
     GameTestApplication& pointAt(int iX, int iY);
+    // Button 0 is the left, 1 the right; the input layer reports it with the next frame.
+    GameTestApplication& press(int iButton, bool iDown);
     // The pointer to the point, then the button pressed and released, one frame each.
     GameTestApplication& click(int iX, int iY, int iButton = 0);
     // The run as the program's entry makes it, with the script; the run's result.
@@ -71,6 +72,8 @@ private:
     int mFrame = 0;
     int mInGameShows = 0;
     int mFrameMilliseconds = kDefaultFrameMilliseconds;
+    static constexpr int kButtonCount = 2;
+    bool mHeld[kButtonCount] = {};
 };
 
 // The engine pre-initialised as the program's entry does it, a working folder of links to the

@@ -110,6 +110,7 @@ TEST_F(HUDFrameTest, ThePanelsShowTheGaugesAndIconsOverTheArena) {
     StartMatch();
     local->set_life(std::int16_t(local->get_life_max() / 2));
     opponent->set_mana(std::int16_t(opponent->get_mana_max() / 4));
+    opponent->set_life(0);
     local->add_invoked_spell(3);
     Frame();
     Draw();
@@ -128,7 +129,8 @@ TEST_F(HUDFrameTest, ThePanelsShowTheGaugesAndIconsOverTheArena) {
     const Point2i rightMana = Point2i(right.get_bar_holder().getX() + 50, mana.y);
     EXPECT_LE(Count(rightMana.x + 2, rightMana.y, 70, [&](int x, int y) { return IsBlue(x, y); }), 2);
     EXPECT_GE(Count(rightMana.x + 77, rightMana.y, 21, [&](int x, int y) { return IsBlue(x, y); }), 19);
-    EXPECT_GE(Count(right.get_bar_holder().getX() + 52, life.y, 96, [&](int x, int y) { return IsRed(x, y); }), 94);
+    // Its life bar, at 0, is gone.
+    EXPECT_EQ(Count(right.get_bar_holder().getX() + 45, life.y, 110, [&](int x, int y) { return IsRed(x, y); }), 0);
 
     // Each panel's icons are those of its mage's class.
     for (const QD_HUDPanel* const panel : {&left, &right}) {

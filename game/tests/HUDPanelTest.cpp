@@ -124,13 +124,14 @@ TEST_F(HUDPanelTest, GaugesFollowTheRatioAndShrinkTowardTheScreenEdge) {
 
 TEST_F(HUDPanelTest, APanelShowsTheAvatarAsItIsWhenBuilt) {
     QD_Avatar& avatar = Add(0, 0);
+    avatar.set_life_max(40);
     avatar.set_mana(10);
     avatar.set_mana_max(0);
     avatar.add_invoked_spell(match_data::kAttack);
     Pump();
     hud.init(mWindow);
     const QD_HUDPanel& panel = *hud.get_panel(0);
-    EXPECT_EQ(panel.get_life_gauge().get_bar().getWidth(), 100);
+    EXPECT_EQ(panel.get_life_gauge().get_bar().getWidth(), 100) << "above a lowered maximum, full and no more";
     EXPECT_EQ(panel.get_mana_gauge().get_bar().getWidth(), 0) << "a maximum of 0 draws empty";
     EXPECT_EQ(panel.get_invoked_list().get_container().getComponentCount(), 1);
 }

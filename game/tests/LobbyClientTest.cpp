@@ -85,8 +85,8 @@ TEST_F(LobbyClientTest, AClientFollowsItsServerFromTheLobbyIntoTheMatch) {
     MessageLog routed({KR_MSG_APPLY_ADD_SPELL, KR_MSG_APPLY_CHOOSE_CHARACTER, KR_MSG_FORWARD_ADD_SPELL,
                        KR_MSG_FORWARD_REMOVE_SPELL, KR_MSG_FORWARD_START_MATCH, KR_MSG_FORWARD_CHOOSE_CHARACTER,
                        KR_MSG_FORWARD_MENU_SELECTION});
-    for (const KR_MESSAGETYPE command : {KR_MSG_ADD_SPELL, KR_MSG_REMOVE_SPELL, KR_MSG_START_MATCH,
-                                         KR_MSG_CHOOSE_CHARACTER, KR_MSG_MENU_SELECTION}) {
+    for (const KR_MESSAGETYPE command :
+         {KR_MSG_ADD_SPELL, KR_MSG_REMOVE_SPELL, KR_MSG_START_MATCH, KR_MSG_CHOOSE_CHARACTER, KR_MSG_MENU_SELECTION}) {
         Command(command, 1);
     }
     EXPECT_EQ(routed.take(), (Messages{{128, 1}, {129, 1}, {131, 1}, {132, 1}, {133, 1}}));

@@ -3,23 +3,32 @@
 
 #include "FramePicture.h"
 #include "GameTestApplication.h"
+#include "LobbyFixture.h"
+
+#include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarManager.h"
 
 #include "front/QD_Cursor.h"
 #include "front/QD_CursorManager.h"
+#include "front/WindowInGame.h"
 #include "front/WindowMain.h"
+#include "game/QD_GameManager.h"
 
 #include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"
+#include "kr_network/KR_NetworkManager.h"
 #include "kr_sound/KR_SoundManager.h"
 
 #include "engine2d/Text.h"
 #include "gui/Button.h"
 #include "gui/Label.h"
 
+#include "core/TsCore_Net.h"
 #include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +51,10 @@ Point2i Entry(const int iEntry) {
 }
 
 constexpr Point2i kPortraits[16] = {
-    {39, 40},  {135, 41},  {230, 40},  {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
-    {40, 269}, {520, 269}, {39, 384},  {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
+    {39, 40},  {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
+    {40, 269}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
 };
-const char* const kClasses[8] = {"DRUID", "BLACKMAGE", "WHITEMAGE", "VODOU",
+const char* const kClasses[8] = {"DRUID", "BLACKMAGE",   "WHITEMAGE", "VODOU",
                                  "BARD",  "NECROMANCER", "MENTALIST", "ELEMENTALIST"};
 
 std::string PortraitPicture(const int iForm, const char* iState) {
@@ -78,7 +87,7 @@ template <class T> std::vector<T*> Children(GameTestApplication& ioApp) {
 }
 
 // The slot markers: the player cursors are cursors too, but larger.
-[[maybe_unused]] std::vector<QD_Cursor*> Markers(GameTestApplication& ioApp) {
+std::vector<QD_Cursor*> Markers(GameTestApplication& ioApp) {
     std::vector<QD_Cursor*> markers;
     for (QD_Cursor* const cursor : Children<QD_Cursor>(ioApp)) {
         if (cursor->getWidth() == 27) {
@@ -92,35 +101,36 @@ std::string Caption(const Button& iButton) {
     return iButton.getLabel()->getText()->getText().c_str();
 }
 
-[[maybe_unused]] std::string LanguageText(const char* iKey) {
+std::string LanguageText(const char* iKey) {
     return Korrin::KR_LanguageTable::getSingleton()->get(iKey).c_str();
 }
 
 class WindowMainTest : public GameTest {
 protected:
-    // The files the run reads may still change until the script runs.
-    void SetUp() override {
-        GameTest::SetUp();
-        mAppHolder = std::make_unique<GameTestApplication>();
-    }
     void TearDown() override {
         mAppHolder.reset();
         GameTest::TearDown();
     }
 
+    // Made on first use, once the working folder is as the test wants it.
+    GameTestApplication& App() {
+        if (!mAppHolder) {
+            mAppHolder = std::make_unique<GameTestApplication>();
+        }
+        return *mAppHolder;
+    }
     // Started, on the main menu, with the pointer aside.
     GameTestApplication& StartedApp() {
-        App().waitUntil([this] { return InState(App(), State::STATE_MENU); }, "the main menu").pointAt(kAside.x, kAside.y);
-        return App().wait(2);
+        App().waitUntil([this] { return InState(App(), State::STATE_MENU); }, "the main menu");
+        return App().pointAt(kAside.x, kAside.y).wait(2);
     }
     // Into a state by a click, waiting until the window is there, the pointer aside again.
     GameTestApplication& ClickInto(const Point2i& iAt, const State iState, const int iButton = 0) {
-        App().click(iAt.x, iAt.y, iButton).waitUntil([this, iState] { return InState(App(), iState); },
-                                                      "state " + std::to_string(iState));
+        App()
+            .click(iAt.x, iAt.y, iButton)
+            .waitUntil([this, iState] { return InState(App(), iState); }, "state " + std::to_string(iState));
         return App().pointAt(kAside.x, kAside.y).wait(2);
     }
-
-    GameTestApplication& App() const { return *mAppHolder; }
 
 private:
     std::unique_ptr<GameTestApplication> mAppHolder;
@@ -164,7 +174,11 @@ TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMen
     ClickInto(Entry(4), State::STATE_CREDITS).wait(100).then([](GameTestApplication& ioApp) {
         const auto* const text = dynamic_cast<const Button*>(Main(ioApp).getComponent(1));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(Caption(*text).rfind("CR\xC9" "DITS\n", 0), 0u) << Caption(*text);
+        EXPECT_EQ(Caption(*text).rfind("CR\xC9"
+                                       "DITS\n",
+                                       0),
+                  0u)
+            << Caption(*text);
         ASSERT_LT(text->getY(), 400);
         const Frame frame = ioApp.dumpFrame();
         ExpectPicture(frame, "QD_BUTTON_MENU_WHITE_Disabled", kScreen, Rect2i(0, 0, kWidth, text->getY() - 4));
@@ -203,3 +217,259 @@ TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMen
 }
 
 } // namespace
+
+namespace {
+
+Point2i Centre(const Rect2i& iRect) {
+    return {iRect.x + iRect.w / 2, iRect.y + iRect.h / 2};
+}
+
+const Rect2i kStart(277, 218, 86, 43);
+
+Point2i PortraitCentre(const int iForm) {
+    return Centre(Rect2i(kPortraits[iForm], Point2i(80, 80)));
+}
+
+const QD_Avatar& LocalAvatar() {
+    return *QD_AvatarManager::getSingleton().get_local_avatar();
+}
+
+// The slot's label, found by its place.
+const Label* SlotLabel(GameTestApplication& ioApp, const int iSlot) {
+    const Point2i place(iSlot % 2 == 0 ? 120 : 270, iSlot < 2 ? 180 : 270);
+    for (const Label* const label : Children<Label>(ioApp)) {
+        if (label->getPosition() == place) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+std::string LabelText(const Label* iLabel) {
+    return iLabel != nullptr ? iLabel->getText()->getText().c_str() : "(none)";
+}
+
+} // namespace
+
+TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMenuComesBackWhole) {
+    int selectionComponents = 0;
+    StartedApp();
+    ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication& ioApp) {
+        selectionComponents = Main(ioApp).getComponentCount();
+    });
+    // Class 3, male.
+    const Point2i vodou = PortraitCentre(7);
+    App().click(vodou.x, vodou.y).pointAt(kAside.x, kAside.y).wait(2).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(LocalAvatar().get_class(), 3);
+        EXPECT_EQ(LocalAvatar().get_sex(), 1);
+        EXPECT_EQ(LabelText(SlotLabel(ioApp, 0)), LanguageText("AV_VODOU_M"));
+        bool marked = false;
+        for (const QD_Cursor* const marker : Markers(ioApp)) {
+            marked = marked || marker->getPosition() == kPortraits[7];
+        }
+        EXPECT_TRUE(marked) << "the first slot's marker on the chosen portrait";
+    });
+
+    App()
+        .click(Centre(kStart).x, Centre(kStart).y)
+        .waitUntil([this] { return App().getInGameShows() == 1; }, "the in-game window");
+    App().then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Main(ioApp).GetState(), State::STATE_START);
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 0);
+        EXPECT_EQ(Korrin::KR_SoundManager::getSingleton()->find_sound("amb_magenoir"), nullptr);
+        EXPECT_EQ(QD_CursorManager::getInstance().getCursor(0), nullptr);
+        ASSERT_NE(ioApp.getInGameWindow(), nullptr);
+        EXPECT_TRUE(ioApp.getInGameWindow()->isTopWindow());
+        // The match's window, at the match's end, as the stand-in plays it.
+        Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, 0, 0.0f);
+    });
+    App().wait(1).then([](GameTestApplication& ioApp) { ioApp.showMainWindow(); }).wait(2);
+    App().then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Main(ioApp).GetState(), State::STATE_MENU);
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+        EXPECT_TRUE(Main(ioApp).isTopWindow());
+        EXPECT_TRUE(Korrin::KR_SoundManager::getSingleton()->is_playing("amb_magenoir"));
+    });
+    // Linked again, once: the menu's answers arrive as before.
+    ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication& ioApp) {
+        EXPECT_EQ(Main(ioApp).getComponentCount(), selectionComponents);
+        EXPECT_EQ(Children<Label>(ioApp).size(), 2u);
+    });
+    EXPECT_EQ(App().runScript(), 0);
+}
+
+TEST_F(WindowMainTest, SlotMessagesKeepOneLabelAndOneMarkerPerSlot) {
+    using namespace Korrin;
+    StartedApp();
+    ClickInto(Entry(1), State::STATE_SOLO).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Children<Label>(ioApp).size(), 2u);
+        EXPECT_EQ(Markers(ioApp).size(), 2u);
+        const QD_Cursor* const cursor = QD_CursorManager::getInstance().getCursor(0);
+        ASSERT_NE(cursor, nullptr) << "the local player's cursor, made with its slot";
+        EXPECT_EQ(cursor->getParent(), ioApp.getMainWindow());
+        EXPECT_EQ(QD_CursorManager::getInstance().getCursor(1), nullptr) << "none for the computer";
+        KR_MessagePump::sendMessage(KR_MSG_SLOT_TAKEN, LocalAvatar().get_net_id(), 0.0f);
+    });
+    App().wait(1).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Children<Label>(ioApp).size(), 2u) << "a slot taken again keeps its one label";
+        EXPECT_EQ(Markers(ioApp).size(), 2u);
+        KR_MessagePump::sendMessage(KR_MSG_SLOT_FREED, 1, 0.0f);
+    });
+    App().wait(1).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Markers(ioApp).size(), 1u);
+        EXPECT_NE(SlotLabel(ioApp, 1), nullptr) << "a freed slot's label stays";
+        const QD_Avatar* const opponent = QD_GameManager::getSingleton()->get_slot_avatar(1);
+        ASSERT_NE(opponent, nullptr);
+        KR_MessagePump::sendMessage(KR_MSG_SLOT_AVATAR_CHANGED, opponent->get_net_id(), 0.0f);
+    });
+    App().wait(1).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(Markers(ioApp).size(), 1u) << "a change makes no marker";
+        // Class 5, female: the label and the marker follow at once.
+        KR_MessagePump::sendMessage(KR_MSG_CHOOSE_CHARACTER, 10, 0.0f);
+    });
+    App().wait(1).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(LabelText(SlotLabel(ioApp, 0)), LanguageText("AV_NECROMANCER_F"));
+        ASSERT_EQ(Markers(ioApp).size(), 1u);
+        EXPECT_EQ(Markers(ioApp)[0]->getPosition(), kPortraits[10]);
+    });
+    // Back to the menu: no label, marker or portrait is left over.
+    ClickInto(kAside, State::STATE_MENU, kRightButton).then([](GameTestApplication& ioApp) {
+        EXPECT_TRUE(Children<Label>(ioApp).empty());
+        EXPECT_TRUE(Markers(ioApp).empty());
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+    });
+    EXPECT_EQ(App().runScript(), 0);
+}
+
+TEST_F(WindowMainTest, TheCreditsRiseFortyPixelsASecondWhateverTheFrameRate) {
+    std::vector<int> heights;
+    const auto note = [&](GameTestApplication& ioApp) { heights.push_back(Main(ioApp).getComponent(1)->getY()); };
+    StartedApp();
+    ClickInto(Entry(4), State::STATE_CREDITS).then(note);
+    // One second each at 50, 25 and 100 frames a second.
+    App().wait(49).then(note);
+    App().then([](GameTestApplication& ioApp) { ioApp.setFrameMilliseconds(40); }).wait(24).then(note);
+    App().then([](GameTestApplication& ioApp) { ioApp.setFrameMilliseconds(10); }).wait(99).then(note);
+    EXPECT_EQ(App().runScript(), 0);
+    ASSERT_EQ(heights.size(), 4u);
+    for (std::size_t second = 1; second < heights.size(); ++second) {
+        EXPECT_NEAR(heights[second - 1] - heights[second], 40, 2) << "second " << second;
+    }
+}
+
+TEST_F(WindowMainTest, TheCreditsShowTheFileLessItsLastThreeBytesAndNothingWhenItIsMissingOrShorter) {
+    struct CreditsCase {
+        const char* what;
+        const char* bytes; // null: no file
+        std::string shown;
+        bool reported;
+    };
+    const CreditsCase cases[] = {
+        {"missing", nullptr, "", true},
+        {"two bytes", "ab", "", true},
+        {"three bytes", "abc", "", false},
+        {"CRLF lines", "A\r\nB\r\nxyz", "A\nB\n", false},
+    };
+    // The file is read each time the credits open.
+    tstest::ReportCapture capture;
+    StartedApp();
+    for (const CreditsCase& each : cases) {
+        App().then([&](GameTestApplication&) {
+            capture.Clear();
+            if (each.bytes != nullptr) {
+                WriteFile("credits.txt", each.bytes);
+            } else {
+                RemoveFile("credits.txt");
+            }
+        });
+        ClickInto(Entry(4), State::STATE_CREDITS).then([&](GameTestApplication& ioApp) {
+            SCOPED_TRACE(each.what);
+            const auto* const text = dynamic_cast<const Button*>(Main(ioApp).getComponent(1));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(Caption(*text), each.shown);
+            // A line a line feed, and two more.
+            const int lines = static_cast<int>(std::count(each.shown.begin(), each.shown.end(), '\n')) + 2;
+            EXPECT_EQ(text->getHeight(), 32 * lines);
+            EXPECT_EQ(capture.Output().find("credits.txt") != std::string::npos, each.reported) << capture.Output();
+        });
+        ClickInto(kAside, State::STATE_MENU, kRightButton);
+    }
+    EXPECT_EQ(App().runScript(), 0);
+}
+
+TEST_F(WindowMainTest, ANetworkClientCannotStartAndItsRightClickLeavesTheLobby) {
+    using namespace Korrin;
+    int server = -1;
+    StartedApp().then([&](GameTestApplication&) {
+        server = ts::net::Create(0);
+        std::uint16_t port = 0;
+        ASSERT_TRUE(ts::net::Bind(server, 0, "127.0.0.1") && ts::net::Listen(server, 4));
+        ASSERT_TRUE(ts::net::GetSockAddr(server, nullptr, &port));
+        WriteFile("network.conf", "mode: client\nip: 127.0.0.1\nport: " + std::to_string(port) + "\n");
+    });
+    MessageLog starts({KR_MSG_START_MATCH, KR_MSG_FORWARD_START_MATCH, KR_MSG_MATCH_STARTS});
+    ClickInto(Entry(2), State::STATE_NETWORK).then([](GameTestApplication&) {
+        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_mode(), E_MODE_CLIENT);
+        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 1u);
+    });
+    App().click(Centre(kStart).x, Centre(kStart).y).wait(3).then([&](GameTestApplication&) {
+        EXPECT_TRUE(starts.take().empty()) << "a client's Start sends nothing";
+    });
+    ClickInto(kAside, State::STATE_MENU, kRightButton).then([](GameTestApplication& ioApp) {
+        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 0u);
+        EXPECT_EQ(QD_GameManager::getSingleton()->get_state(), QD_GAME_MODE_MENU);
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+    });
+    EXPECT_EQ(App().runScript(), 0);
+    ts::net::Destroy(server);
+}
+
+namespace {
+
+// Counts the mouse events it is given; takes none.
+class EventProbe : public Component {
+public:
+    explicit EventProbe(int& ioCount) : Component(0, 0, 640, 480), mCount(ioCount) {}
+    int onMouseEvent(const MouseEvent&) override {
+        ++mCount;
+        return 0;
+    }
+
+private:
+    int& mCount;
+};
+
+} // namespace
+
+TEST_F(WindowMainTest, EveryChildIsGivenEachMouseEventOnce) {
+    int events = 0;
+    StartedApp().then([&](GameTestApplication& ioApp) { Main(ioApp).insertComponent(new EventProbe(events), 0); });
+    // Off the hover areas, so that no button takes the mouse for itself.
+    App().pointAt(30, 460).wait(1).then([&](GameTestApplication&) { EXPECT_EQ(events, 1) << "a move"; });
+    App().press(0, true).wait(1).then([&](GameTestApplication&) { EXPECT_EQ(events, 2) << "a press"; });
+    App().press(0, false).wait(1).then([&](GameTestApplication&) { EXPECT_EQ(events, 3) << "a release"; });
+    EXPECT_EQ(App().runScript(), 0);
+}
+
+TEST_F(WindowMainTest, AnUnknownModeIsReportedAndTheMenuGoesOn) {
+    tstest::ReportCapture capture;
+    const auto reports = [&] {
+        const std::string& log = capture.Output();
+        int count = 0;
+        for (std::size_t at = log.find("WindowMain StateMachine"); at != std::string::npos;
+             at = log.find("WindowMain StateMachine", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    StartedApp().then(
+        [](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, 9, 0.0f); });
+    App().wait(2).then([&](GameTestApplication& ioApp) {
+        EXPECT_EQ(reports(), 1) << capture.Output();
+        EXPECT_EQ(Main(ioApp).GetState(), State::STATE_MENU);
+        EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+    });
+    ClickInto(Entry(1), State::STATE_SOLO);
+    EXPECT_EQ(App().runScript(), 0);
+    EXPECT_EQ(reports(), 1);
+}

@@ -10,6 +10,7 @@
 
 #include "KR_MessageType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -35,14 +36,16 @@ public:
 
     // Appends the entity to the type's listeners; an entity linked twice is called twice.
     void linkForMessage(KR_MESSAGETYPE type, KR_Entity* entity);
-    // Removes the entity's first link to the type; nothing when it has none.
+    // Removes the entity's first link to the type; nothing when it has none. During a delivery the
+    // listeners after it are still reached.
     void unlinkForMessage(KR_MESSAGETYPE type, KR_Entity* entity);
     // Queues a message allocated with ts::mem::AllocF1; the pump owns it from now on.
     void addMessage(KR_Message* message);
     // Whether a message still queued carries the data word.
     bool is_queued(std::uintptr_t datas) const;
 
-    // Delivers until the queue is empty, so messages sent by listeners arrive in the same call.
+    // Delivers until the queue is empty, so messages sent by listeners arrive in the same call. A
+    // listener linked to the type while its message is delivered receives that message too.
     // A message leaves the queue before its listeners are called: when one throws, the exception
     // goes to the caller, the listeners after it miss that message, and the rest stays queued.
     void update();
@@ -53,10 +56,19 @@ public:
     void unload();
 
 private:
+    // A delivery in progress: the position in its type's listeners of the next one to call.
+    struct Walk {
+        KR_MESSAGETYPE type;
+        std::size_t next;
+    };
+
     KR_MessagePump() = default;
+    void deliver(const KR_Message& message);
 
     std::map<KR_MESSAGETYPE, std::vector<KR_Entity*>> mListeners;
     std::deque<KR_Message*> mQueue;
+    // Innermost last: a listener may run the pump again.
+    std::vector<Walk*> mWalks;
 };
 
 } // namespace Korrin

@@ -56,8 +56,16 @@ void KR_MessagePump::unlinkForMessage(const KR_MESSAGETYPE type, KR_Entity* cons
         return;
     }
     const auto link = std::find(list->second.begin(), list->second.end(), entity);
-    if (link != list->second.end()) {
-        list->second.erase(link);
+    if (link == list->second.end()) {
+        return;
+    }
+    const auto position = static_cast<std::size_t>(link - list->second.begin());
+    list->second.erase(link);
+    // The listeners after it move up one place; a walk past it follows them.
+    for (Walk* const walk : mWalks) {
+        if (walk->type == type && position < walk->next) {
+            --walk->next;
+        }
     }
 }
 
@@ -74,21 +82,36 @@ void KR_MessagePump::update() {
     while (!mQueue.empty()) {
         const OwnedMessage message(mQueue.front());
         mQueue.pop_front();
-        // The list is looked up and measured again for every listener: listeners may link,
-        // unlink, or flush the pump while they receive.
-        for (std::size_t position = 0;; ++position) {
-            const auto list = mListeners.find(message->getMessageType());
-            if (list == mListeners.end() || position >= list->second.size()) {
-                break;
-            }
-            KR_Message copy = *message;
-            list->second[position]->receiveMessage(&copy);
+        deliver(*message);
+    }
+}
+
+void KR_MessagePump::deliver(const KR_Message& message) {
+    Walk walk{message.getMessageType(), 0};
+    mWalks.push_back(&walk);
+    struct Finished {
+        std::vector<Walk*>& walks;
+        ~Finished() { walks.pop_back(); }
+    } finished{mWalks};
+    // The list is looked up and measured again for every listener: listeners may link, unlink,
+    // or flush the pump while they receive.
+    for (;;) {
+        const auto list = mListeners.find(walk.type);
+        if (list == mListeners.end() || walk.next >= list->second.size()) {
+            break;
         }
+        KR_Entity* const listener = list->second[walk.next++];
+        KR_Message copy = message;
+        listener->receiveMessage(&copy);
     }
 }
 
 void KR_MessagePump::flush() {
     mListeners.clear();
+    // Whoever links next is reached from the start.
+    for (Walk* const walk : mWalks) {
+        walk->next = 0;
+    }
     for (KR_Message* const message : mQueue) {
         ReleaseMessage()(message);
     }

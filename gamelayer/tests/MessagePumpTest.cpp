@@ -127,26 +127,66 @@ TEST_F(MessagePumpTest, MessagesSentDuringDeliveryArriveInTheSameUpdateAfterTheQ
 
 TEST_F(MessagePumpTest, ListenersChangedDuringTheWalk) {
     Recorder leaving("leaving", mLog);
-    Recorder skipped("skipped", mLog);
+    Recorder next("next", mLog);
     Recorder late("late", mLog);
     Recorder linker("linker", mLog);
+    Recorder dropped("dropped", mLog);
     leaving.mAction = [&](KR_Message&) { mPump->unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, &leaving); };
-    linker.mAction = [&](KR_Message&) { mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &late); };
+    linker.mAction = [&](KR_Message&) {
+        mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &late);
+        mPump->unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, &dropped);
+    };
     mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &leaving);
-    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &skipped);
+    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &next);
     mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &linker);
+    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &dropped);
 
-    // The entity that unlinks itself makes the walk skip the one after it; one linked during the
-    // walk is reached in the same walk.
+    // The entity that unlinks itself does not make the walk skip the one after it; one linked
+    // during the walk is reached in the same walk, one unlinked before its turn is not.
     KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 0, 0.0f);
     mPump->update();
-    EXPECT_EQ(mLog, (std::vector<std::string>{"leaving:196:0", "linker:196:0", "late:196:0"}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"leaving:196:0", "next:196:0", "linker:196:0", "late:196:0"}));
 
     mLog.clear();
     linker.mAction = nullptr;
     KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 1, 0.0f);
     mPump->update();
-    EXPECT_EQ(mLog, (std::vector<std::string>{"skipped:196:1", "linker:196:1", "late:196:1"}));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"next:196:1", "linker:196:1", "late:196:1"}));
+}
+
+TEST_F(MessagePumpTest, AListenerThatLeavesAndLinksAnotherInItsPlaceHandsItTheSameMessage) {
+    // A match window that, on the change of mode, leaves the message and opens the menu, which
+    // links itself: the menu sees that change at once, and only once.
+    Recorder manager("manager", mLog);
+    Recorder menu("menu", mLog);
+    Recorder match("match", mLog);
+    match.mAction = [&](KR_Message&) {
+        mPump->unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, &match);
+        mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &menu);
+    };
+    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &manager);
+    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &match);
+
+    KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 0, 0.0f);
+    mPump->update();
+    EXPECT_EQ(mLog, (std::vector<std::string>{"manager:196:0", "match:196:0", "menu:196:0"}));
+
+    // A listener that unlinks an earlier one and runs the pump again inside its delivery keeps
+    // the outer walk in step.
+    mLog.clear();
+    Recorder tail("tail", mLog);
+    mPump->linkForMessage(KR_MSG_GAME_MODE_CHANGED, &tail);
+    menu.mAction = [&](KR_Message& copy) {
+        if (copy.getDatas() == 1) {
+            mPump->unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, &manager);
+            KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 2, 0.0f);
+            mPump->update();
+        }
+    };
+    KR_MessagePump::sendMessage(KR_MSG_GAME_MODE_CHANGED, 1, 0.0f);
+    mPump->update();
+    EXPECT_EQ(mLog,
+              (std::vector<std::string>{"manager:196:1", "menu:196:1", "menu:196:2", "tail:196:2", "tail:196:1"}));
 }
 
 TEST_F(MessagePumpTest, MessagesNobodyListensToAreReleased) {

@@ -2,8 +2,8 @@
 
 #include "Application.h"
 #include "GameErrorReport.h"
-#include "QD_CursorManager.h"
 #include "QD_Cursor.h"
+#include "QD_CursorManager.h"
 
 #include "game/QD_GameManager.h"
 
@@ -38,13 +38,12 @@ KR_MessagePump& Pump() {
 
 } // namespace
 
-WindowMain::WindowMain()
-    : Window(GetApplication()->getEngine2D()->getScreenRect(), kInvisibleContainerStyle, false) {}
+WindowMain::WindowMain() : Window(GetApplication()->getEngine2D()->getScreenRect(), kInvisibleContainerStyle, false) {}
 
 WindowMain::~WindowMain() {
     // The pump must not call a deleted listener; an unlink without a link does nothing.
-    for (const KR_MESSAGETYPE type : {KR_MSG_GAME_MODE_CHANGED, KR_MSG_SLOT_FREED, KR_MSG_SLOT_TAKEN,
-                                      KR_MSG_SLOT_AVATAR_CHANGED, KR_MSG_MATCH_STARTS}) {
+    Pump().unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, this);
+    for (const KR_MESSAGETYPE type : kSelectionMessages) {
         Pump().unlinkForMessage(type, this);
     }
     // The cursor manager must not keep cursors that go with this window's components.
@@ -163,6 +162,10 @@ bool WindowMain::receiveMessage(KR_Message* const message) {
 }
 
 void WindowMain::setStateNow(const std::uint32_t iState) {
+    // Refused before the machine takes it: each later update would throw again, outside any guard.
+    if (iState > STATE_START) {
+        KR_THROW("WindowMain StateMachine");
+    }
     SetState(iState);
     Update();
 }
@@ -171,9 +174,6 @@ bool WindowMain::StateHandler(const StateMachineEvent event, const std::uint32_t
     KR_SoundManager::getSingleton()->update();
     if (event != SME_UPDATE && event != SME_ENTER && event != SME_EXIT) {
         return false;
-    }
-    if (state > STATE_START) {
-        KR_THROW("WindowMain StateMachine");
     }
     if (event == SME_EXIT) {
         switch (state) {

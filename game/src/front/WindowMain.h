@@ -8,6 +8,7 @@
 #include "gui/Window.h"
 
 #include "KR_Entity.h"
+#include "KR_MessageType.h"
 #include "KR_StateMachine.h"
 
 #include <cstdint>
@@ -58,6 +59,11 @@ protected:
     bool StateHandler(Korrin::StateMachineEvent event, std::uint32_t state) override;
 
 private:
+    // Linked while the player selection is shown.
+    static constexpr Korrin::KR_MESSAGETYPE kSelectionMessages[] = {
+        Korrin::KR_MSG_SLOT_FREED, Korrin::KR_MSG_SLOT_TAKEN, Korrin::KR_MSG_SLOT_AVATAR_CHANGED,
+        Korrin::KR_MSG_MATCH_STARTS};
+
     // WindowMainMenu.cpp
     void buildMainMenu();
     void tearMainMenuDown();

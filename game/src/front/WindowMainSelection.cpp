@@ -29,8 +29,8 @@ constexpr int kBackgroundStyle = 35;
 constexpr int kFirstPortraitStyle = 36;
 constexpr int kPortraitSize = 80;
 constexpr Point2i kPortraitPositions[QD_FORM_COUNT] = {
-    {39, 40},  {135, 41},  {230, 40},  {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
-    {40, 269}, {520, 269}, {39, 384},  {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
+    {39, 40},  {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
+    {40, 269}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
 };
 constexpr int kStartWidth = 86;
 constexpr int kStartHeight = 43;
@@ -38,9 +38,6 @@ constexpr int kStartHeight = 43;
 constexpr Point2i kStartOffset(-43, -22);
 constexpr int kStartStyle = 21;
 constexpr int kCaptionFont = 0;
-
-constexpr KR_MESSAGETYPE kSlotMessages[] = {KR_MSG_SLOT_FREED, KR_MSG_SLOT_TAKEN, KR_MSG_SLOT_AVATAR_CHANGED,
-                                            KR_MSG_MATCH_STARTS};
 
 // Slots 0 and 1 on the upper row, 2 and 3 below; even slots on the left.
 constexpr int kLabelWidth = 250;
@@ -106,13 +103,13 @@ void WindowMain::buildPlayerSelection() {
         mPortraits.push_back(portrait);
     }
 
-    mStartButton = new Button(Rect2i(getWidth() / 2 + kStartOffset.x, getHeight() / 2 + kStartOffset.y, kStartWidth,
-                                     kStartHeight),
-                              "Start", kStartStyle, "", kCaptionFont);
+    mStartButton =
+        new Button(Rect2i(getWidth() / 2 + kStartOffset.x, getHeight() / 2 + kStartOffset.y, kStartWidth, kStartHeight),
+                   "Start", kStartStyle, "", kCaptionFont);
     mStartButton->getCallback().set(SendStart, nullptr);
     addComponent(mStartButton);
 
-    for (const KR_MESSAGETYPE type : kSlotMessages) {
+    for (const KR_MESSAGETYPE type : kSelectionMessages) {
         KR_MessagePump::getSingleton()->linkForMessage(type, this);
     }
 }
@@ -129,7 +126,7 @@ void WindowMain::tearPlayerSelectionDown() {
     deleteChild(mSelectionBackground);
     deleteChild(mStartButton);
     QD_CursorManager::getInstance().remove_cursors();
-    for (const KR_MESSAGETYPE type : kSlotMessages) {
+    for (const KR_MESSAGETYPE type : kSelectionMessages) {
         KR_MessagePump::getSingleton()->unlinkForMessage(type, this);
     }
 }
@@ -152,8 +149,8 @@ void WindowMain::onSlotTaken(const std::uint16_t iNetId) {
     mSlotLabels[slot]->setText(CharacterName(*avatar));
 
     if (mSlotMarkers[slot] == nullptr) {
-        auto* const marker = new QD_Cursor(Rect2i(MarkerPlace(*avatar, slot), Point2i(kMarkerWidth, kMarkerHeight)),
-                                           "", kFirstMarkerStyle + slot, "", -1);
+        auto* const marker = new QD_Cursor(Rect2i(MarkerPlace(*avatar, slot), Point2i(kMarkerWidth, kMarkerHeight)), "",
+                                           kFirstMarkerStyle + slot, "", kCaptionFont);
         marker->setEnabled(false);
         insertComponent(marker, kMarkerPosition);
         mSlotMarkers[slot] = marker;

@@ -18,8 +18,10 @@ QD_HUDGauge::QD_HUDGauge(Container& iContainer, Button* const iBar, const QD_Ava
 void QD_HUDGauge::set_horizontal_scale(const float iScale) {
     mHorizontalScale = iScale;
     const int width = static_cast<int>(iScale * float(mFullWidth));
-    mBar->setSize(width, mBar->getHeight(), true);
-    if (QD_HUDIsRightHand(mAvatar.get_slot())) {
+    // One refresh, after the move where there is one.
+    const bool rightHand = QD_HUDIsRightHand(mAvatar.get_slot());
+    mBar->setSize(width, mBar->getHeight(), !rightHand);
+    if (rightHand) {
         mBar->setRelativePosition({mStartX + mFullWidth - width, mBar->getRelativePosition().y});
     }
 }

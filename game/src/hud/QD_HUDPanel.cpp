@@ -12,10 +12,11 @@ constexpr int kLifeBarBackStyle = 62;
 constexpr int kLifeBarStyle = 63;
 constexpr int kEnergyBarStyle = 64;
 
-// Given for the top-left panel.
+// Given for the top-left panel; each column holds five icons.
+constexpr int kColumnHeight = QD_HUD_ICON_SIZE * QD_HUDSpellBar::ICON_COUNT;
 constexpr Rect2i kBarHolder(52, 15, 150, 25);
-constexpr Rect2i kSpellBar(52, 45, QD_HUD_ICON_SIZE, QD_HUD_ICON_SIZE* QD_HUDSpellBar::ICON_COUNT);
-constexpr Rect2i kInvokedList(15, 15, QD_HUD_ICON_SIZE, QD_HUD_ICON_SIZE* QD_HUDSpellBar::ICON_COUNT);
+constexpr Rect2i kSpellBar(52, 45, QD_HUD_ICON_SIZE, kColumnHeight);
+constexpr Rect2i kInvokedList(15, 15, QD_HUD_ICON_SIZE, kColumnHeight);
 // In the bar holder, on every panel.
 constexpr Rect2i kLifeBar(50, 0, 100, 10);
 constexpr Rect2i kManaBar(50, 15, 100, 10);

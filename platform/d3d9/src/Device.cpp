@@ -49,16 +49,10 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     mMirrorOnce = SDL_GL_ExtensionSupported("GL_ARB_texture_mirror_clamp_to_edge") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_EXT_texture_mirror_clamp") == SDL_TRUE ||
                   SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
-    // Both stages' registers in one buffer, bound once, so that uploads bind nothing.
-    GLint alignment = 256;
-    gl.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    const GLintptr vertexSize = GLintptr(kVertexFloatRegisters) * 16;
-    const GLintptr pixelBase = (vertexSize + alignment - 1) / alignment * alignment;
-    gl.GenBuffers(1, &mRegisterBuffer);
-    gl.BindBuffer(GL_UNIFORM_BUFFER, mRegisterBuffer);
-    gl.BufferData(GL_UNIFORM_BUFFER, pixelBase + GLintptr(kPixelFloatRegisters) * 16, nullptr, GL_DYNAMIC_DRAW);
-    mVertexRegisters.Create(mRegisterBuffer, 0, kVertexRegisterBinding, kVertexFloatRegisters);
-    mPixelRegisters.Create(mRegisterBuffer, pixelBase, kPixelRegisterBinding, kPixelFloatRegisters);
+    // Buffer uploads use GL_COPY_WRITE_BUFFER; GL_COPY_READ_BUFFER is free for the pixel registers.
+    // The vertex registers come last, keeping GL_UNIFORM_BUFFER.
+    mPixelRegisters.Create(kPixelRegisterBinding, GL_COPY_READ_BUFFER, kPixelFloatRegisters, true);
+    mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters, false);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.GenFramebuffers(1, &mReadFramebuffer);
@@ -80,7 +74,8 @@ Device::~Device() {
     mPipeline = {};
     mPrograms.Destroy();
     mFixedFunction.Destroy();
-    gl.DeleteBuffers(1, &mRegisterBuffer);
+    mVertexRegisters.Destroy();
+    mPixelRegisters.Destroy();
     mFramebuffers.Destroy(mGl);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
     gl.DeleteFramebuffers(1, &mBlitFramebuffer);

@@ -166,7 +166,6 @@ private:
     ProgramCache mPrograms;
     RegisterFile mVertexRegisters;
     RegisterFile mPixelRegisters;
-    GLuint mRegisterBuffer = 0;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;

@@ -52,7 +52,7 @@ void main() {
 bool FixedFunction::Create() {
     const char* const vertex[] = {kVersion, kVertexConventionGlsl, kVertexMain};
     mVertex = CompileGlStage(GL_VERTEX_SHADER, vertex, 3);
-    return mVertex != 0 && PixelStage(true, true) != 0;
+    return mVertex != 0 && PixelStage(true, true, false) != 0;
 }
 
 void FixedFunction::Destroy() {
@@ -64,12 +64,16 @@ void FixedFunction::Destroy() {
     }
 }
 
-GLuint FixedFunction::PixelStage(const bool colour, const bool texCoord) {
-    GLuint& pixel = mPixel[(colour ? 1 : 0) + (texCoord ? 2 : 0)];
+GLuint FixedFunction::PixelStage(const bool colour, const bool texCoord, const bool alphaTest) {
+    GLuint& pixel = mPixel[(colour ? 1 : 0) + (texCoord ? 2 : 0) + (alphaTest ? 4 : 0)];
     if (pixel == 0) {
-        const char* const parts[] = {kVersion, kColourDefines[colour ? 1 : 0], kTexCoordDefines[texCoord ? 1 : 0],
-                                     kPixelConventionGlsl, kPixelMain};
-        pixel = CompileGlStage(GL_FRAGMENT_SHADER, parts, 5);
+        const char* const parts[] = {kVersion,
+                                     kColourDefines[colour ? 1 : 0],
+                                     kTexCoordDefines[texCoord ? 1 : 0],
+                                     alphaTest ? kAlphaTestGlsl : "",
+                                     kPixelConventionGlsl,
+                                     kPixelMain};
+        pixel = CompileGlStage(GL_FRAGMENT_SHADER, parts, 6);
     }
     return pixel;
 }

@@ -14,12 +14,13 @@ public:
 
     GLuint VertexStage() const { return mVertex; }
     // For a vertex stage that writes the colour, the texture coordinate, both or neither; the
-    // missing ones read white and (0, 0). Compiled on first use; 0 when it does not compile.
-    GLuint PixelStage(bool colour, bool texCoord);
+    // missing ones read white and (0, 0). With the alpha test or without it. Compiled on first
+    // use; 0 when it does not compile.
+    GLuint PixelStage(bool colour, bool texCoord, bool alphaTest);
 
 private:
     GLuint mVertex = 0;
-    GLuint mPixel[4] = {};
+    GLuint mPixel[8] = {};
 };
 
 } // namespace d3d9

@@ -10,6 +10,7 @@ vec4 ts_ToGlClip(vec4 p) {
 )";
 
 const char* const kPixelConventionGlsl = R"(
+#ifdef TS_ALPHA_TEST
 uniform int ts_AlphaFunc;
 uniform float ts_AlphaRef;
 void ts_AlphaTest(float alpha) {
@@ -22,6 +23,11 @@ void ts_AlphaTest(float alpha) {
         discard;
     }
 }
+#else
+void ts_AlphaTest(float alpha) {}
+#endif
 )";
+
+const char* const kAlphaTestGlsl = "#define TS_ALPHA_TEST\n";
 
 } // namespace d3d9

@@ -9,8 +9,11 @@ namespace d3d9 {
 // half-pixel shift to Direct3D's pixel centres, y flipped so that row 0 of a target is its top,
 // and z from 0..w to -w..w.
 extern const char* const kVertexConventionGlsl;
-// Declares `uniform int ts_AlphaFunc` (a D3DCMPFUNC, D3DCMP_ALWAYS when the test is off),
-// `uniform float ts_AlphaRef` (0..255) and `void ts_AlphaTest(float alpha)`, which discards.
+// Declares `void ts_AlphaTest(float alpha)`. After kAlphaTestGlsl, it discards by `uniform int
+// ts_AlphaFunc` (a D3DCMPFUNC) and `uniform float ts_AlphaRef` (0..255); without it, it does
+// nothing, so that a stage drawn with the test off has no discard, which costs on every pixel.
 extern const char* const kPixelConventionGlsl;
+// A preprocessor line that goes before kPixelConventionGlsl.
+extern const char* const kAlphaTestGlsl;
 
 } // namespace d3d9

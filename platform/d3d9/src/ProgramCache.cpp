@@ -3,6 +3,7 @@
 #include "AttributeLocations.h"
 #include "GlProgram.h"
 #include "RegisterFile.h"
+#include "d3d9/States.h"
 
 #include <string>
 
@@ -34,13 +35,13 @@ void BindBlock(const GLuint program, const char* const name, const GLuint bindin
 } // namespace
 
 ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const ShaderStage* const vertex,
-                                       const ShaderStage* const pixel) {
-    Entry entry = {vertex, pixel, 0, -1, -1, -1, -1, false, {}};
+                                       const ShaderStage* const pixel, const bool alphaTest) {
+    Entry entry = {vertex, pixel, alphaTest, 0, -1, -1, -1, -1, false, {}};
     const GLuint vertexStage = vertex != nullptr ? vertex->Name() : fixedFunction.VertexStage();
-    const GLuint pixelStage = pixel != nullptr ? pixel->Name()
-                              : vertex != nullptr
-                                  ? fixedFunction.PixelStage(vertex->WritesColour(), vertex->WritesTexCoord())
-                                  : fixedFunction.PixelStage(true, true);
+    const GLuint pixelStage =
+        pixel != nullptr    ? pixel->Name(alphaTest)
+        : vertex != nullptr ? fixedFunction.PixelStage(vertex->WritesColour(), vertex->WritesTexCoord(), alphaTest)
+                            : fixedFunction.PixelStage(true, true, alphaTest);
     if (vertexStage == 0 || pixelStage == 0) {
         return entry;
     }
@@ -58,24 +59,28 @@ ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const Shade
 }
 
 ProgramCache::Entry& ProgramCache::Find(FixedFunction& fixedFunction, const ShaderStage* const vertex,
-                                        const ShaderStage* const pixel) {
-    if (mLast < mEntries.size() && mEntries[mLast].vertex == vertex && mEntries[mLast].pixel == pixel) {
+                                        const ShaderStage* const pixel, const bool alphaTest) {
+    const auto matches = [&](const Entry& entry) {
+        return entry.vertex == vertex && entry.pixel == pixel && entry.alphaTest == alphaTest;
+    };
+    if (mLast < mEntries.size() && matches(mEntries[mLast])) {
         return mEntries[mLast];
     }
     for (std::size_t i = 0; i < mEntries.size(); ++i) {
-        if (mEntries[i].vertex == vertex && mEntries[i].pixel == pixel) {
+        if (matches(mEntries[i])) {
             mLast = i;
             return mEntries[i];
         }
     }
-    mEntries.push_back(Link(fixedFunction, vertex, pixel));
+    mEntries.push_back(Link(fixedFunction, vertex, pixel, alphaTest));
     mLast = mEntries.size() - 1;
     return mEntries.back();
 }
 
 bool ProgramCache::Use(GlStateCache& state, FixedFunction& fixedFunction, const ShaderStage* const vertex,
                        const ShaderStage* const pixel, const Settings& settings) {
-    Entry& entry = Find(fixedFunction, vertex, pixel);
+    // ALWAYS passes every pixel: the program without the test draws the same.
+    Entry& entry = Find(fixedFunction, vertex, pixel, settings.alphaFunc != D3DCMP_ALWAYS);
     if (entry.program == 0) {
         return false;
     }
@@ -88,15 +93,32 @@ bool ProgramCache::Use(GlStateCache& state, FixedFunction& fixedFunction, const 
             gl.Uniform1i(gl.GetUniformLocation(entry.program, name.c_str()), unit);
         }
     }
-    if (firstUse || !(entry.uniforms == settings)) {
+    // Only what changed, and only what the program reads (a location of -1 it does not).
+    const Settings& sent = entry.uniforms;
+    bool changed = false;
+    const auto due = [&](const GLint location, const bool differs) {
+        const bool send = location >= 0 && (firstUse || differs);
+        changed = changed || send;
+        return send;
+    };
+    if (due(entry.pixelSize,
+            sent.pixelSize[0] != settings.pixelSize[0] || sent.pixelSize[1] != settings.pixelSize[1])) {
         gl.Uniform2f(entry.pixelSize, settings.pixelSize[0], settings.pixelSize[1]);
-        gl.Uniform1i(entry.alphaFunc, settings.alphaFunc);
-        gl.Uniform1f(entry.alphaRef, settings.alphaRef);
-        gl.Uniform1i(entry.textured, settings.textured ? 1 : 0);
-        CountGlStateChange();
-        entry.uniforms = settings;
-        entry.uploaded = true;
     }
+    if (due(entry.alphaFunc, sent.alphaFunc != settings.alphaFunc)) {
+        gl.Uniform1i(entry.alphaFunc, settings.alphaFunc);
+    }
+    if (due(entry.alphaRef, sent.alphaRef != settings.alphaRef)) {
+        gl.Uniform1f(entry.alphaRef, settings.alphaRef);
+    }
+    if (due(entry.textured, sent.textured != settings.textured)) {
+        gl.Uniform1i(entry.textured, settings.textured ? 1 : 0);
+    }
+    if (changed) {
+        CountGlStateChange();
+    }
+    entry.uniforms = settings;
+    entry.uploaded = true;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// GL programs for the pairs of vertex and pixel stages that draws use, linked at the first draw
-// of each pair and kept until one of its stages goes. A null stage is the fixed-function one.
+// GL programs for the pairs of vertex and pixel stages that draws use, with the alpha test or
+// without it, linked at the first draw of each and kept until one of its stages goes. A null stage
+// is the fixed-function one.
 
 #include "FixedFunction.h"
 #include "GlStateCache.h"
@@ -20,7 +21,6 @@ public:
         float alphaRef;
         // The fixed-function pixel stage modulates by the stage-0 texture.
         bool textured;
-        bool operator==(const Settings&) const = default;
     };
 
     // Binds the pair's program and sets its uniforms where they changed. False, once reported
@@ -34,6 +34,7 @@ private:
     struct Entry {
         const ShaderStage* vertex;
         const ShaderStage* pixel;
+        bool alphaTest;
         GLuint program;
         GLint pixelSize;
         GLint alphaFunc;
@@ -43,8 +44,9 @@ private:
         Settings uniforms;
     };
 
-    Entry& Find(FixedFunction& fixedFunction, const ShaderStage* vertex, const ShaderStage* pixel);
-    static Entry Link(FixedFunction& fixedFunction, const ShaderStage* vertex, const ShaderStage* pixel);
+    Entry& Find(FixedFunction& fixedFunction, const ShaderStage* vertex, const ShaderStage* pixel, bool alphaTest);
+    static Entry Link(FixedFunction& fixedFunction, const ShaderStage* vertex, const ShaderStage* pixel,
+                      bool alphaTest);
 
     std::vector<Entry> mEntries;
     std::size_t mLast = 0;

@@ -15,13 +15,22 @@ bool InRange(const UINT start, const UINT count, const UINT size) {
 
 } // namespace
 
-void RegisterFile::Create(const GLuint buffer, const GLintptr base, const GLuint binding, const UINT floatRegisters) {
+void RegisterFile::Create(const GLuint binding, const GLenum uploadTarget, const UINT floatRegisters,
+                          const bool renew) {
     mFloats.assign(std::size_t(floatRegisters) * 4, 0.0f);
-    mBase = base;
-    const GLsizeiptr size = GLsizeiptr(mFloats.size() * sizeof(float));
-    gl.BindBufferRange(GL_UNIFORM_BUFFER, binding, buffer, base, size);
-    gl.BufferSubData(GL_UNIFORM_BUFFER, base, size, mFloats.data());
+    mTarget = uploadTarget;
+    mRenew = renew;
+    gl.GenBuffers(1, &mBuffer);
+    // Binding to an indexed point binds GL_UNIFORM_BUFFER too.
+    gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, mBuffer);
+    gl.BindBuffer(mTarget, mBuffer);
+    gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
     mDirtyBegin = mDirtyEnd = 0;
+}
+
+void RegisterFile::Destroy() {
+    gl.DeleteBuffers(1, &mBuffer);
+    mBuffer = 0;
 }
 
 HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT count) {
@@ -63,7 +72,13 @@ void RegisterFile::Upload() {
     if (mDirtyBegin == mDirtyEnd) {
         return;
     }
-    gl.BufferSubData(GL_UNIFORM_BUFFER, mBase + GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
+    if (mRenew) {
+        // New storage, then all of it, since the old contents go with the old storage.
+        gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+        mDirtyBegin = 0;
+        mDirtyEnd = UINT(mFloats.size() / 4);
+    }
+    gl.BufferSubData(mTarget, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
                      mFloats.data() + std::size_t(mDirtyBegin) * 4);
     CountGlStateChange();
     mDirtyBegin = mDirtyEnd = 0;

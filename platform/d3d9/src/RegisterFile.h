@@ -1,7 +1,12 @@
 #pragma once
-// A stage's shader constants: float registers in a range of a uniform buffer that every program
-// of the stage reads, uploaded before a draw when they changed. The compiler gives programs float
-// constants only, so integer and boolean registers are checked and read by nothing.
+// A stage's shader constants: float registers in a uniform buffer of their own that every program
+// of the stage reads, uploaded before a draw when they changed. A buffer that queued draws still
+// read makes the driver finish those draws before it is rewritten in place: the pixel stage's
+// registers, read while pixels are filled, long after the draw call, take new storage at each
+// upload instead, and the vertex stage's, rewritten at most draws, stay apart from them. Each
+// buffer stays bound to a binding point of its own for uploads, so that uploads bind nothing. The
+// compiler gives programs float constants only, so integer and boolean registers are checked and
+// read by nothing.
 
 #include "GlFunctions.h"
 #include "d3d9/Types.h"
@@ -19,8 +24,11 @@ constexpr UINT kBoolRegisters = 16;
 
 class RegisterFile {
 public:
-    // Zeroes the range from `base` and binds it; the buffer stays bound as the uniform buffer.
-    void Create(GLuint buffer, GLintptr base, GLuint binding, UINT floatRegisters);
+    // Makes the zeroed buffer, binds it to the uniform binding point and, for good, to the upload
+    // target, which nothing else may bind afterwards (GL_UNIFORM_BUFFER: no later Create either);
+    // with `renew`, each upload gives the buffer new storage.
+    void Create(GLuint binding, GLenum uploadTarget, UINT floatRegisters, bool renew);
+    void Destroy();
 
     HRESULT SetF(UINT start, const float* data, UINT count);
     HRESULT SetI(UINT start, const int* data, UINT count);
@@ -29,7 +37,9 @@ public:
     void Upload();
 
 private:
-    GLintptr mBase = 0;
+    GLuint mBuffer = 0;
+    GLenum mTarget = GL_UNIFORM_BUFFER;
+    bool mRenew = false;
     std::vector<float> mFloats;
     UINT mDirtyBegin = 0;
     UINT mDirtyEnd = 0;

@@ -66,15 +66,26 @@ bool ShaderStage::Compile(const DWORD* const function, const bool vertex) {
     const char* const epilogue = vertex          ? kVertexEpilogue
                                  : writesColour0 ? kPixelEpilogue
                                                  : kPixelEpilogueWithoutColour;
-    const char* const parts[] = {preprocessor.c_str(), vertex ? kVertexConventionGlsl : kPixelConventionGlsl, body,
-                                 epilogue};
-    mShader = CompileGlStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, parts, 4);
+    const auto compile = [&](const bool alphaTest) {
+        const char* const parts[] = {preprocessor.c_str(), alphaTest ? kAlphaTestGlsl : "",
+                                     vertex ? kVertexConventionGlsl : kPixelConventionGlsl, body, epilogue};
+        return CompileGlStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, parts, 5);
+    };
+    mShader = compile(false);
+    mAlphaTested = epilogue == kPixelEpilogue && mShader != 0 ? compile(true) : mShader;
+    if (mAlphaTested == 0) {
+        Destroy();
+    }
     return mShader != 0;
 }
 
 void ShaderStage::Destroy() {
+    if (mAlphaTested != mShader) {
+        gl.DeleteShader(mAlphaTested);
+    }
     gl.DeleteShader(mShader);
     mShader = 0;
+    mAlphaTested = 0;
 }
 
 } // namespace d3d9

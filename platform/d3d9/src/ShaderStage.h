@@ -1,7 +1,8 @@
 #pragma once
 // A vertex or pixel stage compiled from this layer's shader code (d3d9/ShaderCode.h), with the
 // device's conventions added: Direct3D's clip space and pixel centres for the position, the
-// alpha test on colour 0.
+// alpha test on colour 0. A pixel stage that writes colour 0 is compiled twice, with the alpha
+// test and without it.
 
 #include "GlFunctions.h"
 #include "d3d9/ShaderCode.h"
@@ -16,7 +17,7 @@ public:
     bool Compile(const DWORD* function, bool vertex);
     void Destroy();
 
-    GLuint Name() const { return mShader; }
+    GLuint Name(bool alphaTest = false) const { return alphaTest ? mAlphaTested : mShader; }
     const std::vector<ShaderInput>& Inputs() const { return mInputs; }
     // Vertex stages: whether they write the varyings the fixed-function pixel stage reads.
     bool WritesColour() const { return mWritesColour; }
@@ -24,6 +25,7 @@ public:
 
 private:
     GLuint mShader = 0;
+    GLuint mAlphaTested = 0; // mShader where the stage has no alpha test
     std::vector<ShaderInput> mInputs;
     bool mWritesColour = false;
     bool mWritesTexCoord = false;

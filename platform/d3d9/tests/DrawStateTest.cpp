@@ -1,6 +1,6 @@
 // States that change what a draw writes beyond the basic conventions: the scissor rectangle, depth
-// bias, separate alpha blending, mirror-once addressing, and the report of values the device
-// records without applying.
+// bias, separate alpha blending, the alpha test, mirror-once addressing, and the report of values
+// the device records without applying.
 
 #include "DeviceFixture.h"
 
@@ -128,6 +128,38 @@ TEST_F(DrawStateTest, SeparateAlphaBlendsAlphaApart) {
             EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 0x40, 1);
             EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0xBF, 1);
         }
+    }
+}
+
+TEST_F(DrawStateTest, AlphaTestFollowsItsStatesFromDrawToDraw) {
+    // A quad of alpha 0x80 over blue, the same draw each time: the device keeps a program with
+    // the test and one without, so turning the test off and on again, or changing its function
+    // or reference, must show in the very next draw.
+    struct Case {
+        const char* name;
+        BOOL enabled;
+        D3DCMPFUNC func;
+        DWORD ref;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"greater than 0x90: fails", TRUE, D3DCMP_GREATER, 0x90, false},
+        {"test off: drawn", FALSE, D3DCMP_GREATER, 0x90, true},
+        {"on again: fails", TRUE, D3DCMP_GREATER, 0x90, false},
+        {"greater than 0x70: passes", TRUE, D3DCMP_GREATER, 0x70, true},
+        {"never: fails", TRUE, D3DCMP_NEVER, 0x00, false},
+        {"always: drawn", TRUE, D3DCMP_ALWAYS, 0xFF, true},
+        {"less than 0x90: passes", TRUE, D3DCMP_LESS, 0x90, true},
+    };
+    MakeTarget(2, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->SetRenderState(D3DRS_ALPHATESTENABLE, c.enabled), D3D_OK);
+        ASSERT_EQ(mDevice->SetRenderState(D3DRS_ALPHAFUNC, c.func), D3D_OK);
+        ASSERT_EQ(mDevice->SetRenderState(D3DRS_ALPHAREF, c.ref), D3D_OK);
+        DrawTriangles(Quad(0.0f, 0.0f, 2.0f, 2.0f, 0.5f, 0x80FF0000));
+        EXPECT_EQ(ReadTarget(), RectImage(2, 2, 0, 0, 2, 2, c.drawn ? 0x80FF0000 : kBlue, kBlue));
     }
 }
 

@@ -1,0 +1,212 @@
+#include "QD_MatchDispatch.h"
+
+#include "ai/QD_AILayer.h"
+#include "ai/QD_AILayerManager.h"
+#include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarManager.h"
+#include "game/QD_SessionAvatars.h"
+#include "net/QD_PacketLayout.h"
+#include "net/QD_PacketWriter.h"
+
+#include "KR_TickManager.h"
+#include "kr_network/KR_NetworkManager.h"
+#include "kr_network/KR_Session.h"
+
+#include "core/TsLibC_Printf.h"
+
+#include <memory>
+
+using Korrin::KR_NetworkManager;
+using Korrin::KR_Session;
+
+namespace {
+
+bool IsServer() {
+    return KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
+}
+
+QD_SessionAvatars* AvatarsOf(const KR_Session& session) {
+    return static_cast<QD_SessionAvatars*>(session.get_session_data());
+}
+
+bool EveryPlayerReady() {
+    for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
+        if (avatar->get_controller_id() != QD_CONTROLLER_COMPUTER && !avatar->is_ready()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ChangeTarget(const QD_Packet& packet) {
+    const QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
+    QD_Avatar* const source = avatars.get_avatar(packet.netid);
+    QD_Avatar* const target = avatars.get_avatar(packet.target);
+    // The server may still name an avatar this machine has already let go.
+    if (source == nullptr || target == nullptr) {
+        ts::libc::Printf("received packet for change target with unknown source or target! (packet id: 0x%x)\n",
+                         packet.id);
+        return;
+    }
+    source->set_target(target);
+}
+
+void AddSpellRequest(QD_Avatar& avatar, const std::uint16_t spell) {
+    avatar.add_invoked_spell(spell);
+    if (const QD_AILayer* const layer = QD_AILayerManager::getSingleton().find_layer(avatar)) {
+        layer->send_top_spell();
+    }
+}
+
+void RemoveSpellRequest(QD_Avatar& avatar, const std::uint16_t index) {
+    avatar.remove_invoked_spell(index);
+    if (const QD_AILayer* const layer = QD_AILayerManager::getSingleton().find_layer(avatar)) {
+        layer->send_spell_removed(index);
+    }
+}
+
+} // namespace
+
+QD_MatchDispatch::QD_MatchDispatch(QD_MatchHost& host)
+    : mHost(host), mClientReader(QD_PacketPhase::MATCH, QD_PacketSource::CLIENT, this),
+      mServerReader(QD_PacketPhase::MATCH, QD_PacketSource::SERVER, nullptr) {}
+
+void QD_MatchDispatch::dispatch_packets() {
+    KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
+    QD_PacketReader& reader = IsServer() ? mClientReader : mServerReader;
+    for (KR_Session* session = network->first(); session != nullptr; session = network->next()) {
+        if (session->is_eof()) {
+            // The list changes under the walk.
+            end_session(*session);
+            return;
+        }
+        // A refused packet ends the session, which the next call takes down.
+        reader.read(*session, PACKETS_PER_CALL, *this);
+    }
+}
+
+void QD_MatchDispatch::broadcast_server_tick() {
+    const float seconds = Korrin::KR_TickManager::getSingleton()->get_local_tick();
+    send_packet_to_all({.id = QD_PACKET_SERVER_TICK, .tick = get_packet_tick(seconds)});
+}
+
+void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
+    QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
+    QD_Avatar* const avatar = avatars.get_avatar(packet.netid);
+    switch (packet.id) {
+    case QD_PACKET_AVATARS_REMOVED:
+        for (const std::uint16_t netid : packet.removed) {
+            avatars.remove_avatar(netid);
+        }
+        break;
+    case QD_PACKET_READY:
+        if (IsServer()) {
+            on_ready(session);
+        } else {
+            mHost.start_play();
+        }
+        break;
+    case QD_PACKET_AI_ACTION:
+        QD_AILayerManager::getSingleton().on_action(packet.netid, packet.action, get_tick_seconds(packet.tick));
+        break;
+    case QD_PACKET_SERVER_TICK:
+        Korrin::KR_TickManager::getSingleton()->update_server_tick(get_tick_seconds(packet.tick));
+        ts::libc::Printf("received new server-tick via net_stream : %d\n", static_cast<int>(packet.tick));
+        break;
+    case QD_PACKET_LIFE:
+        if (avatar != nullptr) {
+            avatar->set_life(packet.value);
+        }
+        break;
+    case QD_PACKET_MANA:
+        if (avatar != nullptr) {
+            avatar->set_mana(packet.value);
+        }
+        break;
+    case QD_PACKET_SPELL_ADDED:
+        if (avatar != nullptr) {
+            avatar->add_invoked_spell(packet.spell);
+        }
+        break;
+    case QD_PACKET_ADD_SPELL_REQUEST:
+        if (IsServer() && avatar != nullptr) {
+            AddSpellRequest(*avatar, packet.spell);
+        }
+        break;
+    case QD_PACKET_CHANGE_TARGET:
+        ChangeTarget(packet);
+        break;
+    case QD_PACKET_MATCH_RESULT:
+        mHost.show_result(packet.result != 0);
+        QD_AILayerManager::getSingleton().update();
+        break;
+    case QD_PACKET_REMOVE_SPELL_REQUEST:
+        if (IsServer() && avatar != nullptr) {
+            RemoveSpellRequest(*avatar, packet.spell);
+        }
+        break;
+    case QD_PACKET_SPELL_REMOVED:
+        if (avatar != nullptr) {
+            avatar->remove_invoked_spell(packet.spell);
+        }
+        break;
+    default:
+        // The cursor position, and the lobby's packets, which the reader does not let through.
+        break;
+    }
+}
+
+bool QD_MatchDispatch::owns(const KR_Session& session, const std::uint16_t netid) const {
+    const QD_SessionAvatars* const list = AvatarsOf(session);
+    return list != nullptr && list->contains(netid);
+}
+
+bool QD_MatchDispatch::owns_cursor(const KR_Session& session, const std::uint8_t cursor) const {
+    const QD_SessionAvatars* const list = AvatarsOf(session);
+    return list != nullptr && list->plays(cursor);
+}
+
+void QD_MatchDispatch::on_ready(const KR_Session& session) {
+    if (const QD_SessionAvatars* const list = AvatarsOf(session)) {
+        for (QD_Avatar* const avatar : list->get_avatars()) {
+            avatar->set_ready(true);
+        }
+    }
+    start_when_ready();
+}
+
+void QD_MatchDispatch::start_when_ready() {
+    if (mHost.is_play_started() || !EveryPlayerReady()) {
+        return;
+    }
+    mHost.start_play();
+    broadcast_server_tick();
+    send_packet_to_all({.id = QD_PACKET_READY});
+}
+
+void QD_MatchDispatch::end_session(KR_Session& session) {
+    KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
+    const std::unique_ptr<QD_SessionAvatars> list(AvatarsOf(session));
+    session.set_session_data(nullptr);
+    const bool server = IsServer();
+    if (server) {
+        network->send_from_fifo(session);
+    }
+    ts::libc::Printf("session %d is eof!\n", session.get_sid());
+    // The clients keep these avatars: from now on the server plays them and sends what they do.
+    if (list != nullptr) {
+        for (QD_Avatar* const avatar : list->get_avatars()) {
+            const std::uint32_t controller = avatar->get_controller_id();
+            QD_AILayerManager::getSingleton().add_layer(*avatar);
+            // A computer opponent's team follows its slot.
+            avatar->set_slot(controller);
+            avatar->set_controller_id(QD_CONTROLLER_COMPUTER);
+            ts::libc::Printf("> player with controller_id #%d was replaced by an AI !\n", static_cast<int>(controller));
+        }
+    }
+    network->destroy_session(&session);
+    // A player who leaves before reporting ready no longer holds up the others.
+    if (server) {
+        start_when_ready();
+    }
+}

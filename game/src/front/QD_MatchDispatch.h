@@ -1,0 +1,57 @@
+#pragma once
+// The packets of a running match: read from every session of the network manager through the
+// codec's checks, a few a session and call, and applied to the avatars, their computer-opponent
+// layers and the match window. A session that has ended is taken down; on the server its players
+// are handed to computer opponents, which keep their teams.
+
+#include "net/QD_PacketReader.h"
+
+#include <cstdint>
+
+namespace Korrin {
+class KR_Session;
+} // namespace Korrin
+
+// What the packets change in the window that runs the match.
+class QD_MatchHost {
+public:
+    virtual bool is_play_started() const = 0;
+    // Play may start: the waiting caption goes.
+    virtual void start_play() = 0;
+    // The result the server decided for this machine's team.
+    virtual void show_result(bool won) = 0;
+
+protected:
+    ~QD_MatchHost() = default;
+};
+
+class QD_MatchDispatch : public QD_PacketHandler, public QD_AvatarOwnership {
+public:
+    // Packets taken from one session in one call.
+    static constexpr int PACKETS_PER_CALL = 3;
+
+    // The host must outlive the dispatch.
+    explicit QD_MatchDispatch(QD_MatchHost& host);
+
+    // One pass over the sessions. An incomplete packet waits in its session for the next call; the
+    // first ended session met is taken down and the sessions after it wait for the next call.
+    void dispatch_packets();
+    // The server's tick in milliseconds (packet 0x29), to every session.
+    static void broadcast_server_tick();
+
+    void on_packet(Korrin::KR_Session& session, const QD_Packet& packet) override;
+    bool owns(const Korrin::KR_Session& session, std::uint16_t netid) const override;
+    bool owns_cursor(const Korrin::KR_Session& session, std::uint8_t cursor) const override;
+
+private:
+    void on_ready(const Korrin::KR_Session& session);
+    // On the server, once every human player has reported ready: play starts here and everywhere.
+    void start_when_ready();
+    // Sends what is still queued for it, hands its players to computer opponents and destroys it.
+    void end_session(Korrin::KR_Session& session);
+
+    QD_MatchHost& mHost;
+    // The server reads its clients, a client its server.
+    QD_PacketReader mClientReader;
+    QD_PacketReader mServerReader;
+};

@@ -1,0 +1,480 @@
+// The match window inside the game's application, run headless over the shipped data: a solo match,
+// loopback matches against a peer the test plays over a raw socket (as its server or as its client)
+// to victory and to defeat, a client that leaves mid-match, the mouse and a joystick, and the way
+// back to the menu.
+
+#include "GameTestApplication.h"
+#include "LobbyFixture.h"
+
+#include "ai/QD_AILayerManager.h"
+#include "arena/QD_SceneManager.h"
+#include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarManager.h"
+#include "front/WindowInGame.h"
+#include "game/QD_GameManager.h"
+#include "hud/QD_HUDInGameManager.h"
+#include "net/QD_PacketLayout.h"
+#include "projectile/QD_ProjectileManager.h"
+
+#include "KR_Entity.h"
+#include "KR_Exception.h"
+#include "KR_Message.h"
+#include "KR_MessagePump.h"
+#include "kr_network/KR_NetworkManager.h"
+#include "kr_network/KR_Session.h"
+
+#include "camera/RhCamera.h"
+#include "core/TsCore_Net.h"
+#include "dinput8/VirtualPads.h"
+#include "gui/InterfaceManager.h"
+#include "gui/Window.h"
+#include "input/MouseEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kInvisibleContainerStyle = 7;
+constexpr int kLeaveButton = 1;
+// Frames an intro and a start may take.
+constexpr int kPatience = 2000;
+
+KR_MessagePump& Pump() {
+    return *KR_MessagePump::getSingleton();
+}
+
+QD_AvatarManager& Avatars() {
+    return QD_AvatarManager::getSingleton();
+}
+
+// In place of the main menu: it hands over to the match on 203 as the menu does, links 196 when
+// shown, and notes every 196 it receives with what the game held at that moment.
+class StandInMainWindow : public Window, public KR_Entity {
+public:
+    struct Seen {
+        int mode;
+        int shows;
+        std::size_t avatars;
+        bool operator==(const Seen&) const = default;
+        friend std::ostream& operator<<(std::ostream& ioOut, const Seen& iSeen) {
+            return ioOut << "mode " << iSeen.mode << " at show " << iSeen.shows << " with " << iSeen.avatars
+                         << " avatars";
+        }
+    };
+
+    StandInMainWindow() : Window(Rect2i(0, 0, 640, 480), kInvisibleContainerStyle, false) {}
+    ~StandInMainWindow() override {
+        Pump().unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, this);
+        Pump().unlinkForMessage(KR_MSG_MATCH_STARTS, this);
+    }
+
+    void show() {
+        ++shows;
+        Pump().unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, this);
+        Pump().linkForMessage(KR_MSG_GAME_MODE_CHANGED, this);
+        Pump().unlinkForMessage(KR_MSG_MATCH_STARTS, this);
+        Pump().linkForMessage(KR_MSG_MATCH_STARTS, this);
+    }
+    void update() override {
+        try {
+            QD_GameManager::getSingleton()->update();
+        } catch (const Korrin::Exception& error) {
+            ADD_FAILURE() << error.getFullDescription().c_str();
+        }
+        if (handOver) {
+            handOver = false;
+            Pump().unlinkForMessage(KR_MSG_GAME_MODE_CHANGED, this);
+            GetApplication()->showInGameWindow();
+        }
+    }
+    bool receiveMessage(KR_Message* const message) override {
+        if (message->getMessageType() == KR_MSG_MATCH_STARTS) {
+            handOver = true;
+        } else {
+            seen.push_back({int(message->getDatas()), shows, Avatars().get_count()});
+        }
+        return true;
+    }
+
+    std::vector<Seen> seen;
+    int shows = 0;
+    bool handOver = false;
+};
+
+class MatchApplication : public GameTestApplication {
+public:
+    void showMainWindow() override {
+        if (!mStandIn) {
+            mStandIn = new StandInMainWindow;
+        }
+        mStandIn->show();
+        mStandIn->open();
+        getInterfaceManager()->activateWindow(mStandIn);
+    }
+
+    WindowInGame& match() const { return *getInGameWindow(); }
+    bool inState(const std::uint32_t state) const {
+        return getInGameWindow() != nullptr && !match().is_stopped() && match().GetState() == state &&
+               !match().IsPending();
+    }
+    // The application deletes it with its windows.
+    StandInMainWindow* mStandIn = nullptr;
+};
+
+// The packets a peer received, split by their ids' layouts.
+std::vector<Bytes> SplitPackets(const Bytes& iBytes) {
+    std::vector<Bytes> packets;
+    std::size_t at = 0;
+    while (iBytes.size() - at >= 2) {
+        KR_Session session;
+        const std::size_t chunk = std::min<std::size_t>(iBytes.size() - at, KR_Session::RDATA_MAX);
+        Receive(session, Bytes(iBytes.begin() + std::ptrdiff_t(at), iBytes.begin() + std::ptrdiff_t(at + chunk)));
+        const QD_PacketLayout* const layout = find_packet_layout(session.get_rdata_uint16(0));
+        if (layout == nullptr || session.get_rfifo_rest() < layout->header) {
+            ADD_FAILURE() << "no whole packet at byte " << at;
+            break;
+        }
+        const std::uint32_t size = get_packet_size(*layout, session);
+        if (size > chunk) {
+            break;
+        }
+        packets.emplace_back(iBytes.begin() + std::ptrdiff_t(at), iBytes.begin() + std::ptrdiff_t(at + size));
+        at += size;
+    }
+    return packets;
+}
+
+std::vector<Bytes> PacketsWithId(const Bytes& iBytes, const std::uint8_t iId) {
+    std::vector<Bytes> found;
+    for (Bytes& packet : SplitPackets(iBytes)) {
+        if (packet[0] == iId && packet[1] == 0) {
+            found.push_back(std::move(packet));
+        }
+    }
+    return found;
+}
+
+void KillTeam(const int iTeam) {
+    for (const auto& [netid, avatar] : Avatars().get_avatars()) {
+        if (avatar->get_team() == iTeam) {
+            avatar->set_life(0);
+        }
+    }
+}
+
+bool Same(const ts::math::Vec3& iA, const ts::math::Vec3& iB) {
+    return iA.x == iB.x && iA.y == iB.y && iA.z == iB.z;
+}
+
+std::uint16_t FreePort() {
+    const int handle = ts::net::Create(0);
+    std::uint16_t port = 0;
+    EXPECT_TRUE(ts::net::Bind(handle, 0, "127.0.0.1"));
+    EXPECT_TRUE(ts::net::GetSockAddr(handle, nullptr, &port));
+    ts::net::Destroy(handle);
+    return port;
+}
+
+class InGameWindowTest : public GameTest {
+protected:
+    void TearDown() override {
+        peer.reset();
+        if (mListen >= 0) {
+            ts::net::Destroy(mListen);
+        }
+        GameTest::TearDown();
+    }
+
+    void WriteNetworkConf(const char* const iMode, const std::uint16_t iPort) const {
+        WriteFile("network.conf",
+                  std::string("ip: 127.0.0.1\nport: ") + std::to_string(iPort) + "\nmode: " + iMode + "\n");
+    }
+
+    // A press of cursor 0 handed to the interface as the input layer's presses are, to the top window.
+    static GameTestApplication::Step Press(const int iButton, const bool iDoubleClick = false) {
+        return [iButton, iDoubleClick](GameTestApplication& ioApp) {
+            ioApp.getInterfaceManager()->onMouseEvent(MouseEvent(iButton, iDoubleClick, 0));
+        };
+    }
+
+    static GameTestApplication::Step Command(const KR_MESSAGETYPE iType, const std::uintptr_t iData) {
+        return [iType, iData](GameTestApplication&) { KR_MessagePump::sendMessage(iType, iData, 0.0f); };
+    }
+
+    // Button 1 outside the free camera: back to the menu, the match torn down and the menu shown.
+    void Leave(MatchApplication& ioApp) {
+        ioApp.then(Press(kLeaveButton))
+            .waitUntil([app = &ioApp] { return app->match().is_stopped(); }, "the match ends")
+            .then([this](GameTestApplication& ioRun) {
+                auto& app = static_cast<MatchApplication&>(ioRun);
+                ASSERT_NE(app.mStandIn, nullptr);
+                ASSERT_FALSE(app.mStandIn->seen.empty());
+                // Shown again while 196 was delivered, the menu receives that same message at once.
+                EXPECT_EQ(app.mStandIn->seen.back(), (StandInMainWindow::Seen{QD_GAME_MODE_MENU, mShows + 1, 0u}));
+                EXPECT_EQ(QD_AILayerManager::getSingleton().get_layer_count(), 0u);
+                EXPECT_EQ(QD_ProjectileManager::getSingleton().get_live_count(), 0u);
+                EXPECT_EQ(QD_HUDInGameManager::getSingleton().get_display(), nullptr);
+                EXPECT_EQ(app.match().getComponentCount(), 0);
+            })
+            .wait(3);
+    }
+
+    // The match window has taken over; remembers how often the menu was shown before.
+    void WaitForMatch(MatchApplication& ioApp) {
+        ioApp
+            .waitUntil([app = &ioApp] { return app->getInGameWindow() != nullptr && !app->match().is_stopped(); },
+                       "the match window", kPatience)
+            .then(
+                [this](GameTestApplication& ioRun) { mShows = static_cast<MatchApplication&>(ioRun).mStandIn->shows; });
+    }
+
+    // The application as the server of a network lobby the peer joins.
+    void HostWithPeer(MatchApplication& ioApp) {
+        auto port = std::make_shared<std::uint16_t>(0);
+        ioApp
+            .then([this, port](GameTestApplication&) {
+                *port = FreePort();
+                WriteNetworkConf("server", *port);
+            })
+            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+            .wait(2)
+            .then([this, port](GameTestApplication&) { peer = RawPeer::connect(*port); })
+            .waitUntil([] { return Avatars().get_count() == 2; }, "the peer's avatar")
+            .then(Command(KR_MSG_START_MATCH, 0));
+        WaitForMatch(ioApp);
+    }
+
+    // The peer drains what arrived.
+    GameTestApplication::Step Drain() {
+        return [this](GameTestApplication&) { peer->drain(); };
+    }
+
+    std::unique_ptr<RawPeer> peer;
+    int mListen = -1;
+    int mShows = 0;
+};
+
+} // namespace
+
+TEST_F(InGameWindowTest, ASoloMatchStartsAtOnceAndEndsInVictory) {
+    MatchApplication app;
+    QD_Avatar* opponent = nullptr;
+    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    WaitForMatch(app);
+    app.then([&](GameTestApplication&) {
+           EXPECT_TRUE(app.match().is_started());
+           EXPECT_EQ(app.match().get_waiting_label(), nullptr);
+           EXPECT_EQ(app.match().get_controller_index(), -1);
+           EXPECT_EQ(QD_AILayerManager::getSingleton().get_layer_count(), Avatars().get_count());
+           ASSERT_NE(QD_HUDInGameManager::getSingleton().get_display(), nullptr);
+           opponent = Avatars().find_by_player_index(1);
+           ASSERT_NE(opponent, nullptr);
+           EXPECT_EQ(opponent->get_team(), 1);
+           EXPECT_EQ(Avatars().get_local_avatar()->get_team(), 0);
+       })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+        .then([&](GameTestApplication&) { opponent->set_life(0); })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_VICTORY); }, "the victory");
+    Leave(app);
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, TheServerWaitsForItsClientAndPlaysItToVictoryThenToDefeat) {
+    MatchApplication app;
+    for (const bool victory : {true, false}) {
+        HostWithPeer(app);
+        app.then(Drain()).then([&](GameTestApplication&) {
+            EXPECT_FALSE(app.match().is_started());
+            EXPECT_NE(app.match().get_waiting_label(), nullptr);
+            EXPECT_EQ(Avatars().get_count(), 4u) << "computer opponents fill the free slots";
+            EXPECT_FALSE(PacketsWithId(peer->take(), QD_PACKET_MATCH_START).empty());
+            peer->send({0x27, 0x00});
+        });
+        app.waitUntil([&] { return app.match().is_started(); }, "the client's report")
+            .then(Drain())
+            .then([&](GameTestApplication&) {
+                EXPECT_EQ(app.match().get_waiting_label(), nullptr);
+                const Bytes received = peer->take();
+                EXPECT_EQ(PacketsWithId(received, QD_PACKET_SERVER_TICK).size(), 1u);
+                EXPECT_EQ(PacketsWithId(received, QD_PACKET_READY).size(), 1u);
+            })
+            .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+            // The peer plays controller 1, team 1, with the computer opponent of slot 3.
+            .then([victory](GameTestApplication&) { KillTeam(victory ? 1 : 0); })
+            .waitUntil(
+                [&app, victory] {
+                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result")
+            .wait(2)
+            .then(Drain())
+            .then([&, victory](GameTestApplication&) {
+                const std::vector<Bytes> results = PacketsWithId(peer->take(), QD_PACKET_MATCH_RESULT);
+                ASSERT_EQ(results.size(), 1u);
+                EXPECT_EQ(results[0], (Bytes{0x35, 0x00, std::uint8_t(victory ? 0 : 1)}));
+            });
+        Leave(app);
+        app.then([&](GameTestApplication&) { peer.reset(); });
+    }
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, AClientThatLeavesMidMatchIsReplacedByAComputerOpponent) {
+    MatchApplication app;
+    QD_Avatar* player = nullptr;
+    HostWithPeer(app);
+    app.then([&](GameTestApplication&) {
+           player = Avatars().find_by_player_index(1);
+           ASSERT_NE(player, nullptr);
+           peer->send({0x27, 0x00});
+       })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+        .then([&](GameTestApplication&) { peer->close(); })
+        .waitUntil([] { return KR_NetworkManager::getSingleton()->get_number_of_players() == 0; }, "the loss")
+        .then([&](GameTestApplication&) {
+            EXPECT_EQ(Avatars().get_avatar(player->get_net_id()), player);
+            EXPECT_EQ(player->get_controller_id(), QD_CONTROLLER_COMPUTER);
+            EXPECT_EQ(player->get_slot(), 1u);
+            EXPECT_EQ(player->get_team(), 1);
+            EXPECT_NE(QD_AILayerManager::getSingleton().find_layer(*player), nullptr);
+            EXPECT_TRUE(app.inState(WindowInGame::STATE_PLAYING));
+            KillTeam(0);
+        })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_DEFEAT); }, "the end of the match");
+    Leave(app);
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, AClientReportsReadyOnceAndTakesItsResultFromTheServer) {
+    MatchApplication app;
+    // The sockets work once the application runs.
+    app.then([this](GameTestApplication&) {
+        mListen = ts::net::Create(0);
+        ASSERT_TRUE(ts::net::Bind(mListen, 0, "127.0.0.1") && ts::net::Listen(mListen, 4));
+        std::uint16_t port = 0;
+        ASSERT_TRUE(ts::net::GetSockAddr(mListen, nullptr, &port));
+        WriteNetworkConf("client", port);
+    });
+    for (const bool victory : {true, false}) {
+        app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+            .waitUntil(
+                [&] {
+                    int handle = -1;
+                    if (ts::net::IsAcceptPending(mListen) && ts::net::Accept(mListen, &handle)) {
+                        peer = std::make_unique<RawPeer>(handle);
+                    }
+                    return peer != nullptr;
+                },
+                "the connection")
+            .then([&](GameTestApplication&) {
+                // Both players of the arena of class 0, this machine the second.
+                peer->send(AvatarListBytes({{1, 0, 0, 0, 0}, {2, 0, 1, 1, 1}}) + Bytes{0x24, 0x00, 0x01});
+            })
+            .wait(2)
+            .then([&](GameTestApplication&) {
+                peer->send({0x26, 0x00, 0x00});
+            });
+        WaitForMatch(app);
+        app.then([&](GameTestApplication&) {
+               EXPECT_EQ(Avatars().get_local_avatar(), Avatars().get_avatar(2));
+               EXPECT_NE(app.match().get_waiting_label(), nullptr);
+               EXPECT_EQ(Avatars().get_avatar(2)->get_team(), 1);
+           })
+            .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+            .wait(5)
+            .then(Drain())
+            .then([&](GameTestApplication&) {
+                EXPECT_EQ(PacketsWithId(peer->take(), QD_PACKET_READY).size(), 1u) << "reported once";
+                EXPECT_NE(app.match().get_waiting_label(), nullptr) << "until the server says play starts";
+                peer->send(Bytes{0x27, 0x00});
+            })
+            .waitUntil([&] { return app.match().get_waiting_label() == nullptr; }, "the start")
+            .then([&, victory](GameTestApplication&) {
+                peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)});
+            })
+            .waitUntil(
+                [&app, victory] {
+                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result");
+        Leave(app);
+        app.then([&](GameTestApplication&) { peer.reset(); });
+    }
+    app.then([this](GameTestApplication&) {
+        ts::net::Destroy(mListen);
+        mListen = -1;
+    });
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, TheMouseFreesAndStepsTheCameraAndAJoystickMovesAndTurnsIt) {
+    MatchApplication app;
+    int pad = -1;
+    ts::math::Vec3 location;
+    float yaw = 0.0f;
+    QD_SceneManager& scene = QD_SceneManager::getSingleton();
+    const auto camera = [&] { return app.match().get_camera(); };
+    app.then([&](GameTestApplication&) {
+           pad = dinput8::AttachVirtualPad({0x1234, 0x5678, 4, 8, 0, "test pad"});
+           ASSERT_GE(pad, 0);
+       })
+        .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .wait(2)
+        .then(Command(KR_MSG_START_MATCH, 0));
+    WaitForMatch(app);
+    app.then([&](GameTestApplication&) { EXPECT_GE(app.match().get_controller_index(), 2); })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+        .then([&](GameTestApplication&) {
+            location = camera()->location;
+            ASSERT_TRUE(dinput8::SetVirtualPadAxis(pad, 2, 32767));
+        })
+        .wait(5)
+        .then([&](GameTestApplication&) {
+            EXPECT_FALSE(Same(camera()->location, location)) << "stick 2 moves the camera";
+            ASSERT_TRUE(dinput8::SetVirtualPadAxis(pad, 2, 0));
+        })
+        .wait(2)
+        .then([&](GameTestApplication&) {
+            location = camera()->location;
+            yaw = scene.get_cam_yaw();
+            ASSERT_TRUE(dinput8::SetVirtualPadAxis(pad, 0, -32768));
+        })
+        .wait(5)
+        .then([&](GameTestApplication&) {
+            EXPECT_TRUE(Same(camera()->location, location));
+            EXPECT_GT(scene.get_cam_yaw(), yaw) << "stick 0 to the left turns it to the left";
+            ASSERT_TRUE(dinput8::SetVirtualPadAxis(pad, 0, 0));
+            EXPECT_FALSE(app.match().is_free_camera());
+        })
+        // A double click frees the camera; button 1 then steps it forward instead of leaving.
+        .then(Press(0))
+        .then(Press(0, true))
+        .then([&](GameTestApplication& ioApp) {
+            EXPECT_TRUE(app.match().is_free_camera());
+            yaw = scene.get_cam_yaw();
+            ioApp.getInterfaceManager()->onMouseEvent(MouseEvent(Point2i(-10, 0), 0));
+            EXPECT_FLOAT_EQ(scene.get_cam_yaw(), yaw + 0.2f) << "the mouse turns the free camera";
+            location = camera()->location;
+        })
+        .then(Press(kLeaveButton))
+        .wait(2)
+        .then([&](GameTestApplication&) {
+            EXPECT_FALSE(app.match().is_stopped());
+            EXPECT_FALSE(app.match().is_camera_step()) << "taken by the next frame";
+            EXPECT_FALSE(Same(camera()->location, location));
+        })
+        .then(Press(0, true))
+        .then([&](GameTestApplication&) { EXPECT_FALSE(app.match().is_free_camera()); });
+    Leave(app);
+    // Unplugged while the input layer still runs, so that later tests find no controller.
+    app.then([&](GameTestApplication&) { EXPECT_TRUE(dinput8::DetachVirtualPad(pad)); });
+    EXPECT_EQ(app.runScript(), 0);
+}

@@ -1,0 +1,356 @@
+// The packets of a running match as they wait in the sessions' receive queues: how many are taken
+// a call, which side may send which, what each changes, and the loss of a session.
+
+#include "AvatarFixture.h"
+#include "PacketTestSupport.h"
+
+#include "front/QD_MatchDispatch.h"
+#include "game/QD_SessionAvatars.h"
+#include "net/QD_PacketWriter.h"
+
+#include "KR_TickManager.h"
+#include "kr_network/KR_NetworkManager.h"
+#include "kr_network/KR_Session.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Korrin::KR_NetworkManager;
+using Korrin::KR_Session;
+
+class FakeHost : public QD_MatchHost {
+public:
+    bool is_play_started() const override { return starts > 0; }
+    void start_play() override { ++starts; }
+    void show_result(const bool won) override { results.push_back(won); }
+
+    int starts = 0;
+    std::vector<bool> results;
+};
+
+Bytes Wire(const QD_Packet& packet) {
+    KR_Session scratch;
+    send_packet(scratch, packet);
+    return Queued(scratch);
+}
+
+Bytes operator+(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A computer-opponent action whose header announces len data bytes, followed by the data given.
+Bytes AiAction(const std::uint16_t netid, const std::uint8_t action, const std::uint32_t tick, const std::uint16_t len,
+               const std::size_t dataSent) {
+    Bytes bytes = Wire({.id = QD_PACKET_AI_ACTION, .netid = netid, .action = action, .tick = tick});
+    bytes[9] = std::uint8_t(len & 0xFF);
+    bytes[10] = std::uint8_t(len >> 8);
+    bytes.resize(bytes.size() + dataSent, 0xAB);
+    return bytes;
+}
+
+class MatchDispatchTest : public AvatarFixture {
+protected:
+    void TearDown() override {
+        for (KR_Session* const session : network->get_sessions()) {
+            delete static_cast<QD_SessionAvatars*>(session->get_session_data());
+            session->set_session_data(nullptr);
+        }
+        AvatarFixture::TearDown();
+    }
+
+    // A session without a socket, of a client playing the avatars given (none for the server's).
+    KR_Session& Peer(const std::vector<QD_Avatar*>& played = {}) {
+        KR_Session& session = *network->create_new_session(-1);
+        if (!played.empty()) {
+            auto* const list = new QD_SessionAvatars;
+            for (QD_Avatar* const avatar : played) {
+                list->add(avatar);
+            }
+            session.set_session_data(list);
+        }
+        return session;
+    }
+
+    // What the call logged.
+    std::string Dispatch() {
+        capture.Clear();
+        dispatch.dispatch_packets();
+        return capture.Output();
+    }
+
+    void AsClient() { network->set_mode(Korrin::E_MODE_CLIENT); }
+
+    KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
+    FakeHost host;
+    QD_MatchDispatch dispatch{host};
+    tstest::ReportCapture capture;
+};
+
+} // namespace
+
+TEST_F(MatchDispatchTest, FivePacketsAreTakenThreeInOneCallAndTwoInTheNext) {
+    AsClient();
+    QD_Avatar& avatar = Add(1);
+    KR_Session& server = Peer();
+    Bytes bytes;
+    for (const std::int16_t life : {90, 80, 70, 60, 50}) {
+        bytes = bytes + Wire({.id = QD_PACKET_LIFE, .netid = avatar.get_net_id(), .value = life});
+    }
+    Receive(server, bytes);
+
+    Dispatch();
+    EXPECT_EQ(avatar.get_life(), 70);
+    EXPECT_EQ(server.get_rfifo_rest(), 12u);
+    // The rest was moved to the front of the queue, so that whole packets always have room.
+    EXPECT_EQ(server.get_rdata_size(), 12u);
+
+    Dispatch();
+    EXPECT_EQ(avatar.get_life(), 50);
+    EXPECT_EQ(server.get_rfifo_rest(), 0u);
+    EXPECT_FALSE(server.is_eof());
+}
+
+TEST_F(MatchDispatchTest, AnIncompletePacketHoldsUpOnlyItsOwnSession) {
+    QD_Avatar& first = Add(1);
+    QD_Avatar& second = Add(2);
+    KR_Session& slow = Peer({&first});
+    KR_Session& quick = Peer({&second});
+    const Bytes request = Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = first.get_net_id(), .spell = 3});
+    Receive(slow, Bytes(request.begin(), request.begin() + 4));
+    Receive(quick, Wire({.id = QD_PACKET_READY}));
+
+    Dispatch();
+    EXPECT_TRUE(first.get_invoked_spells().empty());
+    EXPECT_EQ(slow.get_rfifo_rest(), 4u);
+    EXPECT_TRUE(second.is_ready()) << "the session after the incomplete packet is read in the same call";
+
+    Receive(slow, Bytes(request.begin() + 4, request.end()));
+    Dispatch();
+    ASSERT_EQ(first.get_invoked_spells().size(), 1u);
+    EXPECT_EQ(first.get_invoked_spells().front(), first.get_spell_book()[3].get());
+}
+
+TEST_F(MatchDispatchTest, AnActionWaitsForItsDataAndOneThatCanNeverFitEndsTheSession) {
+    AsClient();
+    QD_Avatar& avatar = Add(1);
+    QD_AILayer& layer = layers.add_layer(avatar);
+    Korrin::KR_TickManager::getSingleton()->update_server_tick(2.5f);
+    KR_Session& server = Peer();
+    const Bytes action = AiAction(avatar.get_net_id(), QD_STATE_ATTACK, 500, 4, 4);
+    Receive(server, Bytes(action.begin(), action.end() - 2));
+
+    Dispatch();
+    EXPECT_EQ(server.get_rfifo_rest(), 13u);
+    EXPECT_FLOAT_EQ(layer.get_lag_tick(), 0.0f);
+
+    Receive(server, Bytes(action.end() - 2, action.end()));
+    Dispatch();
+    EXPECT_EQ(server.get_rfifo_rest(), 0u);
+    EXPECT_FLOAT_EQ(layer.get_lag_tick(), 2.0f) << "the action's tick is in milliseconds";
+
+    // The longest payload a queue holds is 2037 bytes; one more can never arrive whole.
+    Receive(server, AiAction(avatar.get_net_id(), QD_STATE_ATTACK, 0, 2038, 0));
+    const std::string log = Dispatch();
+    EXPECT_TRUE(server.is_eof());
+    EXPECT_NE(log.find("can never fit a receive queue"), std::string::npos) << log;
+    Dispatch();
+    EXPECT_EQ(network->get_number_of_players(), 0u);
+    EXPECT_EQ(avatars.get_count(), 1u) << "a client loses no avatar with its server";
+}
+
+TEST_F(MatchDispatchTest, PacketsFromTheServerAreAppliedOnAClient) {
+    AsClient();
+    QD_Avatar& mine = Add(1);
+    QD_Avatar& other = Add(QD_CONTROLLER_COMPUTER, 2);
+    QD_Avatar& gone = Add(3);
+    KR_Session& server = Peer();
+    const std::uint16_t id = mine.get_net_id();
+    const std::vector<std::uint16_t> removed = {gone.get_net_id()};
+
+    Receive(server, Wire({.id = QD_PACKET_SERVER_TICK, .tick = 12345}) +
+                        Wire({.id = QD_PACKET_MANA, .netid = id, .value = 7}) +
+                        Wire({.id = QD_PACKET_CHANGE_TARGET, .netid = id, .target = other.get_net_id()}));
+    const std::string log = Dispatch();
+    EXPECT_FLOAT_EQ(Korrin::KR_TickManager::getSingleton()->get_server_tick(), 12.345f);
+    EXPECT_NE(log.find("received new server-tick via net_stream : 12345\n"), std::string::npos) << log;
+    EXPECT_EQ(mine.get_mana(), 7);
+    EXPECT_EQ(mine.get_target(), &other);
+
+    Receive(server, Wire({.id = QD_PACKET_SPELL_ADDED, .netid = id, .spell = 4}) +
+                        Wire({.id = QD_PACKET_SPELL_ADDED, .netid = id, .spell = 5}) +
+                        Wire({.id = QD_PACKET_SPELL_REMOVED, .netid = id, .spell = 0}));
+    Dispatch();
+    ASSERT_EQ(mine.get_invoked_spells().size(), 1u);
+    EXPECT_EQ(mine.get_invoked_spells().front(), mine.get_spell_book()[5].get());
+
+    // Requests are the server's to apply: the client consumes them without effect.
+    Receive(server, Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = id, .spell = 2}) +
+                        Wire({.id = QD_PACKET_REMOVE_SPELL_REQUEST, .netid = id, .spell = 0}) +
+                        Wire({.id = QD_PACKET_AVATARS_REMOVED, .removed = removed}));
+    Dispatch();
+    EXPECT_EQ(mine.get_invoked_spells().size(), 1u);
+    EXPECT_EQ(avatars.get_avatar(removed[0]), nullptr);
+
+    Receive(server, Wire({.id = QD_PACKET_READY}) + Wire({.id = QD_PACKET_MATCH_RESULT, .result = 1}));
+    Dispatch();
+    EXPECT_EQ(host.starts, 1);
+    EXPECT_EQ(host.results, (std::vector<bool>{true}));
+    EXPECT_FALSE(server.is_eof());
+}
+
+TEST_F(MatchDispatchTest, AChangeOfTargetNamingAnUnknownAvatarIsLoggedAndConsumed) {
+    AsClient();
+    QD_Avatar& mine = Add(1);
+    QD_Avatar& other = Add(2);
+    mine.set_target(&other);
+    KR_Session& server = Peer();
+    Receive(server, Wire({.id = QD_PACKET_CHANGE_TARGET, .netid = mine.get_net_id(), .target = 999}) +
+                        Wire({.id = QD_PACKET_CHANGE_TARGET, .netid = 998, .target = other.get_net_id()}) +
+                        Wire({.id = QD_PACKET_LIFE, .netid = 997, .value = 1}));
+
+    std::string log;
+    EXPECT_NO_THROW(log = Dispatch());
+    EXPECT_NE(log.find("received packet for change target with unknown source or target! (packet id: 0x34)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(mine.get_target(), &other);
+    EXPECT_EQ(server.get_rfifo_rest(), 0u);
+    EXPECT_FALSE(server.is_eof());
+}
+
+TEST_F(MatchDispatchTest, TheServersPacketsFromAClientAreConsumedAndEndItsSession) {
+    QD_Avatar& local = Add(0);
+    QD_Avatar& client = Add(1);
+    local.set_target(&client);
+    const std::uint16_t victim = local.get_net_id();
+    const std::vector<std::uint16_t> removed = {victim};
+    const QD_Packet forged[] = {
+        {.id = QD_PACKET_AVATARS_REMOVED, .removed = removed},
+        {.id = QD_PACKET_LIFE, .netid = victim, .value = 1},
+        {.id = QD_PACKET_MANA, .netid = victim, .value = 1},
+        {.id = QD_PACKET_CHANGE_TARGET, .netid = victim, .target = victim},
+        {.id = QD_PACKET_MATCH_RESULT, .result = 1},
+        {.id = QD_PACKET_SERVER_TICK, .tick = 99000},
+        {.id = QD_PACKET_SPELL_REMOVED, .netid = victim, .spell = 0},
+    };
+    for (const QD_Packet& packet : forged) {
+        SCOPED_TRACE(+packet.id);
+        KR_Session& session = Peer({&client});
+        Receive(session, Wire(packet) + Wire({.id = QD_PACKET_READY}));
+        const std::string log = Dispatch();
+        EXPECT_TRUE(session.is_eof());
+        EXPECT_EQ(session.get_rfifo_rest(), 0u);
+        EXPECT_NE(log.find("is the server's to send"), std::string::npos) << log;
+        EXPECT_FALSE(client.is_ready()) << "nothing after the forged packet is read";
+        Dispatch();
+        EXPECT_EQ(network->get_number_of_players(), 0u);
+        client.set_controller_id(1);
+    }
+    EXPECT_EQ(avatars.get_avatar(victim), &local);
+    EXPECT_EQ(local.get_life(), local.get_life_max());
+    EXPECT_EQ(local.get_mana(), local.get_mana_max());
+    EXPECT_EQ(local.get_target(), &client);
+    EXPECT_TRUE(host.results.empty());
+    EXPECT_FLOAT_EQ(Korrin::KR_TickManager::getSingleton()->get_server_tick(), 0.0f);
+}
+
+TEST_F(MatchDispatchTest, AClientSpeaksOnlyForItsOwnAvatars) {
+    QD_Avatar& local = Add(0);
+    QD_Avatar& client = Add(1);
+    KR_Session& session = Peer({&client});
+    Receive(session, Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = client.get_net_id(), .spell = 1}) +
+                         Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = local.get_net_id(), .spell = 1}));
+    const std::string log = Dispatch();
+    EXPECT_EQ(client.get_invoked_spells().size(), 1u);
+    EXPECT_TRUE(local.get_invoked_spells().empty());
+    EXPECT_TRUE(session.is_eof());
+    EXPECT_NE(log.find("is not played through this session"), std::string::npos) << log;
+}
+
+TEST_F(MatchDispatchTest, UnknownPacketsEndTheSessionAndTheNextCallHandsItsPlayersToTheComputer) {
+    host.starts = 1;
+    for (const std::uint16_t id : {0x24, 0x26, 0x2a, 0x2f, 0x20}) {
+        SCOPED_TRACE(id);
+        QD_Avatar& player = Add(3);
+        player.set_team(1);
+        KR_Session& session = Peer({&player});
+        KR_Session& other = Peer();
+        Receive(session, Bytes{std::uint8_t(id), 0x00, 0x01, 0x02});
+
+        const std::string first = Dispatch();
+        char expected[96];
+        std::snprintf(expected, sizeof(expected), "abnormal end of connection on socket #-1: unknown packet 0x%x!", id);
+        EXPECT_NE(first.find(expected), std::string::npos) << first;
+        EXPECT_TRUE(session.is_eof());
+        EXPECT_EQ(player.get_controller_id(), 3u);
+
+        const std::string second = Dispatch();
+        EXPECT_NE(second.find("session -1 is eof!\n> player with controller_id #3 was replaced by an AI !\n"),
+                  std::string::npos)
+            << second;
+        EXPECT_EQ(network->get_number_of_players(), 1u);
+        EXPECT_EQ(player.get_controller_id(), QD_CONTROLLER_COMPUTER);
+        EXPECT_EQ(player.get_slot(), 3u);
+        EXPECT_EQ(player.get_player_index(), 3u) << "the computer opponent takes the player's place";
+        EXPECT_EQ(player.get_team(), 1);
+        EXPECT_NE(layers.find_layer(player), nullptr);
+        // The clients keep the avatar: the server goes on playing it for them.
+        EXPECT_TRUE(Queued(other).empty());
+        EXPECT_EQ(avatars.get_avatar(player.get_net_id()), &player);
+        network->destroy_session(&other);
+    }
+}
+
+TEST_F(MatchDispatchTest, PlayStartsOnceEveryHumanPlayerIsReady) {
+    QD_Avatar& local = Add(0);
+    local.set_ready(true);
+    QD_Avatar& first = Add(1);
+    QD_Avatar& second = Add(2);
+    Add(QD_CONTROLLER_COMPUTER, 3);
+    KR_Session& a = Peer({&first});
+    KR_Session& b = Peer({&second});
+
+    Receive(a, Wire({.id = QD_PACKET_READY}));
+    Dispatch();
+    EXPECT_TRUE(first.is_ready());
+    EXPECT_EQ(host.starts, 0);
+    EXPECT_TRUE(Queued(a).empty());
+
+    Receive(b, Wire({.id = QD_PACKET_READY}));
+    Dispatch();
+    EXPECT_EQ(host.starts, 1);
+    for (const KR_Session* const session : {&a, &b}) {
+        const Bytes queued = Queued(*session);
+        ASSERT_EQ(queued.size(), 8u);
+        EXPECT_EQ(Bytes(queued.begin(), queued.begin() + 2), (Bytes{0x29, 0x00}));
+        EXPECT_EQ(Bytes(queued.begin() + 6, queued.end()), (Bytes{0x27, 0x00}));
+    }
+
+    // A late or repeated report starts nothing again.
+    Receive(a, Wire({.id = QD_PACKET_READY}));
+    Dispatch();
+    EXPECT_EQ(host.starts, 1);
+    EXPECT_EQ(Queued(a).size(), 8u);
+}
+
+TEST_F(MatchDispatchTest, APlayerWhoLeavesBeforeReportingReadyNoLongerHoldsUpTheOthers) {
+    Add(0).set_ready(true);
+    QD_Avatar& staying = Add(1);
+    QD_Avatar& leaving = Add(2);
+    KR_Session& stays = Peer({&staying});
+    KR_Session& leaves = Peer({&leaving});
+    Receive(stays, Wire({.id = QD_PACKET_READY}));
+    Dispatch();
+    EXPECT_EQ(host.starts, 0);
+
+    leaves.set_eof();
+    Dispatch();
+    EXPECT_EQ(leaving.get_controller_id(), QD_CONTROLLER_COMPUTER);
+    EXPECT_EQ(host.starts, 1);
+    ASSERT_EQ(network->get_number_of_players(), 1u);
+    EXPECT_EQ(Queued(stays).size(), 8u) << "the remaining client is told to start";
+}
