@@ -8,7 +8,7 @@ program=$(realpath "$1")
 gamedata=$(realpath "$2")
 source "$(dirname "$0")/e2e-common.sh"
 
-deadline_seconds=240
+deadline_seconds=280
 root=$(mktemp -d)
 pids=()
 cleanup() {

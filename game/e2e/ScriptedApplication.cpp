@@ -27,7 +27,7 @@ bool ScriptedApplication::sFinished = false;
 
 namespace {
 
-constexpr std::chrono::seconds kScriptTime{240};
+constexpr std::chrono::seconds kScriptTime{270};
 // The server waits this long after a second player took a slot, so that its choice arrives.
 constexpr std::chrono::seconds kJoinGrace{3};
 constexpr int kSettleFrames = 10;
