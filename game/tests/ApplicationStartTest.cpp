@@ -2,16 +2,14 @@
 // it writes its setup and settings: what a first start, a bad skin name and a start without the
 // logos leave behind.
 
-#include "SceneEngineFixture.h"
+#include "GameTestApplication.h"
 
 #include "front/Application.h"
+#include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
 #include "front/Settings.h"
 #include "front/WindowMain.h"
 #include "game/QD_GameManager.h"
-
-#include "KR_LanguageTable.h"
-#include "KR_MessagePump.h"
 
 #include "gui/ContainerWindow.h"
 #include "gui/InterfaceManager.h"
@@ -21,16 +19,16 @@
 #include "main/Lang.h"
 #include "utils/ErrorCode.h"
 
-#include "testing/TempFolder.h"
+#include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,46 +68,39 @@ public:
     std::function<void()> mOnUpdate;
 };
 
-// The archive and the other shipped files linked into the working folder; the folder "data" is the
-// application's own.
-class ApplicationStartTest : public SceneEngineTest {
-protected:
-    void SetUp() override {
-        SceneEngineTest::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
-        const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
-        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-            if (entry.path().filename() != "data") {
-                std::filesystem::create_symlink(entry.path(), mFolder.Path(entry.path().filename().string()));
-            }
-        }
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder.Path());
-    }
-    void TearDown() override {
-        QD_GameManager::destroy_singleton();
-        Korrin::KR_MessagePump::getSingleton()->flush();
-        Korrin::KR_LanguageTable::destroy_singleton();
-        std::filesystem::current_path(mPrevious);
-        SceneEngineTest::TearDown();
-    }
+// Its init answers the code it is given, and nothing is loaded.
+class StoppingApplication : public Application {
+public:
+    explicit StoppingApplication(const int iCode) : mCode(iCode) {}
+    int init() override { return mCode; }
 
-    static void WriteSetup(const std::string& iLines) {
-        std::filesystem::create_directories("data");
-        std::ofstream("data/setup.ini", std::ios::binary) << iLines;
-    }
+private:
+    const int mCode;
+};
+
+class ApplicationStartTest : public GameTest {
+protected:
+    void WriteSetup(const std::string& iLines) const { WriteFile("data/setup.ini", iLines); }
     static std::string ReadFile(const std::string& iPath) {
         std::ifstream file(iPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-
-    tstest::TempFolder mFolder;
-    std::filesystem::path mPrevious;
+    // The texts of the kit's message reports in the log.
+    static std::vector<std::string> MessageReports(const std::string& iLog) {
+        const std::string marker = "Func MsgBox : ";
+        std::vector<std::string> texts;
+        for (std::size_t at = iLog.find(marker); at != std::string::npos; at = iLog.find(marker, at + 1)) {
+            const std::size_t begin = at + marker.size();
+            texts.push_back(iLog.substr(begin, iLog.find('\n', begin) - begin));
+        }
+        return texts;
+    }
 };
 
 TEST_F(ApplicationStartTest, AFirstStartRunsOnTheShippedSetupAndWritesBothFilesAtShutdown) {
-    ASSERT_FALSE(std::filesystem::exists("data"));
+    RemoveFile("data/setup.ini");
+    ASSERT_FALSE(std::filesystem::exists("data/setup.ini"));
+    ASSERT_FALSE(std::filesystem::exists("data/settings.dat"));
     {
         FrameApplication application(2);
         application.mOnUpdate = [&] {
@@ -172,6 +163,28 @@ TEST_F(ApplicationStartTest, WithoutTheLogoIntroTheMainWindowOpensBeforeTheFirst
             EXPECT_EQ(application.logoWindowCount(), 0);
             EXPECT_EQ(application.getInterfaceManager()->getWindowContainer()->getComponentCount(), 1);
         }
+    }
+}
+
+TEST_F(ApplicationStartTest, TheRunStepNamesTheApplicationAndReportsAFailedRunButNotAQuietStop) {
+    struct Case {
+        int initResult;
+        int runResult;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {ERROR_STOP_RENDERING, ERROR_OK, {}},
+        {ERROR_NO_SKINS, ERROR_NO_SKINS, {std::string("Erreur ") + ErrorCodeToText(ERROR_NO_SKINS)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initResult);
+        tstest::ReportCapture capture;
+        StoppingApplication application(c.initResult);
+        gApplication = nullptr;
+        EXPECT_EQ(RunGameApplication(application), c.runResult);
+        EXPECT_EQ(gApplication, &application);
+        EXPECT_EQ(application.getName(), "Quildane");
+        EXPECT_EQ(MessageReports(capture.Output()), c.reports);
     }
 }
 

@@ -71,10 +71,25 @@ void Application::showInGameWindow() {
     ShowGameWindow(*mInGameWindow, [this] { mInGameWindow->start(); });
 }
 
+void Application::suspend() {
+    if (mMainWindow != nullptr) {
+        mMainWindow->suspend();
+    }
+}
+
+void Application::resume() {
+    if (mMainWindow != nullptr) {
+        mMainWindow->resume();
+    }
+}
+
 void Application::quitGame() {
     if (mMainWindow != nullptr) {
         QD_CursorManager::getInstance().remove_cursors();
         mMainWindow->deleteAllComponents();
     }
     quit();
+    // The loop ends at its next test, but this turn's update would still deliver messages (a
+    // window below may have answered the same click) to a main window whose screens are gone.
+    setUpdateFlag(false);
 }

@@ -23,6 +23,9 @@ public:
     // Kit error code; 22 stops the run quietly.
     int init() override;
     void start() override { showMainWindow(); }
+    // Passed on to the main window once it exists; the in-game window is not told.
+    void suspend() override;
+    void resume() override;
 
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();

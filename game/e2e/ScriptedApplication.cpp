@@ -1,0 +1,215 @@
+#include "ScriptedApplication.h"
+
+#include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarManager.h"
+#include "front/WindowInGame.h"
+#include "front/WindowMain.h"
+#include "game/QD_GameManager.h"
+#include "hud/QD_HUDInGameManager.h"
+#include "spell/QD_Spell.h"
+
+#include "KR_StateMachine.h"
+#include "kr_network/KR_NetworkManager.h"
+
+#include "gui/Button.h"
+#include "gui/ContainerWindow.h"
+#include "gui/InterfaceManager.h"
+#include "gui/WindowLogo.h"
+
+#include "core/TsCore_Param.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+bool ScriptedApplication::sFinished = false;
+
+namespace {
+
+constexpr std::chrono::seconds kScriptTime{270};
+// The server waits this long after a second player took a slot, so that its choice arrives.
+constexpr std::chrono::seconds kJoinGrace{3};
+constexpr int kSettleFrames = 10;
+
+constexpr Point2i kScreenCentre(320, 240);
+// The main menu's entries are 42 high, from y 90 every 50 pixels.
+constexpr int kSoloEntry = 0;
+constexpr int kNetworkEntry = 1;
+constexpr Point2i kStartButton(320, 241);
+// Centres of the 80 by 80 portraits the script picks, one for each match.
+constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
+
+enum MatchState : std::uint32_t { MATCH_PLAYING = 1, MATCH_DEFEAT = 2, MATCH_VICTORY = 3 };
+
+Point2i MenuEntry(const int iEntry) {
+    return Point2i(320, 90 + 50 * iEntry + 21);
+}
+
+// The match window's states, through its state-machine base.
+const Korrin::KR_StateMachine* StatesOf(const Window* const iWindow) {
+    return dynamic_cast<const Korrin::KR_StateMachine*>(iWindow);
+}
+
+} // namespace
+
+ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kScriptTime) {
+    const char* commandLine = "";
+    ts::core::GetStringParam(ts::core::PR_COMMAND_LINE, &commandLine);
+    mNetwork = std::strncmp(commandLine, "network", 7) == 0;
+    const char* const count = std::strchr(commandLine, ' ');
+    if (count != nullptr) {
+        mMatches = std::atoi(count + 1);
+    }
+}
+
+void ScriptedApplication::update() {
+    Application::update();
+    if (Clock::now() > mDeadline) {
+        std::printf("script: gave up after %lld s with %d of %d outcomes\n",
+                    static_cast<long long>(kScriptTime.count()), mOutcomes, mMatches);
+        std::fflush(stdout);
+        quit();
+        return;
+    }
+    mPointer.step();
+    if (!mPointer.isIdle()) {
+        return;
+    }
+    if (mSettleFrames > 0) {
+        --mSettleFrames;
+        return;
+    }
+    decide();
+}
+
+void ScriptedApplication::quitGame() {
+    if (!mWindowsReused) {
+        std::printf("script: a later match made new windows\n");
+    }
+    sFinished = mOutcomes == mMatches && mWindowsReused;
+    Application::quitGame();
+}
+
+void ScriptedApplication::clickThen(const Point2i& iAt, const int iButton) {
+    mPointer.click(iAt, iButton);
+    mSettleFrames = kSettleFrames;
+}
+
+bool ScriptedApplication::isLogoShown() const {
+    for (const Component* const window : getInterfaceManager()->getWindowContainer()->getComponents()) {
+        if (dynamic_cast<const WindowLogo*>(window) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptedApplication::decide() {
+    if (isLogoShown()) {
+        clickThen(kScreenCentre, PointerScript::kLeft);
+        return;
+    }
+    if (mMainWindow == nullptr) {
+        return;
+    }
+    switch (mMainWindow->GetState()) {
+    case WindowMain::STATE_MENU:
+        mPortraitChosen = false;
+        mJoined = false;
+        if (mOutcomes < mMatches) {
+            clickThen(MenuEntry(mNetwork ? kNetworkEntry : kSoloEntry), PointerScript::kLeft);
+        } else {
+            clickThen(kScreenCentre, PointerScript::kRight);
+        }
+        return;
+    case WindowMain::STATE_SOLO:
+    case WindowMain::STATE_NETWORK:
+        chooseInSelection();
+        return;
+    case WindowMain::STATE_START:
+        playMatch();
+        return;
+    default:
+        return;
+    }
+}
+
+void ScriptedApplication::chooseInSelection() {
+    if (!mPortraitChosen) {
+        mPortraitChosen = true;
+        mOutcomeShown = false;
+        clickThen(kPortraits[mOutcomes % std::size(kPortraits)], PointerScript::kLeft);
+        return;
+    }
+    const Korrin::KR_NetworkManager& network = *Korrin::KR_NetworkManager::getSingleton();
+    if (network.get_mode() == Korrin::E_MODE_CLIENT) {
+        return;
+    }
+    if (network.get_mode() == Korrin::E_MODE_SERVER) {
+        // Start once the other player is in a slot and had time to choose.
+        if (!mJoined) {
+            mJoined = QD_GameManager::getSingleton()->get_slot_avatar(1) != nullptr;
+            mJoinedAt = Clock::now();
+            return;
+        }
+        if (Clock::now() - mJoinedAt < kJoinGrace) {
+            return;
+        }
+    }
+    clickThen(kStartButton, PointerScript::kLeft);
+}
+
+void ScriptedApplication::playMatch() {
+    const Korrin::KR_StateMachine* const match = StatesOf(mInGameWindow);
+    // Until its first update a match window still shows the last match's state.
+    if (match == nullptr || match->IsPending()) {
+        return;
+    }
+    const std::uint32_t state = match->GetState();
+    if (state == MATCH_DEFEAT || state == MATCH_VICTORY) {
+        if (!mOutcomeShown) {
+            mOutcomeShown = true;
+            noteWindows();
+            ++mOutcomes;
+            std::printf("match %d: %s\n", mOutcomes, state == MATCH_VICTORY ? "victory" : "defeat");
+            std::fflush(stdout);
+        }
+        clickThen(kScreenCentre, PointerScript::kRight);
+        return;
+    }
+    Point2i icon;
+    if (state == MATCH_PLAYING && findAttackIcon(icon)) {
+        clickThen(icon, PointerScript::kLeft);
+    }
+}
+
+void ScriptedApplication::noteWindows() {
+    if (mFirstInGameWindow == nullptr) {
+        mFirstMainWindow = mMainWindow;
+        mFirstInGameWindow = mInGameWindow;
+        return;
+    }
+    mWindowsReused = mWindowsReused && mFirstMainWindow == mMainWindow && mFirstInGameWindow == mInGameWindow;
+}
+
+bool ScriptedApplication::findAttackIcon(Point2i& oAt) const {
+    const QD_Avatar* const avatar = QD_AvatarManager::getSingleton().get_local_avatar();
+    if (avatar == nullptr || avatar->is_dead()) {
+        return false;
+    }
+    const QD_HUDPanel* const panel = QD_HUDInGameManager::getSingleton().get_panel(avatar->get_player_index());
+    if (panel == nullptr) {
+        return false;
+    }
+    const auto& actions = panel->get_spell_bar().get_actions();
+    // The icons show the spells 1 to 5 of the book.
+    for (std::size_t icon = 0; icon < actions.size(); ++icon) {
+        if (avatar->get_spell_book()[icon + 1]->get_type() == QD_SPELL_ATTACK) {
+            const Rect2i& rect = actions[icon].get_button().getRect();
+            oAt = Point2i(rect.x + rect.w / 2, rect.y + rect.h / 2);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The game's application played by a script instead of a player: past the logos, into the player
+// selection (solo or network), a portrait, Start, then its own panel's attack icon until the
+// match is won or lost; a right click back to the menu, the next match, and a right click to quit.
+// Each outcome is read from the in-game window's state and printed.
+
+#include "PointerScript.h"
+
+#include "front/Application.h"
+
+#include <chrono>
+
+class Window;
+
+class ScriptedApplication : public Application {
+public:
+    // From the command line: "solo" or "network", then the number of matches (1 by default).
+    ScriptedApplication();
+
+    void update() override;
+    // Finished when every match had its outcome.
+    void quitGame() override;
+
+    // Whether the last script ran to its end: every match played to an outcome, then the quit.
+    static bool isFinished() { return sFinished; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void decide();
+    void chooseInSelection();
+    void playMatch();
+    // The centre of the local avatar's spell-bar icon of its first attack spell; false while
+    // there is none.
+    bool findAttackIcon(Point2i& oAt) const;
+    void noteWindows();
+    void clickThen(const Point2i& iAt, int iButton);
+    bool isLogoShown() const;
+
+    static bool sFinished;
+
+    PointerScript mPointer;
+    bool mNetwork = false;
+    int mMatches = 1;
+    int mOutcomes = 0;
+    // The match whose outcome is already printed.
+    bool mOutcomeShown = false;
+    bool mPortraitChosen = false;
+    // Frames to let the game answer the last click before the next decision.
+    int mSettleFrames = 0;
+    Clock::time_point mJoinedAt;
+    bool mJoined = false;
+    Clock::time_point mDeadline;
+    // The windows of the first match, which every later one must reuse.
+    const Window* mFirstMainWindow = nullptr;
+    const Window* mFirstInGameWindow = nullptr;
+    bool mWindowsReused = true;
+};

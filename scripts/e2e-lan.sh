@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A network match between two game processes on the loopback address, each played by its script
+# in a working folder of its own: the server first, the client once the server's network is up;
+# the server presses Start once the client has joined. Each prints its result and must end with 0.
+# Usage: e2e-lan.sh PROGRAM GAMEDATA
+set -euo pipefail
+program=$(realpath "$1")
+gamedata=$(realpath "$2")
+source "$(dirname "$0")/e2e-common.sh"
+
+deadline_seconds=280
+root=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+# A port nothing listens on.
+free_port() {
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 40000))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "$port"
+            return
+        fi
+    done
+}
+
+port=$(free_port)
+for role in server client; do
+    game_folder "$root/$role" "$gamedata" 0
+    printf 'mode: %s\nip: 127.0.0.1\nport: %s\n' "$role" "$port" >"$root/$role/network.conf"
+done
+
+start() {
+    (cd "$root/$1" && exec "$program" network 1) >"$root/$1/out.txt" 2>&1 &
+    pids+=($!)
+}
+
+# wait_for_line ROLE PID TEXT: until the process wrote the text; fails when it ends first or at
+# the deadline.
+wait_for_line() {
+    local role=$1 pid=$2 text=$3
+    while ! grep -aq "$text" "$root/$role/out.txt" 2>/dev/null; do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline_seconds" ]; then
+            tail -n 40 "$root/$role/out.txt" >&2 || true
+            echo "network: the $role never wrote \"$text\"" >&2
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
+SECONDS=0
+start server
+server=${pids[0]}
+wait_for_line server "$server" "network is initialized"
+start client
+client=${pids[1]}
+
+while kill -0 "$server" 2>/dev/null || kill -0 "$client" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$deadline_seconds" ]; then
+        echo "network: still running after $deadline_seconds s" >&2
+        for role in server client; do
+            echo "--- $role" >&2
+            tail -n 30 "$root/$role/out.txt" >&2
+        done
+        exit 1
+    fi
+    sleep 0.5
+done
+
+failed=0
+for role in server client; do
+    pid=$([ "$role" = server ] && echo "$server" || echo "$client")
+    status=0
+    wait "$pid" || status=$?
+    outcome=$(grep -a '^match 1: ' "$root/$role/out.txt" || true)
+    echo "$role: ${outcome:-no outcome}, exit $status"
+    if [ "$status" -ne 0 ] || [ -z "$outcome" ]; then
+        tail -n 30 "$root/$role/out.txt" >&2
+        failed=1
+    fi
+    check_output "$role" "$root/$role/out.txt" || failed=1
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "network: passed"
