@@ -26,6 +26,7 @@
 #include "core/TsCore_Ctrl.h"
 #include "engine2d/Engine2DTarsel.h"
 #include "gui/Button.h"
+#include "gui/ComponentGSManager.h"
 #include "world/RhWorld.h"
 
 #include <cstdlib>
@@ -36,7 +37,6 @@ using Korrin::KR_NetworkManager;
 
 namespace {
 
-constexpr int kInvisibleContainerStyle = 7;
 constexpr int kCaptionStyle = 25;
 constexpr int kCaptionFont = 0;
 constexpr float kClockPeriod = 10.0f;
@@ -54,7 +54,7 @@ const QD_AvatarManager::Avatars& Avatars() {
 } // namespace
 
 WindowInGame::WindowInGame()
-    : Window(GetApplication()->getEngine2D()->getScreenRect(), kInvisibleContainerStyle, false) {}
+    : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false) {}
 
 WindowInGame::~WindowInGame() {
     KR_MessagePump::getSingleton()->unlinkForMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, this);

@@ -15,6 +15,7 @@
 
 #include "engine2d/Engine2D.h"
 #include "gui/Button.h"
+#include "gui/ComponentGSManager.h"
 #include "input/Mouse.h"
 #include "input/MouseEvent.h"
 
@@ -22,7 +23,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kInvisibleContainerStyle = 7;
 constexpr int kRightButton = 1;
 constexpr int kMusicChannel = 1;
 // The menus read the French column of the language table.
@@ -38,7 +38,7 @@ KR_MessagePump& Pump() {
 
 } // namespace
 
-WindowMain::WindowMain() : Window(GetApplication()->getEngine2D()->getScreenRect(), kInvisibleContainerStyle, false) {}
+WindowMain::WindowMain() : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false) {}
 
 WindowMain::~WindowMain() {
     // The pump must not call a deleted listener; an unlink without a link does nothing.

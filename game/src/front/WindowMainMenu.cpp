@@ -10,6 +10,7 @@
 #include "kr_sound/KR_SoundManager.h"
 
 #include "gui/Button.h"
+#include "gui/ComponentGSManager.h"
 
 #include <cstdint>
 
@@ -20,7 +21,6 @@ constexpr int kBackgroundStyle = 24;
 // SOLO, MULTI, OPTIONS, CREDITS, ECHOPPE, GRIMOIRE.
 constexpr int kFirstPictureStyle = 28;
 constexpr int kEntryCount = 6;
-constexpr int kInvisibleButtonStyle = 1;
 constexpr int kEntryWidth = 500;
 constexpr int kEntryHeight = 42;
 constexpr int kFirstEntryY = 90;
@@ -47,7 +47,7 @@ void WindowMain::buildMainMenu() {
         picture->setEnabled(false);
         mMenuMap->get_group().add(picture);
         auto* const hover = new Button(Rect2i(entryX, kFirstEntryY + kEntryStep * i, kEntryWidth, kEntryHeight), "",
-                                       kInvisibleButtonStyle, "", kCaptionFont);
+                                       CGS_BUTTON_INVISIBLE, "", kCaptionFont);
         hover->getCallback().set(SendMenuEntry, reinterpret_cast<void*>(std::uintptr_t(i + 1)));
         mMenuMap->add_button(hover);
     }
