@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Matrices as the engine keeps them: row-major, a row vector times the matrix, right-handed, clip
@@ -24,11 +25,18 @@ struct MatchFloorImage {
     int textureHeight = 0;
 };
 
+struct MatchFloorBody {
+    // The body model's name in the archive ("Personnages\\BardeF\\BardeF.RhBodyMdl").
+    std::string model;
+    FloorMatrix world{};
+};
+
 struct MatchFloorContent {
+    // The arena's scene model's name in the archive ("Arenes\\barde\\root.RhSceneMdl").
+    std::string arena;
     FloorMatrix view{};
     FloorMatrix projection{};
-    // Each mage's world transform.
-    std::vector<FloorMatrix> bodies;
+    std::vector<MatchFloorBody> bodies;
     // In drawing order, over the 3D picture.
     std::vector<MatchFloorImage> images;
 };
@@ -40,13 +48,15 @@ public:
     MatchFloor& operator=(const MatchFloor&) = delete;
     ~MatchFloor();
 
-    // The window, its context, the programs, the arena ("arena/arena.scn.txt" and what it names)
-    // and the mage's body ("figure/...") of the source folder; false, with the reason on stderr,
+    // The window, its context and the programs; the archive's manifests, whose lines name each
+    // model's source file relative to the manifest's folder. False, with the reason on stderr,
     // when something cannot be made.
-    bool Create(int width, int height, const char* sourceFolder);
+    bool Create(int width, int height, const std::vector<std::string>& manifests);
 
-    // What the next frames draw; textures are made for new keys.
-    void SetContent(const MatchFloorContent& content);
+    // What the next frames draw: the arena's and the bodies' meshes are read from their sources
+    // on first use, textures are made for new keys. False, with the reason on stderr, when a
+    // model or its sources cannot be read.
+    bool SetContent(const MatchFloorContent& content);
 
     // Frames at 1/60 s steps from the first, in the floor's context; the context current before
     // stays current after.
