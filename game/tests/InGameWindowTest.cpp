@@ -287,6 +287,17 @@ TEST_F(InGameWindowTest, ASoloMatchStartsAtOnceAndEndsInVictory) {
     EXPECT_EQ(app.runScript(), 0);
 }
 
+// Closing the game mid-match: the match's scene and bodies go back while the engine still runs.
+TEST_F(InGameWindowTest, AQuitDuringAMatchEndsItBeforeTheEngineStops) {
+    MatchApplication app;
+    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    WaitForMatch(app);
+    app.waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
+        .then([](GameTestApplication& ioApp) { ioApp.quit(); });
+    EXPECT_EQ(app.runScript(), 0);
+    EXPECT_FALSE(app.match().is_stopped()) << "the window still runs its match until it goes";
+}
+
 TEST_F(InGameWindowTest, TheServerWaitsForItsClientAndPlaysItToVictoryThenToDefeat) {
     MatchApplication app;
     for (const bool victory : {true, false}) {

@@ -58,6 +58,10 @@ WindowInGame::WindowInGame()
 
 WindowInGame::~WindowInGame() {
     KR_MessagePump::getSingleton()->unlinkForMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, this);
+    // The program closed mid-match: the arena and the bodies go while the engine still runs.
+    if (!mStopped) {
+        end_match();
+    }
 }
 
 void WindowInGame::start() {

@@ -89,7 +89,8 @@ private:
     Button* mWaitingLabel = nullptr;
     Button* mDefeatLabel = nullptr;
     Button* mVictoryLabel = nullptr;
-    bool mStopped = false;
+    // No match before the first start.
+    bool mStopped = true;
     RhRef<RhWorld> mWorld;
     RhRef<RhCamera> mCamera;
     Korrin::KR_Timer mTickTimer;
