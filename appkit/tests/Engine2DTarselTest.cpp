@@ -233,6 +233,25 @@ TEST_F(Engine2DTarselTest, QuadsAtDepthZeroCoverExactlyTheirPixelsOverTheCleared
     EXPECT_EQ(Rgb(10, 20), kRed);
 }
 
+TEST_F(Engine2DTarselTest, AWatcherIsToldOfEachImageQueuedInOrderUntilItIsRemoved) {
+    Start();
+    Texture* const white = White();
+    const Image2D* const first = Image(0, 0, white, IMAGE2D_MODE_STRETCH, 8, 8, Opaque(kGreen));
+    const Image2D* const second = Image(20, 20, white, IMAGE2D_MODE_STRETCH, 8, 8, Opaque(kRed));
+    FillWhite();
+    std::vector<const Image2D*> seen;
+    mEngine->setImageWatcher(
+        [](void* const iSeen, const Image2D& iImage) {
+            static_cast<std::vector<const Image2D*>*>(iSeen)->push_back(&iImage);
+        },
+        &seen);
+    DrawFrame();
+    EXPECT_EQ(seen, (std::vector<const Image2D*>{first, second}));
+    mEngine->setImageWatcher(nullptr, nullptr);
+    DrawFrame();
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(Engine2DTarselTest, APictureShowsItsTexelsAndLaterImagesDrawOverEarlierOnes) {
     // Left half red, right half blue.
     rscpack::BitmapSource source;

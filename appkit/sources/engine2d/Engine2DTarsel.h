@@ -51,10 +51,25 @@ public:
     // Screen pixels of a screen of that size to the view: (x, y) lands at (x - w / 2, h / 2 - y).
     static void computeWorld2D(int iWidth, int iHeight, ts::math::Matrix& oWorld);
 
+    // Told of every image queued, for a benchmark that draws the same frame another way; null
+    // stops it.
+    using ImageWatcher = void (*)(void* iContext, const Image2D& iImage);
+    void setImageWatcher(const ImageWatcher iWatcher, void* const iContext) {
+        mImageWatcher = iWatcher;
+        mImageWatcherContext = iContext;
+    }
+    void imageDrawn(const Image2D& iImage) const {
+        if (mImageWatcher != nullptr) {
+            mImageWatcher(mImageWatcherContext, iImage);
+        }
+    }
+
 protected:
     Texture* newTexture(std::uint32_t iResource, std::uint16_t iFlags) override;
     Texture* newTexture(const char* iFileName, std::uint16_t iFlags) override;
 
 private:
     float mTotalTime = 0.0f;
+    ImageWatcher mImageWatcher = nullptr;
+    void* mImageWatcherContext = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "Image2DTarsel.h"
 
-#include "Engine2D.h"
+#include "Engine2DTarsel.h"
 #include "TextureTarsel.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
@@ -30,7 +30,7 @@ constexpr std::uint32_t kBlendSourceAlpha = 0x6000;
 
 } // namespace
 
-Image2DTarsel::Image2DTarsel(const Engine2D& iEngine, const float iX, const float iY, Texture* const iTexture,
+Image2DTarsel::Image2DTarsel(const Engine2DTarsel& iEngine, const float iX, const float iY, Texture* const iTexture,
                              const int iSizeMode, const float iWidth, const float iHeight, const Color iColor,
                              ClipGroup2D* const iClipGroup)
     : Image2D(iX, iY, iSizeMode, iWidth, iHeight, iColor, iClipGroup), mEngine(iEngine) {
@@ -64,6 +64,7 @@ int Image2DTarsel::render() {
         KIT_LOG(LOG_KIND_ERROR, "Image2DTarsel::render", "DpyManager::Draw failed");
         return ERROR_FAILED;
     }
+    mEngine.imageDrawn(*this);
     return ERROR_OK;
 }
 

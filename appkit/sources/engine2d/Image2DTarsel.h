@@ -5,13 +5,13 @@
 #include "Image2D.h"
 #include "Image2DStreched.h"
 
-class Engine2D;
+class Engine2DTarsel;
 class TsShader;
 class TsSurface;
 
 class Image2DTarsel : public Image2D {
 public:
-    Image2DTarsel(const Engine2D& iEngine, float iX, float iY, Texture* iTexture, int iSizeMode, float iWidth,
+    Image2DTarsel(const Engine2DTarsel& iEngine, float iX, float iY, Texture* iTexture, int iSizeMode, float iWidth,
                   float iHeight, Color iColor, ClipGroup2D* iClipGroup);
     ~Image2DTarsel() override;
 
@@ -24,7 +24,7 @@ public:
     TsShader* getShader() const { return mShaderSurf; }
 
 private:
-    const Engine2D& mEngine;
+    const Engine2DTarsel& mEngine;
     TsSurface* mSurf = nullptr;
     TsShader* mShaderSurf = nullptr;
 };
