@@ -63,6 +63,7 @@ public:
     void Frames(int count);
 
 private:
+    friend std::vector<std::uint32_t> ReadMatchFloorFrame(const MatchFloor& floor);
     struct Impl;
     Impl* mImpl = nullptr;
 };
