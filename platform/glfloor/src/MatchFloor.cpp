@@ -5,7 +5,7 @@
 #include "FloorProgram.h"
 #include "FloorTarget.h"
 #include "MatchFloorFrame.h"
-#include "MatchMesh.h"
+#include "MatchModel.h"
 #include "MatchSources.h"
 
 #include "src/GlFunctions.h"
@@ -121,26 +121,15 @@ const std::vector<FloorAttribute> kImageAttributes = {
     {1, 2, GL_FLOAT, false, offsetof(ImageVertex, uv)},
 };
 
-struct Mesh {
-    unsigned vertexArray = 0;
-    unsigned buffers[2] = {};
-    int indexCount = 0;
-};
-
-// A mesh to draw, and its shadow volume's when it casts one.
-struct Shape {
-    Mesh draw;
-    Mesh volume;
-};
-
 struct Body {
     std::vector<rscpack::SkeletonBone> bones;
     std::vector<Mat4> inverseBind;
-    std::vector<Shape> parts;
+    MatchModel model;
 };
 
-struct Drawn {
-    const Shape* shape;
+// An arena part: its mesh in the arena's model, its constants.
+struct Placed {
+    int part;
     int slot;
 };
 
@@ -184,10 +173,6 @@ void Set(float (&out)[4], const float x, const float y, const float z, const flo
     out[3] = w;
 }
 
-void Upload(Mesh* const mesh, const MatchMeshData& data) {
-    UploadMesh(mesh, data.vertices, kMatchAttributes, data.indices);
-}
-
 } // namespace
 
 struct MatchFloor::Impl {
@@ -201,12 +186,13 @@ struct MatchFloor::Impl {
     unsigned imageBuffer = 0; // the image quads, written every frame
     unsigned imageArray = 0;
     int slotSize = 0; // a draw's constants, aligned for binding
-    std::map<std::string, Shape> arenaShapes;
+    std::map<std::string, MatchModel> arenas;
     std::map<std::string, Body> bodies;
     std::map<std::uint32_t, unsigned> textures;
 
     // What SetContent set.
-    std::vector<Drawn> arena;
+    const MatchModel* arenaModel = nullptr;
+    std::vector<Placed> arena;
     std::vector<const Body*> bodyModels;
     std::vector<Mat4> bodyWorlds;
     std::vector<ImageVertex> imageVertices;
@@ -214,7 +200,7 @@ struct MatchFloor::Impl {
     std::vector<std::uint8_t> bodyConstants;
     bool hasCasters = false;
 
-    bool LoadArenaShape(const std::string& meshPath, Shape** out);
+    bool LoadArena(const std::string& name, const MatchArena& arena);
     bool LoadBody(const std::string& name, const Body** out);
     void Pose(float seconds);
     void Frame(float seconds);
@@ -222,31 +208,42 @@ struct MatchFloor::Impl {
     void DrawImages();
 };
 
-bool MatchFloor::Impl::LoadArenaShape(const std::string& meshPath, Shape** const out) {
-    const auto found = arenaShapes.find(meshPath);
-    if (found != arenaShapes.end()) {
-        *out = &found->second;
-        return true;
+// Each mesh the arena's nodes name, once.
+bool MatchFloor::Impl::LoadArena(const std::string& name, const MatchArena& arena) {
+    const auto found = arenas.find(name);
+    if (found == arenas.end()) {
+        MatchModel model;
+        std::vector<std::string> meshes;
+        for (const MatchPart& part : arena.parts) {
+            if (std::find(meshes.begin(), meshes.end(), part.meshPath) != meshes.end()) {
+                continue;
+            }
+            rscpack::MeshSource source;
+            std::string error;
+            if (!ReadMeshSource(part.meshPath, &source)) {
+                return false;
+            }
+            if (!model.Add(source, Mat4(), [](const rscpack::MeshVertex&) { return 0; }, &error)) {
+                std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
+                return false;
+            }
+            meshes.push_back(part.meshPath);
+        }
+        model.Upload();
+        arenaModel = &(arenas[name] = std::move(model));
+    } else {
+        arenaModel = &found->second;
     }
-    rscpack::MeshSource source;
-    if (!ReadMeshSource(meshPath, &source)) {
-        return false;
+    // The meshes in the order first named.
+    std::vector<std::string> order;
+    this->arena.clear();
+    for (std::size_t i = 0; i < arena.parts.size(); ++i) {
+        const auto at = std::find(order.begin(), order.end(), arena.parts[i].meshPath);
+        this->arena.push_back({int(at - order.begin()), int(i) + 1});
+        if (at == order.end()) {
+            order.push_back(arena.parts[i].meshPath);
+        }
     }
-    const auto onRoot = [](const rscpack::MeshVertex&) { return 0; };
-    MatchMeshData draw;
-    MatchMeshData volumeData;
-    std::string error;
-    if (!BuildDrawMesh(source, Mat4(), onRoot, &draw, &error) ||
-        (source.shadow && !BuildVolumeMesh(source, Mat4(), onRoot, &volumeData, &error))) {
-        std::fprintf(stderr, "gl floor: %s: %s\n", meshPath.c_str(), error.c_str());
-        return false;
-    }
-    Shape& shape = arenaShapes[meshPath];
-    Upload(&shape.draw, draw);
-    if (source.shadow) {
-        Upload(&shape.volume, volumeData);
-    }
-    *out = &shape;
     return true;
 }
 
@@ -295,21 +292,13 @@ bool MatchFloor::Impl::LoadBody(const std::string& name, const Body** const out)
             return bone == model.bones.end() ? -1 : int(bone - model.bones.begin()) + 1;
         };
         const Mat4 place = skinned ? Mat4() : part.bone >= 0 ? bind[std::size_t(part.bone)] * part.place : part.place;
-        MatchMeshData draw;
-        MatchMeshData volumeData;
         std::string error;
-        if (!BuildDrawMesh(source, place, boneOf, &draw, &error) ||
-            (source.shadow && !BuildVolumeMesh(source, place, boneOf, &volumeData, &error))) {
+        if (!body.model.Add(source, place, boneOf, &error)) {
             std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
             return false;
         }
-        Shape shape;
-        Upload(&shape.draw, draw);
-        if (source.shadow) {
-            Upload(&shape.volume, volumeData);
-        }
-        body.parts.push_back(shape);
     }
+    body.model.Upload();
     *out = &(bodies[name] = std::move(body));
     return true;
 }
@@ -390,20 +379,12 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
     if (!ReadArena(f.sources, content.arena, &arena)) {
         return false;
     }
-    f.arena.clear();
     f.bodyModels.clear();
     f.bodyWorlds.clear();
-    f.hasCasters = false;
-    for (std::size_t i = 0; i < arena.parts.size(); ++i) {
-        Shape* shape = nullptr;
-        if (!f.LoadArenaShape(arena.parts[i].meshPath, &shape)) {
-            return false;
-        }
-        f.arena.push_back({shape, int(i)});
-        f.hasCasters = f.hasCasters || shape->volume.indexCount > 0;
+    if (!f.LoadArena(content.arena, arena)) {
+        return false;
     }
-    // Fewer vertex array changes.
-    std::stable_sort(f.arena.begin(), f.arena.end(), [](const Drawn& a, const Drawn& b) { return a.shape < b.shape; });
+    f.hasCasters = f.arenaModel->CastsAny();
     for (const MatchFloorBody& body : content.bodies) {
         const Body* model = nullptr;
         if (!f.LoadBody(body.model, &model)) {
@@ -411,8 +392,7 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
         }
         f.bodyModels.push_back(model);
         f.bodyWorlds.push_back(FromEngine(body.world));
-        f.hasCasters = f.hasCasters || std::any_of(model->parts.begin(), model->parts.end(),
-                                                   [](const Shape& part) { return part.volume.indexCount > 0; });
+        f.hasCasters = f.hasCasters || model->model.CastsAny();
     }
 
     // The constants: the frame's, each arena part's, then the bodies', which change every frame.
@@ -437,9 +417,6 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
         DrawConstants part;
         part.world = arena.parts[i].place;
         std::memcpy(bytes.data() + slot * (1 + i), &part, sizeof(part));
-    }
-    for (Drawn& drawn : f.arena) {
-        drawn.slot += 1;
     }
     gl.BindBuffer(GL_UNIFORM_BUFFER, f.constants);
     gl.BufferData(GL_UNIFORM_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
@@ -507,31 +484,29 @@ void MatchFloor::Frames(const int count) {
 
 // The arena's parts, then each body's on its palette.
 void MatchFloor::Impl::DrawShapes(const bool volumes) {
-    const auto draw = [&](const Shape& shape, unsigned* const bound) {
-        const Mesh& mesh = volumes ? shape.volume : shape.draw;
-        if (mesh.indexCount == 0) {
-            return;
-        }
-        if (mesh.vertexArray != *bound) {
-            gl.BindVertexArray(mesh.vertexArray);
-            *bound = mesh.vertexArray;
-        }
-        gl.DrawElementsBaseVertex(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, 0);
-    };
     const std::size_t slot = std::size_t(slotSize);
-    unsigned bound = 0;
-    for (const Drawn& drawn : arena) {
-        if (!volumes || drawn.shape->volume.indexCount > 0) {
-            gl.BindBufferRange(GL_UNIFORM_BUFFER, 1, constants, GLintptr(slot * std::size_t(drawn.slot)),
-                               sizeof(DrawConstants));
-            draw(*drawn.shape, &bound);
+    const auto bind = [&](const std::size_t index) {
+        gl.BindBufferRange(GL_UNIFORM_BUFFER, 1, constants, GLintptr(slot * index), sizeof(DrawConstants));
+    };
+    gl.BindVertexArray(arenaModel->VertexArray(volumes));
+    for (const Placed& placed : arena) {
+        if (!volumes || arenaModel->Casts(placed.part)) {
+            bind(std::size_t(placed.slot));
+            arenaModel->Draw(placed.part, volumes);
         }
     }
-    const std::size_t first = 1 + std::size_t(arena.empty() ? 0 : arena.size());
+    const MatchModel* bound = nullptr;
     for (std::size_t b = 0; b < bodyModels.size(); ++b) {
-        gl.BindBufferRange(GL_UNIFORM_BUFFER, 1, constants, GLintptr(slot * (first + b)), sizeof(DrawConstants));
-        for (const Shape& part : bodyModels[b]->parts) {
-            draw(part, &bound);
+        const MatchModel& model = bodyModels[b]->model;
+        if (&model != bound) {
+            gl.BindVertexArray(model.VertexArray(volumes));
+            bound = &model;
+        }
+        bind(1 + arena.size() + b);
+        for (int part = 0; part < model.PartCount(); ++part) {
+            if (!volumes || model.Casts(part)) {
+                model.Draw(part, volumes);
+            }
         }
     }
 }
