@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 
 using d3d9::gl;
 
@@ -23,9 +22,9 @@ namespace {
 
 // Palette entry 0 is the identity; a skeleton's bones follow it.
 constexpr int kPaletteSize = 33;
-constexpr float kAmbient = 0.5f;         // the world's ambient light
-constexpr float kShadowColour = 0.25f;   // what the shadow takes from each channel
-constexpr float kPoseRate = 0.5f;        // the bodies' sway, a second
+constexpr float kAmbient = 0.5f;       // the world's ambient light
+constexpr float kShadowColour = 0.25f; // what the shadow takes from each channel
+constexpr float kPoseRate = 0.5f;      // the bodies' sway, a second
 
 // std140.
 struct FrameConstants {
@@ -122,7 +121,8 @@ const std::vector<FloorAttribute> kImageAttributes = {
 };
 
 struct Body {
-    std::vector<rscpack::SkeletonBone> bones;
+    std::vector<int> parents; // -1 for a root
+    std::vector<Mat4> rest;   // each bone's local matrix at rest
     std::vector<Mat4> inverseBind;
     MatchModel model;
 };
@@ -160,12 +160,6 @@ Mat4 FromEngine(const FloorMatrix& matrix) {
     return r;
 }
 
-Mat4 BoneLocal(const rscpack::SkeletonBone& bone) {
-    return Translation(bone.location.x, bone.location.y, bone.location.z) *
-           Rotation(bone.rotation.x, bone.rotation.y, bone.rotation.z, bone.rotation.w) *
-           Scaling(bone.scale.x, bone.scale.y, bone.scale.z);
-}
-
 void Set(float (&out)[4], const float x, const float y, const float z, const float w) {
     out[0] = x;
     out[1] = y;
@@ -197,84 +191,85 @@ struct MatchFloor::Impl {
     std::vector<Mat4> bodyWorlds;
     std::vector<ImageVertex> imageVertices;
     std::vector<ImageRun> imageRuns;
-    std::vector<std::uint8_t> bodyConstants;
     bool hasCasters = false;
+    // Every frame's.
+    std::vector<std::uint8_t> bodyConstants;
+    std::vector<Mat4> pose;
 
-    bool LoadArena(const std::string& name, const MatchArena& arena);
-    bool LoadBody(const std::string& name, const Body** out);
+    const MatchModel* LoadArena(const std::string& name, const MatchArena& source);
+    const Body* LoadBody(const std::string& name);
+    void SetConstants(const MatchFloorContent& content, const MatchArena& source);
+    unsigned Texture(const MatchFloorImage& image);
+    void SetImages(const std::vector<MatchFloorImage>& images);
     void Pose(float seconds);
     void Frame(float seconds);
     void DrawShapes(bool volumes);
     void DrawImages();
 };
 
-// Each mesh the arena's nodes name, once.
-bool MatchFloor::Impl::LoadArena(const std::string& name, const MatchArena& arena) {
+// Each mesh the arena's nodes name, once, in the order first named.
+const MatchModel* MatchFloor::Impl::LoadArena(const std::string& name, const MatchArena& source) {
     const auto found = arenas.find(name);
-    if (found == arenas.end()) {
-        MatchModel model;
-        std::vector<std::string> meshes;
-        for (const MatchPart& part : arena.parts) {
-            if (std::find(meshes.begin(), meshes.end(), part.meshPath) != meshes.end()) {
-                continue;
-            }
-            rscpack::MeshSource source;
-            std::string error;
-            if (!ReadMeshSource(part.meshPath, &source)) {
-                return false;
-            }
-            if (!model.Add(source, Mat4(), [](const rscpack::MeshVertex&) { return 0; }, &error)) {
-                std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
-                return false;
-            }
-            meshes.push_back(part.meshPath);
-        }
-        model.Upload();
-        arenaModel = &(arenas[name] = std::move(model));
-    } else {
-        arenaModel = &found->second;
+    if (found != arenas.end()) {
+        return &found->second;
     }
-    // The meshes in the order first named.
-    std::vector<std::string> order;
-    this->arena.clear();
-    for (std::size_t i = 0; i < arena.parts.size(); ++i) {
-        const auto at = std::find(order.begin(), order.end(), arena.parts[i].meshPath);
-        this->arena.push_back({int(at - order.begin()), int(i) + 1});
-        if (at == order.end()) {
-            order.push_back(arena.parts[i].meshPath);
+    MatchModel model;
+    std::vector<std::string> meshes;
+    for (const MatchPart& part : source.parts) {
+        if (std::find(meshes.begin(), meshes.end(), part.meshPath) != meshes.end()) {
+            continue;
         }
+        rscpack::MeshSource mesh;
+        if (!ReadMeshSource(part.meshPath, &mesh)) {
+            return nullptr;
+        }
+        std::string error;
+        if (!model.Add(
+                mesh, Mat4(), [](const rscpack::MeshVertex&) { return 0; }, &error)) {
+            std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
+            return nullptr;
+        }
+        meshes.push_back(part.meshPath);
     }
-    return true;
+    model.Upload();
+    return &(arenas[name] = std::move(model));
 }
 
-bool MatchFloor::Impl::LoadBody(const std::string& name, const Body** const out) {
+const Body* MatchFloor::Impl::LoadBody(const std::string& name) {
     const auto found = bodies.find(name);
     if (found != bodies.end()) {
-        *out = &found->second;
-        return true;
+        return &found->second;
     }
-    MatchBody model;
-    if (!ReadBody(sources, name, &model)) {
-        return false;
+    MatchBody source;
+    if (!ReadBody(sources, name, &source)) {
+        return nullptr;
     }
-    if (model.bones.size() + 1 > std::size_t(kPaletteSize)) {
+    if (source.bones.size() + 1 > std::size_t(kPaletteSize)) {
         std::fprintf(stderr, "gl floor: %s: more bones than the floor's palette holds\n", name.c_str());
-        return false;
+        return nullptr;
     }
     Body body;
-    body.bones = model.bones;
-    std::vector<Mat4> bind(model.bones.size());
-    for (std::size_t i = 0; i < model.bones.size(); ++i) {
-        const int parent = model.bones[i].parent;
-        bind[i] = parent >= 0 ? bind[std::size_t(parent)] * BoneLocal(model.bones[i]) : BoneLocal(model.bones[i]);
-        body.inverseBind.push_back(InverseAffine(bind[i]));
+    std::vector<Mat4> bind;
+    for (const rscpack::SkeletonBone& bone : source.bones) {
+        const Mat4 local = Translation(bone.location.x, bone.location.y, bone.location.z) *
+                           Rotation(bone.rotation.x, bone.rotation.y, bone.rotation.z, bone.rotation.w) *
+                           Scaling(bone.scale.x, bone.scale.y, bone.scale.z);
+        bind.push_back(bone.parent >= 0 ? bind[std::size_t(bone.parent)] * local : local);
+        body.parents.push_back(bone.parent);
+        body.rest.push_back(local);
+        body.inverseBind.push_back(InverseAffine(bind.back()));
     }
-    for (const MatchPart& part : model.parts) {
-        rscpack::MeshSource source;
-        if (!ReadMeshSource(part.meshPath, &source)) {
-            return false;
+    const auto paletteEntry = [&](const std::string& bone) {
+        const auto at = std::find_if(source.bones.begin(), source.bones.end(),
+                                     [&](const rscpack::SkeletonBone& b) { return b.name == bone; });
+        return at == source.bones.end() ? -1 : int(at - source.bones.begin()) + 1;
+    };
+    for (const MatchPart& part : source.parts) {
+        rscpack::MeshSource mesh;
+        if (!ReadMeshSource(part.meshPath, &mesh)) {
+            return nullptr;
         }
-        const bool skinned = std::any_of(source.vertices.begin(), source.vertices.end(),
+        const bool skinned = std::any_of(mesh.vertices.begin(), mesh.vertices.end(),
                                          [](const rscpack::MeshVertex& v) { return !v.bones.empty(); });
         // A skinned vertex follows its heaviest bone; a part hung on a bone is moved where that
         // bone is at rest, so that the bone's palette entry takes it where the bone goes.
@@ -285,40 +280,118 @@ bool MatchFloor::Impl::LoadBody(const std::string& name, const Body** const out)
             const auto heaviest = std::max_element(
                 v.bones.begin(), v.bones.end(),
                 [](const rscpack::MeshBoneWeight& a, const rscpack::MeshBoneWeight& b) { return a.weight < b.weight; });
-            const auto bone = heaviest == v.bones.end()
-                                  ? model.bones.end()
-                                  : std::find_if(model.bones.begin(), model.bones.end(),
-                                                 [&](const rscpack::SkeletonBone& b) { return b.name == heaviest->bone; });
-            return bone == model.bones.end() ? -1 : int(bone - model.bones.begin()) + 1;
+            return heaviest == v.bones.end() ? -1 : paletteEntry(heaviest->bone);
         };
         const Mat4 place = skinned ? Mat4() : part.bone >= 0 ? bind[std::size_t(part.bone)] * part.place : part.place;
         std::string error;
-        if (!body.model.Add(source, place, boneOf, &error)) {
+        if (!body.model.Add(mesh, place, boneOf, &error)) {
             std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
-            return false;
+            return nullptr;
         }
     }
     body.model.Upload();
-    *out = &(bodies[name] = std::move(body));
-    return true;
+    return &(bodies[name] = std::move(body));
+}
+
+// The frame's, each arena part's, then room for the bodies', which change every frame.
+void MatchFloor::Impl::SetConstants(const MatchFloorContent& content, const MatchArena& source) {
+    const std::size_t slot = std::size_t(slotSize);
+    std::vector<std::uint8_t> bytes(slot * (1 + source.parts.size() + content.bodies.size()));
+    FrameConstants frame{};
+    const int width = target.Width();
+    const int height = target.Height();
+    frame.viewProjection = EngineToGlClip(width, height) * FromEngine(content.projection) * FromEngine(content.view);
+    frame.pixelsToClip.m[0] = 2.0f / float(width);
+    frame.pixelsToClip.m[5] = 2.0f / float(height);
+    frame.pixelsToClip.m[12] = 1.0f / float(width) - 1.0f;
+    frame.pixelsToClip.m[13] = 1.0f / float(height) - 1.0f;
+    Set(frame.ambient, kAmbient, kAmbient, kAmbient, 1.0f);
+    Set(frame.sunColour, source.sunColour[0], source.sunColour[1], source.sunColour[2], 1.0f);
+    // The sun shines along its frame's -z; the shadows fall from where it stands.
+    Set(frame.toSun, source.sun.m[8], source.sun.m[9], source.sun.m[10], 0.0f);
+    Set(frame.lightAt, source.sun.m[12], source.sun.m[13], source.sun.m[14], 1.0f);
+    Set(frame.shadowColour, kShadowColour, kShadowColour, kShadowColour, kShadowColour);
+    std::memcpy(bytes.data(), &frame, sizeof(frame));
+    for (std::size_t i = 0; i < source.parts.size(); ++i) {
+        DrawConstants part;
+        part.world = source.parts[i].place;
+        std::memcpy(bytes.data() + slot * (1 + i), &part, sizeof(part));
+    }
+    gl.BindBuffer(GL_UNIFORM_BUFFER, constants);
+    gl.BufferData(GL_UNIFORM_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+    gl.BindBufferRange(GL_UNIFORM_BUFFER, 0, constants, 0, sizeof(FrameConstants));
+    bodyConstants.assign(slot * content.bodies.size(), 0);
+}
+
+// A see-through checker of the key's colour, of the image's allocation.
+unsigned MatchFloor::Impl::Texture(const MatchFloorImage& image) {
+    const auto found = textures.find(image.textureKey);
+    if (found != textures.end()) {
+        return found->second;
+    }
+    const int w = std::max(image.textureWidth, 1);
+    const int h = std::max(image.textureHeight, 1);
+    const std::uint32_t colour = (0x40FF40u + image.textureKey * 0x3F1B27u) & 0xFFFFFFu; // ABGR bytes
+    std::vector<std::uint32_t> texels(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            texels[std::size_t(y * w + x)] = ((x / 8 + y / 8) % 2 == 0 ? 0xC0000000u : 0x80000000u) | colour;
+        }
+    }
+    unsigned name = 0;
+    gl.GenTextures(1, &name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures.emplace(image.textureKey, name);
+    return name;
+}
+
+// Two triangles an image, drawn in runs of one texture.
+void MatchFloor::Impl::SetImages(const std::vector<MatchFloorImage>& images) {
+    imageVertices.clear();
+    imageRuns.clear();
+    for (const MatchFloorImage& image : images) {
+        const unsigned texture = Texture(image);
+        const float u = std::min(1.0f, image.width / float(std::max(image.textureWidth, 1)));
+        const float v = std::min(1.0f, image.height / float(std::max(image.textureHeight, 1)));
+        const float x0 = image.left;
+        const float y0 = image.top;
+        const float x1 = image.left + image.width;
+        const float y1 = image.top + image.height;
+        // Front faces in GL's upside-down target, which culls the others.
+        imageVertices.insert(imageVertices.end(), {{{x0, y0}, {0, 0}},
+                                                   {{x1, y0}, {u, 0}},
+                                                   {{x0, y1}, {0, v}},
+                                                   {{x1, y0}, {u, 0}},
+                                                   {{x1, y1}, {u, v}},
+                                                   {{x0, y1}, {0, v}}});
+        if (imageRuns.empty() || imageRuns.back().texture != texture) {
+            imageRuns.push_back({texture, int(imageVertices.size()) - 6, 0});
+        }
+        imageRuns.back().count += 6;
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, imageBuffer);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(imageVertices.size() * sizeof(ImageVertex)), nullptr, GL_STREAM_DRAW);
 }
 
 // Every bone sways about its x axis, each a little out of step with the one before.
 void MatchFloor::Impl::Pose(const float seconds) {
-    std::vector<Mat4> pose;
     for (std::size_t b = 0; b < bodyModels.size(); ++b) {
         const Body& body = *bodyModels[b];
-        DrawConstants constants;
-        constants.world = bodyWorlds[b];
-        pose.resize(body.bones.size());
-        for (std::size_t i = 0; i < body.bones.size(); ++i) {
+        DrawConstants palette;
+        palette.world = bodyWorlds[b];
+        pose.resize(body.rest.size());
+        for (std::size_t i = 0; i < body.rest.size(); ++i) {
             const float angle = 0.1f * std::sin(6.2831853f * kPoseRate * seconds + 0.7f * float(i + b));
-            const Mat4 local = BoneLocal(body.bones[i]) * Rotation(std::sin(0.5f * angle), 0, 0, std::cos(0.5f * angle));
-            const int parent = body.bones[i].parent;
+            const Mat4 local = body.rest[i] * Rotation(std::sin(0.5f * angle), 0, 0, std::cos(0.5f * angle));
+            const int parent = body.parents[i];
             pose[i] = parent >= 0 ? pose[std::size_t(parent)] * local : local;
-            constants.bones[i + 1] = pose[i] * body.inverseBind[i];
+            palette.bones[i + 1] = pose[i] * body.inverseBind[i];
         }
-        std::memcpy(bodyConstants.data() + b * std::size_t(slotSize), &constants, sizeof(constants));
+        std::memcpy(bodyConstants.data() + b * std::size_t(slotSize), &palette, sizeof(palette));
     }
 }
 
@@ -346,7 +419,6 @@ bool MatchFloor::Create(const int width, const int height, const std::vector<std
     gl.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     f.slotSize = int((sizeof(DrawConstants) + std::size_t(alignment) - 1) / std::size_t(alignment)) * alignment;
     gl.GenBuffers(1, &f.constants);
-    gl.BindBuffer(GL_UNIFORM_BUFFER, f.constants);
 
     gl.GenVertexArrays(1, &f.imageArray);
     gl.GenBuffers(1, &f.imageBuffer);
@@ -375,104 +447,47 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
     Impl& f = *mImpl;
     const FloorTarget::KeepCurrent previous;
     f.target.MakeCurrent();
-    MatchArena arena;
-    if (!ReadArena(f.sources, content.arena, &arena)) {
+    MatchArena source;
+    const MatchModel* const arenaModel =
+        ReadArena(f.sources, content.arena, &source) ? f.LoadArena(content.arena, source) : nullptr;
+    if (arenaModel == nullptr) {
         return false;
     }
-    f.bodyModels.clear();
-    f.bodyWorlds.clear();
-    if (!f.LoadArena(content.arena, arena)) {
-        return false;
-    }
-    f.hasCasters = f.arenaModel->CastsAny();
+    std::vector<const Body*> bodyModels;
     for (const MatchFloorBody& body : content.bodies) {
-        const Body* model = nullptr;
-        if (!f.LoadBody(body.model, &model)) {
+        bodyModels.push_back(f.LoadBody(body.model));
+        if (bodyModels.back() == nullptr) {
             return false;
         }
-        f.bodyModels.push_back(model);
+    }
+
+    f.arenaModel = arenaModel;
+    f.bodyModels = bodyModels;
+    // Each node's mesh by the order first named, as the arena's model holds them.
+    std::vector<std::string> meshes;
+    f.arena.clear();
+    for (std::size_t i = 0; i < source.parts.size(); ++i) {
+        const auto at = std::find(meshes.begin(), meshes.end(), source.parts[i].meshPath);
+        f.arena.push_back({int(at - meshes.begin()), int(i) + 1});
+        if (at == meshes.end()) {
+            meshes.push_back(source.parts[i].meshPath);
+        }
+    }
+    f.bodyWorlds.clear();
+    for (const MatchFloorBody& body : content.bodies) {
         f.bodyWorlds.push_back(FromEngine(body.world));
-        f.hasCasters = f.hasCasters || model->model.CastsAny();
     }
-
-    // The constants: the frame's, each arena part's, then the bodies', which change every frame.
-    const std::size_t slot = std::size_t(f.slotSize);
-    std::vector<std::uint8_t> bytes(slot * (1 + arena.parts.size() + content.bodies.size()));
-    FrameConstants frame{};
-    const int width = f.target.Width();
-    const int height = f.target.Height();
-    frame.viewProjection = EngineToGlClip(width, height) * FromEngine(content.projection) * FromEngine(content.view);
-    frame.pixelsToClip.m[0] = 2.0f / float(width);
-    frame.pixelsToClip.m[5] = 2.0f / float(height);
-    frame.pixelsToClip.m[12] = 1.0f / float(width) - 1.0f;
-    frame.pixelsToClip.m[13] = 1.0f / float(height) - 1.0f;
-    Set(frame.ambient, kAmbient, kAmbient, kAmbient, 1.0f);
-    Set(frame.sunColour, arena.sunColour[0], arena.sunColour[1], arena.sunColour[2], 1.0f);
-    // The sun shines along its frame's -z; the shadows fall from where it stands.
-    Set(frame.toSun, arena.sun.m[8], arena.sun.m[9], arena.sun.m[10], 0.0f);
-    Set(frame.lightAt, arena.sun.m[12], arena.sun.m[13], arena.sun.m[14], 1.0f);
-    Set(frame.shadowColour, kShadowColour, kShadowColour, kShadowColour, kShadowColour);
-    std::memcpy(bytes.data(), &frame, sizeof(frame));
-    for (std::size_t i = 0; i < arena.parts.size(); ++i) {
-        DrawConstants part;
-        part.world = arena.parts[i].place;
-        std::memcpy(bytes.data() + slot * (1 + i), &part, sizeof(part));
-    }
-    gl.BindBuffer(GL_UNIFORM_BUFFER, f.constants);
-    gl.BufferData(GL_UNIFORM_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
-    gl.BindBufferRange(GL_UNIFORM_BUFFER, 0, f.constants, 0, sizeof(FrameConstants));
-    f.bodyConstants.assign(slot * content.bodies.size(), 0);
-
-    // The images: a texture a key, their quads, and runs of one texture.
-    f.imageVertices.clear();
-    f.imageRuns.clear();
-    for (const MatchFloorImage& image : content.images) {
-        auto texture = f.textures.find(image.textureKey);
-        if (texture == f.textures.end()) {
-            const int w = std::max(image.textureWidth, 1);
-            const int h = std::max(image.textureHeight, 1);
-            std::vector<std::uint32_t> texels(std::size_t(w) * std::size_t(h));
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    // ABGR bytes: a see-through checker of the key's colour.
-                    const std::uint32_t colour = 0x40FF40u + image.textureKey * 0x3F1B27u;
-                    texels[std::size_t(y * w + x)] = ((x / 8 + y / 8) % 2 == 0 ? 0xC0000000u : 0x80000000u) | (colour & 0xFFFFFFu);
-                }
-            }
-            unsigned name = 0;
-            gl.GenTextures(1, &name);
-            gl.BindTexture(GL_TEXTURE_2D, name);
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            texture = f.textures.emplace(image.textureKey, name).first;
-        }
-        const float u = std::min(1.0f, image.width / float(std::max(image.textureWidth, 1)));
-        const float v = std::min(1.0f, image.height / float(std::max(image.textureHeight, 1)));
-        const float x0 = image.left;
-        const float y0 = image.top;
-        const float x1 = image.left + image.width;
-        const float y1 = image.top + image.height;
-        // Front faces in GL's upside-down target, which culls the others.
-        f.imageVertices.insert(f.imageVertices.end(), {{{x0, y0}, {0, 0}},
-                                                        {{x1, y0}, {u, 0}},
-                                                        {{x0, y1}, {0, v}},
-                                                        {{x1, y0}, {u, 0}},
-                                                        {{x1, y1}, {u, v}},
-                                                        {{x0, y1}, {0, v}}});
-        if (f.imageRuns.empty() || f.imageRuns.back().texture != texture->second) {
-            f.imageRuns.push_back({texture->second, int(f.imageVertices.size()) - 6, 0});
-        }
-        f.imageRuns.back().count += 6;
-    }
-    gl.BindBuffer(GL_ARRAY_BUFFER, f.imageBuffer);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(f.imageVertices.size() * sizeof(ImageVertex)), nullptr, GL_STREAM_DRAW);
+    // Without a light, the engine draws no shadow.
+    f.hasCasters = source.hasSun &&
+                   (arenaModel->CastsAny() || std::any_of(bodyModels.begin(), bodyModels.end(),
+                                                          [](const Body* body) { return body->model.CastsAny(); }));
+    f.SetConstants(content, source);
+    f.SetImages(content.images);
     return true;
 }
 
 void MatchFloor::Frames(const int count) {
-    if (mImpl == nullptr) {
+    if (mImpl == nullptr || mImpl->arenaModel == nullptr) {
         return;
     }
     const FloorTarget::KeepCurrent previous;
@@ -528,16 +543,14 @@ void MatchFloor::Impl::Frame(const float seconds) {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!bodyModels.empty()) {
         Pose(seconds);
-        const std::size_t first = 1 + arena.size();
-        gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr(first * std::size_t(slotSize)), GLsizeiptr(bodyConstants.size()),
-                         bodyConstants.data());
+        gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr((1 + arena.size()) * std::size_t(slotSize)),
+                         GLsizeiptr(bodyConstants.size()), bodyConstants.data());
     }
     gl.UseProgram(lit);
     DrawShapes(false);
-
     if (hasCasters) {
-        // The volumes count in the stencil where they pass the depth test: up on their front faces,
-        // down on their back faces; the frame darkens where the count is not 0.
+        // The volumes count in the stencil where they pass the depth test: down on their back
+        // faces, up on their front faces.
         gl.UseProgram(volume);
         gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         gl.DepthMask(GL_FALSE);
@@ -550,24 +563,27 @@ void MatchFloor::Impl::Frame(const float seconds) {
         gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
         DrawShapes(true);
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Enable(GL_BLEND);
-    gl.BindVertexArray(imageArray);
-    if (hasCasters) {
-        gl.StencilFunc(GL_NOTEQUAL, 0, 0xFF);
-        gl.BlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT);
-        gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-        gl.UseProgram(screen);
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        gl.Disable(GL_STENCIL_TEST);
         gl.DepthMask(GL_TRUE);
     }
-    if (!imageRuns.empty()) {
-        DrawImages();
+    if (hasCasters || !imageRuns.empty()) {
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Enable(GL_BLEND);
+        gl.BindVertexArray(imageArray);
+        if (hasCasters) {
+            // The frame darkens where the count is not 0.
+            gl.StencilFunc(GL_NOTEQUAL, 0, 0xFF);
+            gl.BlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT);
+            gl.BlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+            gl.UseProgram(screen);
+            gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            gl.Disable(GL_STENCIL_TEST);
+        }
+        if (!imageRuns.empty()) {
+            DrawImages();
+        }
+        gl.Disable(GL_BLEND);
+        gl.Enable(GL_DEPTH_TEST);
     }
-    gl.Disable(GL_BLEND);
-    gl.Enable(GL_DEPTH_TEST);
     target.Present();
 }
 

@@ -34,8 +34,8 @@ using MatchBoneOf = std::function<int(const rscpack::MeshVertex&)>;
 
 // The vertices moved by place; false, with the reason, for what the floor does not draw as the
 // engine does (no normals, a texture, a blended submesh) or too many vertices.
-bool BuildDrawMesh(const rscpack::MeshSource& source, const Mat4& place, const MatchBoneOf& boneOf,
-                   MatchMeshData* out, std::string* error);
+bool BuildDrawMesh(const rscpack::MeshSource& source, const Mat4& place, const MatchBoneOf& boneOf, MatchMeshData* out,
+                   std::string* error);
 
 // The volume's mesh: each face with its own three vertices and its face's normal, a quad of two
 // triangles along every edge between faces of different normals and along every open edge, so

@@ -25,7 +25,8 @@ MatchFloorContent Match() {
     MatchFloorContent content;
     content.arena = "Arenes\\barde\\root.RhSceneMdl";
     const float tilt = -0.45f;
-    content.view = ToFloor(InverseAffine(Translation(0, 6, 11) * Rotation(std::sin(0.5f * tilt), 0, 0, std::cos(0.5f * tilt))));
+    content.view =
+        ToFloor(InverseAffine(Translation(0, 6, 11) * Rotation(std::sin(0.5f * tilt), 0, 0, std::cos(0.5f * tilt))));
     Mat4 projection;
     const float n = 1.0f;
     const float f = 200.0f;
