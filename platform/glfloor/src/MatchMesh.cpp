@@ -11,9 +11,11 @@
 namespace {
 
 // The engine stretches a caster's volume 50 times its bounding sphere's radius, half the mesh's
-// largest extent, and starts it this far from the caster.
+// largest extent, and starts it this far from the caster (as the volume program does).
 constexpr float kReachPerRadius = 50.0f;
 constexpr float kNearOffset = 0.001f;
+// Faces whose normals agree this closely are lit or unlit together.
+constexpr float kSamePlane = 0.99999f;
 // The engine's blend modes 1 and 2 draw opaque.
 constexpr std::uint32_t kBlendMask = 0x1E000;
 constexpr std::uint32_t kBlendStep = 0x2000;
@@ -206,7 +208,9 @@ bool BuildVolumeMesh(const rscpack::MeshSource& source, const Mat4& place, const
         if (twin != edges.end()) {
             const Face& mine = faces[from / 3];
             const Face& theirs = faces[twin->second / 3];
-            if (edge.first > edge.second || mine.normal == theirs.normal) {
+            const float along = mine.normal[0] * theirs.normal[0] + mine.normal[1] * theirs.normal[1] +
+                                mine.normal[2] * theirs.normal[2];
+            if (edge.first > edge.second || along > kSamePlane) {
                 continue; // once per edge; never a silhouette between faces of one plane
             }
             const std::uint16_t b2 = std::uint16_t(twin->second);
