@@ -1,10 +1,12 @@
 #include "glfloor/GlFloor.h"
 
-#include "rscpack/MeshSource.h"
+#include "FloorMath.h"
+#include "FloorMesh.h"
+#include "FloorProgram.h"
+#include "FloorTarget.h"
+
 #include "rscpack/SourceText.h"
 #include "src/GlFunctions.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -18,37 +20,6 @@ using d3d9::gl;
 
 namespace {
 
-SDL_Window* Sdl(void* const window) {
-    return static_cast<SDL_Window*>(window);
-}
-
-// Column-major, as GL reads it.
-struct Mat4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-Mat4 operator*(const Mat4& a, const Mat4& b) {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += a.m[k * 4 + row] * b.m[c * 4 + k];
-            }
-            r.m[c * 4 + row] = sum;
-        }
-    }
-    return r;
-}
-
-Mat4 Translation(const float x, const float y, const float z) {
-    Mat4 r;
-    r.m[12] = x;
-    r.m[13] = y;
-    r.m[14] = z;
-    return r;
-}
-
 // Left-handed, looking along +z, into GL's clip space.
 Mat4 Perspective(const float fovY, const float aspect, const float zNear, const float zFar) {
     const float ys = 1.0f / std::tan(0.5f * fovY);
@@ -59,20 +30,6 @@ Mat4 Perspective(const float fovY, const float aspect, const float zNear, const 
     r.m[11] = 1.0f;
     r.m[14] = -2.0f * zFar * zNear / (zFar - zNear);
     r.m[15] = 0.0f;
-    return r;
-}
-
-Mat4 Rotation(const float x, const float y, const float z, const float w) {
-    Mat4 r;
-    r.m[0] = 1 - 2 * (y * y + z * z);
-    r.m[1] = 2 * (x * y + z * w);
-    r.m[2] = 2 * (x * z - y * w);
-    r.m[4] = 2 * (x * y - z * w);
-    r.m[5] = 1 - 2 * (x * x + z * z);
-    r.m[6] = 2 * (y * z + x * w);
-    r.m[8] = 2 * (x * z + y * w);
-    r.m[9] = 2 * (y * z - x * w);
-    r.m[10] = 1 - 2 * (x * x + y * y);
     return r;
 }
 
@@ -175,69 +132,19 @@ in vec2 vUv;
 out vec4 outColour;
 void main() { outColour = texture(image, vUv) * vColour; })";
 
-GLuint CompileStage(const GLenum stage, const char* const header, const char* const body) {
-    const GLuint shader = gl.CreateShader(stage);
-    const char* const parts[2] = {header, body};
-    gl.ShaderSource(shader, header != nullptr ? 2 : 1, header != nullptr ? parts : parts + 1, nullptr);
-    gl.CompileShader(shader);
-    GLint ok = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[512] = {};
-        gl.GetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "gl floor: a shader does not compile: %s\n", log);
-    }
-    return shader;
+GLuint MakeFloorProgram(const char* const vertexBody, const char* const fragment) {
+    return MakeProgram(kHeader, vertexBody, fragment, {"Constants"});
 }
 
-GLuint MakeProgram(const char* const vertexBody, const char* const fragment) {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kHeader, vertexBody);
-    const GLuint pixel = CompileStage(GL_FRAGMENT_SHADER, nullptr, fragment);
-    const GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vertex);
-    gl.AttachShader(program, pixel);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(pixel);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        gl.DeleteProgram(program);
-        return 0;
-    }
-    gl.UniformBlockBinding(program, gl.GetUniformBlockIndex(program, "Constants"), 0);
-    return program;
-}
-
-template <typename Mesh>
-void Upload(Mesh* const mesh, const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices) {
-    gl.GenVertexArrays(1, &mesh->vertexArray);
-    gl.BindVertexArray(mesh->vertexArray);
-    gl.GenBuffers(2, mesh->buffers);
-    gl.BindBuffer(GL_ARRAY_BUFFER, mesh->buffers[0]);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->buffers[1]);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                  GL_STATIC_DRAW);
-    const auto at = [](const std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, position)));
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, normal)));
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, uv)));
-    gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, colour)));
-    gl.VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, weights)));
-    for (GLuint i = 0; i < 5; ++i) {
-        gl.EnableVertexAttribArray(i);
-    }
-    gl.BindVertexArray(0);
-    mesh->indexCount = int(indices.size());
-}
+const std::vector<FloorAttribute> kAttributes = {
+    {0, 3, GL_FLOAT, false, offsetof(Vertex, position)}, {1, 3, GL_FLOAT, false, offsetof(Vertex, normal)},
+    {2, 2, GL_FLOAT, false, offsetof(Vertex, uv)},       {3, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, colour)},
+    {4, 2, GL_FLOAT, false, offsetof(Vertex, weights)},
+};
 
 template <typename Mesh> bool LoadMesh(const std::string& path, Mesh* const mesh) {
-    std::vector<rscpack::SourceLine> lines;
     rscpack::MeshSource source;
-    std::string error;
-    if (!rscpack::ReadSourceFile(path, &lines) || !rscpack::ParseMeshSource(lines, &source, &error)) {
-        std::fprintf(stderr, "gl floor: %s cannot be read %s\n", path.c_str(), error.c_str());
+    if (!ReadMeshSource(path, &source)) {
         return false;
     }
     std::vector<Vertex> vertices;
@@ -252,13 +159,7 @@ template <typename Mesh> bool LoadMesh(const std::string& path, Mesh* const mesh
         }
         vertices.push_back(out);
     }
-    std::vector<std::uint16_t> indices;
-    for (const rscpack::MeshSubMeshSource& subMesh : source.subMeshes) {
-        for (const std::vector<std::uint32_t>& strip : subMesh.strips) {
-            indices.insert(indices.end(), strip.begin(), strip.end());
-        }
-    }
-    Upload(mesh, vertices, indices);
+    UploadMesh(mesh, vertices, kAttributes, TriangleIndices(source));
     return true;
 }
 
@@ -267,7 +168,7 @@ template <typename Mesh> void MakeQuad(Mesh* const mesh, const float (&corners)[
     for (const auto& corner : corners) {
         vertices.push_back({{corner[0], corner[1], corner[2]}, {0, 1, 0}, {0, 0}, colour, {1, 0}});
     }
-    Upload(mesh, vertices, {0, 1, 2, 3});
+    UploadMesh(mesh, vertices, kAttributes, {0, 1, 2, 3});
 }
 
 // The flag's swing: key rotations about the tip bone, a rate a second.
@@ -327,44 +228,16 @@ float Channel(const std::uint32_t colour, const int shift) {
 
 } // namespace
 
-GlFloor::~GlFloor() {
-    if (mContext != nullptr) {
-        SDL_GL_DeleteContext(mContext);
-    }
-    if (mWindow != nullptr) {
-        SDL_DestroyWindow(Sdl(mWindow));
-    }
-}
+GlFloor::GlFloor() = default;
+
+GlFloor::~GlFloor() = default;
 
 bool GlFloor::Create(const int width, const int height, const char* const sourceFolder) {
-    SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
-    const SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    mWindow = SDL_CreateWindow("gl floor", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    mContext = mWindow != nullptr ? SDL_GL_CreateContext(Sdl(mWindow)) : nullptr;
-    if (mContext == nullptr) {
-        std::fprintf(stderr, "gl floor: no window or GL 3.3 context: %s\n", SDL_GetError());
+    const FloorTarget::KeepCurrent previous;
+    mTarget = std::make_unique<FloorTarget>();
+    if (!mTarget->Create(width, height)) {
         return false;
     }
-    SDL_GL_MakeCurrent(Sdl(mWindow), mContext);
-    SDL_GL_SetSwapInterval(0);
-    mWidth = width;
-    mHeight = height;
-
-    gl.GenTextures(1, &mColour);
-    gl.BindTexture(GL_TEXTURE_2D, mColour);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.GenRenderbuffers(1, &mDepthStencil);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthStencil);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    gl.GenFramebuffers(1, &mFramebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColour, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthStencil);
-    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     // The flag's texture, as its source describes it: a mipmapped 64 x 64 checker of 8-pixel squares.
     std::vector<std::uint32_t> checker(64 * 64);
@@ -384,11 +257,11 @@ bool GlFloor::Create(const int width, const int height, const char* const source
     gl.BufferData(GL_UNIFORM_BUFFER, kWorldOffset + GLsizeiptr(sizeof(Mat4)), nullptr, GL_DYNAMIC_DRAW);
     gl.BindBufferBase(GL_UNIFORM_BUFFER, 0, mConstants);
 
-    mSkinned = MakeProgram(kSkinnedVertex, kTexturedFragment);
-    mLit = MakeProgram(kLitVertex, kColourFragment);
-    mColoured = MakeProgram(kColouredVertex, kColourFragment);
-    mPixels = MakeProgram(kPixelVertex, kColourFragment);
-    mVolume = MakeProgram(kVolumeVertex, kColourFragment);
+    mSkinned = MakeFloorProgram(kSkinnedVertex, kTexturedFragment);
+    mLit = MakeFloorProgram(kLitVertex, kColourFragment);
+    mColoured = MakeFloorProgram(kColouredVertex, kColourFragment);
+    mPixels = MakeFloorProgram(kPixelVertex, kColourFragment);
+    mVolume = MakeFloorProgram(kVolumeVertex, kColourFragment);
 
     const std::string meshes = std::string(sourceFolder) + "/meshes/";
     bool loaded = LoadMesh(meshes + "flag.txt", &mFlag) && LoadMesh(meshes + "shadowbox.txt", &mBox) &&
@@ -406,22 +279,19 @@ bool GlFloor::Create(const int width, const int height, const char* const source
     }();
     std::copy(pixelsToClip.m, pixelsToClip.m + 16, mPixelsToClip);
     MakeQuad(&mScreen, {{0, 0, 0}, {w, 0, 0}, {0, h, 0}, {w, h, 0}}, kShadowColour);
-    const bool made = complete && mSkinned != 0 && mLit != 0 && mColoured != 0 && mPixels != 0 && mVolume != 0;
+    const bool made = mSkinned != 0 && mLit != 0 && mColoured != 0 && mPixels != 0 && mVolume != 0;
     if (!made) {
-        std::fprintf(stderr, "gl floor: the target or a program cannot be made\n");
+        std::fprintf(stderr, "gl floor: a program cannot be made\n");
     }
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
     return made && loaded;
 }
 
 void GlFloor::Frames(const int count, const int meshCount) {
-    SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
-    const SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SDL_GL_MakeCurrent(Sdl(mWindow), mContext);
+    const FloorTarget::KeepCurrent previous;
+    mTarget->MakeCurrent();
     for (int i = 0; i < count; ++i) {
         Frame(float(i) / 60.0f, meshCount);
     }
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
 void GlFloor::Draw(const unsigned program, const float* const world, const Mesh& mesh, const unsigned primitive) {
@@ -467,15 +337,17 @@ void GlFloor::DrawShadowVolume(const float* const boxWorld) {
 }
 
 void GlFloor::Frame(const float seconds, const int meshCount) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-    gl.Viewport(0, 0, mWidth, mHeight);
+    const int width = mTarget->Width();
+    const int height = mTarget->Height();
+    mTarget->Bind();
+    gl.Viewport(0, 0, width, height);
     gl.ClearColor(Channel(kClearColour, 16), Channel(kClearColour, 8), Channel(kClearColour, 0), 1.0f);
     gl.ClearDepth(1.0);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (meshCount > 0) {
         FrameConstants constants;
         constants.viewProjection =
-            Perspective(1.5707964f, float(mWidth) / float(mHeight), 0.5f, 100.0f) * Translation(0.0f, 0.0f, 3.0f);
+            Perspective(1.5707964f, float(width) / float(height), 0.5f, 100.0f) * Translation(0.0f, 0.0f, 3.0f);
         constants.bones[1] = TipSkin(seconds);
         SetColour(constants.ambient, 0.35f, 0.35f, 0.35f);
         SetColour(constants.sunColour, 1.0f, 0.95f, 0.8f);
@@ -497,9 +369,5 @@ void GlFloor::Frame(const float seconds, const int meshCount) {
         gl.Disable(GL_DEPTH_TEST);
         Draw(mPixels, mPixelsToClip, mQuad, GL_TRIANGLE_STRIP);
     }
-    // Shown as the device shows its back buffer: blitted upside down into the window.
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, 0, mWidth, mHeight, 0, mHeight, mWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(Sdl(mWindow));
+    mTarget->Present();
 }

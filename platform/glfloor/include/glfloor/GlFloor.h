@@ -3,11 +3,13 @@
 // core, with no engine code: the same meshes, read from their sources, the same draws and states,
 // in a window and context of its own, through the device's counted function table.
 
-#include <cstdint>
+#include <memory>
+
+class FloorTarget;
 
 class GlFloor {
 public:
-    GlFloor() = default;
+    GlFloor();
     GlFloor(const GlFloor&) = delete;
     GlFloor& operator=(const GlFloor&) = delete;
     ~GlFloor();
@@ -31,13 +33,7 @@ private:
     void Draw(unsigned program, const float* world, const Mesh& mesh, unsigned primitive);
     void DrawShadowVolume(const float* boxWorld);
 
-    void* mWindow = nullptr; // the SDL window, kept out of this header
-    void* mContext = nullptr;
-    int mWidth = 0;
-    int mHeight = 0;
-    unsigned mFramebuffer = 0;
-    unsigned mColour = 0;
-    unsigned mDepthStencil = 0;
+    std::unique_ptr<FloorTarget> mTarget;
     unsigned mTexture = 0;
     unsigned mConstants = 0; // one uniform block: frame values, then the draw's world
     unsigned mSkinned = 0;   // lit, textured, over two bones

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// Matrices as the engine keeps them: row-major, a row vector times the matrix, right-handed, clip
-// depth from 0 to 1.
+// Matrices as the engine keeps them: row-major, a row vector times the matrix, right-handed; the
+// projection as the camera keeps it, with clip depth from -1 to 1 (the display remaps it to 0..1).
 using FloorMatrix = std::array<float, 16>;
 
 struct MatchFloorImage {
@@ -63,6 +63,7 @@ public:
     void Frames(int count);
 
 private:
+    friend std::vector<std::uint32_t> ReadMatchFloorFrame(const MatchFloor& floor);
     struct Impl;
     Impl* mImpl = nullptr;
 };
