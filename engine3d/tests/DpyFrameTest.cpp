@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -88,18 +89,33 @@ TEST_F(DpyFrameTest, AFrameIsClearedFlushedAndDumped) {
     clear->Release();
 }
 
+// Counted by the GL calls that move pixels: the copy is a blit or a draw, as is the present.
 TEST_F(DpyFrameTest, APresentedFrameReachesTheScreenAtTheNextFlush) {
     InitDisplay(16, 16);
-    const auto flushCost = [] {
-        const unsigned long before = d3d9::GetShaderCallCount();
+    d3d9::SetGlCallCounting(true);
+    const auto pixelCalls = [] {
+        unsigned long calls = 0;
+        d3d9::VisitGlCallCounts(
+            [](void* const context, const char* const function, const unsigned long count) {
+                const std::string name = function;
+                if (name == "BlitFramebuffer" || name == "DrawArrays" || name == "DrawElementsBaseVertex") {
+                    *static_cast<unsigned long*>(context) += count;
+                }
+            },
+            &calls);
+        return calls;
+    };
+    const auto flushCost = [&] {
+        const unsigned long before = pixelCalls();
         EXPECT_TRUE(DpyManager::BeginFrame());
         EXPECT_TRUE(DpyManager::EndFrame());
         EXPECT_TRUE(DpyManager::FlushFrame(true, false));
-        return d3d9::GetShaderCallCount() - before;
+        return pixelCalls() - before;
     };
     const unsigned long first = flushCost();
     const unsigned long second = flushCost();
     EXPECT_GT(second, first) << "the copy of the previous image to the screen";
     EXPECT_EQ(Hrdw::GetFrameRaster(), DpyManager::hwraster[DPYR_IN_FRAME]);
     EXPECT_EQ(flushCost(), second);
+    d3d9::SetGlCallCounting(false);
 }

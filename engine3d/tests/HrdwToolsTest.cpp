@@ -73,6 +73,8 @@ TEST_F(HrdwToolsTest, ShutReleasesTheProgramsAndBuffers) {
     EXPECT_EQ(std::count(mCalls.begin(), mCalls.end(), "ReleaseShader"), 4);
 }
 
+// A raster of the screen's size is copied; a larger one is drawn shrunk, each screen pixel taking
+// a texel of its block of scale x scale texels, which all hold its value.
 TEST_F(HrdwToolsTest, CopyBackToFrontReproducesTheRasterBitForBit) {
     InitWindowed();
     constexpr int kW = 37;
@@ -80,33 +82,43 @@ TEST_F(HrdwToolsTest, CopyBackToFrontReproducesTheRasterBitForBit) {
     const HWND window = MakeWindow(kW, kH);
     const Hrdw::TargetId target = Hrdw::CreateTarget(window, kW, kH);
     ASSERT_TRUE(Hrdw::SetTarget(target));
-    const Hrdw::RasterId raster = Hrdw::CreateRaster(kW, kH, 32, 24, false);
-    std::vector<std::uint32_t> source(std::size_t(kW) * kH);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        source[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);
-    }
-    ASSERT_TRUE(Hrdw::WriteRaster(source.data(), raster));
-    Hrdw::SetFrameRaster(raster);
-    Hrdw::SetDefaultStates();
-    ASSERT_TRUE(Hrdw::BeginScene());
-    ASSERT_TRUE(Hrdw::CopyBackToFront());
+    const auto value = [](const int x, const int y) {
+        return 0xFF000000u | std::uint32_t((y * kW + x) * 2654435761u >> 8);
+    };
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const Hrdw::RasterId raster = Hrdw::CreateRaster(kW * scale, kH * scale, 32, 24, false);
+        std::vector<std::uint32_t> source(std::size_t(kW * scale) * std::size_t(kH * scale));
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            const int x = int(i % std::size_t(kW * scale)) / scale;
+            const int y = int(i / std::size_t(kW * scale)) / scale;
+            source[i] = value(x, y);
+        }
+        ASSERT_TRUE(Hrdw::WriteRaster(source.data(), raster));
+        Hrdw::SetFrameRaster(raster);
+        Hrdw::SetDefaultStates();
+        ASSERT_TRUE(Hrdw::BeginScene());
+        ASSERT_TRUE(Hrdw::CopyBackToFront());
 
-    IDirect3DSurface9* const back = Hrdw_GetCurTargetBackBuffer();
-    ASSERT_NE(back, nullptr);
-    D3DLOCKED_RECT locked = {};
-    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
-            const std::uint32_t expected = source[std::size_t(y) * kW + std::size_t(x)];
-            if ((pixel & 0xFFFFFF) != (expected & 0xFFFFFF) && wrong++ < 5) {
-                ADD_FAILURE() << x << "," << y << ": " << std::hex << pixel << " instead of " << expected;
+        IDirect3DSurface9* const back = Hrdw_GetCurTargetBackBuffer();
+        ASSERT_NE(back, nullptr);
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+                const std::uint32_t expected = value(x, y);
+                if ((pixel & 0xFFFFFF) != (expected & 0xFFFFFF) && wrong++ < 5) {
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << pixel << " instead of " << expected;
+                }
             }
         }
+        back->UnlockRect();
+        EXPECT_EQ(wrong, 0);
+        Hrdw::EndScene();
+        Hrdw::SetFrameRaster(-1);
+        ASSERT_TRUE(Hrdw::ReleaseRaster(raster));
     }
-    back->UnlockRect();
-    EXPECT_EQ(wrong, 0);
-    Hrdw::EndScene();
 }

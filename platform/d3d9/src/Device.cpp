@@ -56,7 +56,6 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.GenFramebuffers(1, &mReadFramebuffer);
-    gl.GenFramebuffers(1, &mBlitFramebuffer);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
     // for colours, (0, 0, 0, 1) for the rest.
     for (int location = 0; location < kAttributeLocations; ++location) {
@@ -78,7 +77,6 @@ Device::~Device() {
     mPixelRegisters.Destroy();
     mFramebuffers.Destroy(mGl);
     gl.DeleteFramebuffers(1, &mReadFramebuffer);
-    gl.DeleteFramebuffers(1, &mBlitFramebuffer);
     mVertexArrays.Clear(mGl);
     mSamplers.Destroy();
     mContext.Destroy();

@@ -146,6 +146,8 @@ private:
 
     // Draw-time application of the recorded state; false when nothing can be drawn.
     bool ApplyTargets();
+    // Bound to a texture stage.
+    bool IsSampled(const Surface& surface) const;
     void ApplyRenderStates();
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
@@ -154,7 +156,8 @@ private:
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
     void ScissorToViewport();
-    // The read framebuffer, holding the surface (nothing for null).
+    // The read framebuffer of pixel transfers, holding the surface (nothing for null). Blits read
+    // through the framebuffer cache instead, which keeps a framebuffer for each surface.
     void BindReadSurface(const Surface* surface);
 
     Factory& mFactory;
@@ -175,7 +178,6 @@ private:
 
     Pipeline mPipeline = {};
     GLuint mReadFramebuffer = 0;
-    GLuint mBlitFramebuffer = 0;
     FramebufferCache mFramebuffers;
     const Surface* mReadAttached = nullptr;
     VertexArrayCache mVertexArrays;

@@ -36,7 +36,7 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
     const GLint sourceWidth = static_cast<GLint>(backBuffer.Desc().Width);
     const GLint sourceHeight = static_cast<GLint>(backBuffer.Desc().Height);
-    BindReadSurface(&backBuffer);
+    mFramebuffers.BindRead(mGl, {{&backBuffer, nullptr}, nullptr});
     mGl.BindDrawFramebuffer(0);
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);

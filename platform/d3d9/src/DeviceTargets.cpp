@@ -2,6 +2,7 @@
 #include "Faults.h"
 #include "Surface.h"
 #include "SwapChain.h"
+#include "Texture.h"
 
 namespace d3d9 {
 
@@ -83,12 +84,38 @@ HRESULT Device::GetScissorRect(RECT* const rect) {
 
 bool Device::ApplyTargets() {
     const Surface* const* const targets = mPipeline.renderTargets;
-    return mFramebuffers.Bind(mGl, {{targets[0], targets[1]}, mPipeline.depthStencil});
+    FramebufferCache::Attachments attachments = {{targets[0], targets[1]}, mPipeline.depthStencil};
+    // Without render target 1, a bound framebuffer that differs only by one stays, its writes
+    // masked: the driver starts a new batch of work at each framebuffer switch. Not when that
+    // target is sampled, which would be a feedback loop.
+    const Surface* const kept = mFramebuffers.BoundSecond(mGl, attachments);
+    const bool keep = kept != nullptr && !IsSampled(*kept);
+    mGl.MaskSecondDrawBuffer(keep);
+    if (keep) {
+        attachments.colour[1] = kept;
+    }
+    return mFramebuffers.Bind(mGl, attachments);
+}
+
+bool Device::IsSampled(const Surface& surface) const {
+    for (const Texture* const texture : mPipeline.textures) {
+        if (texture != nullptr && texture->Name() == surface.Texture()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Device::ScissorToViewport() {
     const D3DVIEWPORT9& viewport = mPipeline.viewport;
-    mGl.Enable(GL_SCISSOR_TEST, true);
+    const D3DSURFACE_DESC& target = mPipeline.renderTargets[0]->Desc();
+    // A viewport over the whole target needs no scissor, and draws mostly leave it off.
+    const bool whole =
+        viewport.X == 0 && viewport.Y == 0 && viewport.Width == target.Width && viewport.Height == target.Height;
+    mGl.Enable(GL_SCISSOR_TEST, !whole);
+    if (whole) {
+        return;
+    }
     mGl.SetScissor({static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y),
                     static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height)});
 }
@@ -115,7 +142,8 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if ((flags & D3DCLEAR_STENCIL) != 0) {
-        mGl.SetStencilWriteMask(0xFF);
+        // All bits, as draws have them by default, so that neither changes it back.
+        mGl.SetStencilWriteMask(~0u);
         gl.ClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
@@ -140,9 +168,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     if (!Inside(s, from->Desc()) || !Inside(d, to->Desc())) {
         return D3DERR_INVALIDCALL;
     }
-    BindReadSurface(from);
-    mGl.BindDrawFramebuffer(mBlitFramebuffer);
-    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, to->Texture(), to->Level());
+    mFramebuffers.BindRead(mGl, {{from, nullptr}, nullptr});
+    mFramebuffers.Bind(mGl, {{to, nullptr}, nullptr});
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);
     // Both surfaces keep their top row first, so the copy needs no flip.

@@ -4,11 +4,10 @@
 
 namespace d3d9 {
 
-bool FramebufferCache::Bind(GlStateCache& state, const Attachments& attachments) {
+const FramebufferCache::Entry& FramebufferCache::Find(GlStateCache& state, const Attachments& attachments) {
     for (const Entry& entry : mEntries) {
         if (entry.attachments == attachments) {
-            state.BindDrawFramebuffer(entry.framebuffer);
-            return entry.complete;
+            return entry;
         }
     }
     Entry entry = {attachments, 0, false};
@@ -16,7 +15,34 @@ bool FramebufferCache::Bind(GlStateCache& state, const Attachments& attachments)
     state.BindDrawFramebuffer(entry.framebuffer);
     entry.complete = Attach(attachments);
     mEntries.push_back(entry);
+    return mEntries.back();
+}
+
+bool FramebufferCache::Bind(GlStateCache& state, const Attachments& attachments) {
+    const Entry& entry = Find(state, attachments);
+    state.BindDrawFramebuffer(entry.framebuffer);
     return entry.complete;
+}
+
+bool FramebufferCache::BindRead(GlStateCache& state, const Attachments& attachments) {
+    const Entry& entry = Find(state, attachments);
+    state.BindReadFramebuffer(entry.framebuffer);
+    return entry.complete;
+}
+
+const Surface* FramebufferCache::BoundSecond(const GlStateCache& state, const Attachments& attachments) const {
+    if (attachments.colour[1] != nullptr) {
+        return nullptr;
+    }
+    for (const Entry& entry : mEntries) {
+        if (entry.framebuffer == state.DrawFramebuffer()) {
+            const Attachments& bound = entry.attachments;
+            const bool others =
+                bound.colour[0] == attachments.colour[0] && bound.depthStencil == attachments.depthStencil;
+            return others && entry.complete ? bound.colour[1] : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 bool FramebufferCache::Attach(const Attachments& attachments) {

@@ -1,7 +1,8 @@
 #pragma once
 // GL framebuffers for the sets of render targets and depth-stencil surface that draws use: one per
 // set, attached and checked at its first use, so that targets switched back and forth bind a
-// framebuffer instead of attaching again. A framebuffer goes with any of its surfaces.
+// framebuffer instead of attaching again; blits read through the same framebuffers. A framebuffer
+// goes with any of its surfaces.
 
 #include "GlStateCache.h"
 
@@ -27,6 +28,11 @@ public:
 
     // Binds the set's framebuffer as the draw framebuffer; false when it cannot be drawn to.
     bool Bind(GlStateCache& state, const Attachments& attachments);
+    // Binds it as the read framebuffer, for blits and reads; false when it cannot be read.
+    bool BindRead(GlStateCache& state, const Attachments& attachments);
+    // For a set without a second target: the second target of the bound framebuffer when it
+    // holds the set's other surfaces; null otherwise.
+    const Surface* BoundSecond(const GlStateCache& state, const Attachments& attachments) const;
     void Forget(GlStateCache& state, const Surface& surface);
     void Destroy(GlStateCache& state);
 
@@ -37,6 +43,8 @@ private:
         bool complete;
     };
 
+    // Made at its first use, bound as the draw framebuffer then.
+    const Entry& Find(GlStateCache& state, const Attachments& attachments);
     static bool Attach(const Attachments& attachments);
 
     std::vector<Entry> mEntries;

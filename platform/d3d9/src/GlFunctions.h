@@ -18,6 +18,7 @@
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                             \
     X(PFNGLCLEARPROC, Clear)                                                                                           \
     X(PFNGLCOLORMASKPROC, ColorMask)                                                                                   \
+    X(PFNGLCOLORMASKIPROC, ColorMaski)                                                                                 \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                   \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                                   \
     X(PFNGLSTENCILMASKPROC, StencilMask)                                                                               \

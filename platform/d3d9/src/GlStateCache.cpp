@@ -17,6 +17,10 @@ unsigned CapabilityBit(const GLenum capability) {
     return 0;
 }
 
+GLboolean Bit(const unsigned mask, const int bit) {
+    return (mask >> bit & 1u) != 0 ? GL_TRUE : GL_FALSE;
+}
+
 } // namespace
 
 void GlStateCache::Enable(const GLenum capability, const bool enabled) {
@@ -62,13 +66,32 @@ void GlStateCache::SetDepthRange(const float nearZ, const float farZ) {
 }
 
 void GlStateCache::SetColorMask(const bool red, const bool green, const bool blue, const bool alpha) {
-    const unsigned mask = (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u);
-    if (mColorMask == mask) {
-        return;
+    mColorMask = (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u);
+    ApplyColorMasks();
+}
+
+void GlStateCache::MaskSecondDrawBuffer(const bool masked) {
+    mSecondMasked = masked;
+    ApplyColorMasks();
+}
+
+void GlStateCache::ApplyColorMasks() {
+    const unsigned wanted[2] = {mColorMask, mSecondMasked ? 0u : mColorMask};
+    const bool same = wanted[0] == mAppliedColorMasks[0] && wanted[1] == mAppliedColorMasks[1];
+    if (!same && wanted[0] == wanted[1]) {
+        gl.ColorMask(Bit(wanted[0], 0), Bit(wanted[0], 1), Bit(wanted[0], 2), Bit(wanted[0], 3));
+        CountGlStateChange();
+    } else if (!same) {
+        for (GLuint buffer = 0; buffer < 2; ++buffer) {
+            const unsigned mask = wanted[buffer];
+            if (mask != mAppliedColorMasks[buffer]) {
+                gl.ColorMaski(buffer, Bit(mask, 0), Bit(mask, 1), Bit(mask, 2), Bit(mask, 3));
+                CountGlStateChange();
+            }
+        }
     }
-    mColorMask = mask;
-    gl.ColorMask(red, green, blue, alpha);
-    CountGlStateChange();
+    mAppliedColorMasks[0] = wanted[0];
+    mAppliedColorMasks[1] = wanted[1];
 }
 
 void GlStateCache::SetDepthMask(const bool write) {

@@ -36,7 +36,9 @@ public:
     void SetViewport(const Rect& viewport);
     void SetScissor(const Rect& scissor);
     void SetDepthRange(float nearZ, float farZ);
+    // The writes of every draw buffer; the second one's may be masked apart.
     void SetColorMask(bool red, bool green, bool blue, bool alpha);
+    void MaskSecondDrawBuffer(bool masked);
     void SetDepthMask(bool write);
     void SetDepthFunc(GLenum func);
     void SetStencil(const StencilTest& stencil);
@@ -47,6 +49,7 @@ public:
     void SetCullFace(GLenum face);
     void SetPolygonMode(GLenum mode);
     void BindDrawFramebuffer(GLuint framebuffer);
+    GLuint DrawFramebuffer() const { return mDrawFramebuffer; }
     void BindReadFramebuffer(GLuint framebuffer);
     // Unbound first, so that a new framebuffer given the same name is bound.
     void DeleteFramebuffer(GLuint framebuffer);
@@ -66,6 +69,9 @@ private:
     Rect mScissor{-1, -1, -1, -1};
     float mDepthRange[2] = {0.0f, 1.0f};
     unsigned mColorMask = 0xF;
+    bool mSecondMasked = false;
+    // As GL has them, by draw buffer.
+    unsigned mAppliedColorMasks[2] = {0xF, 0xF};
     bool mDepthMask = true;
     GLenum mDepthFunc = GL_LESS;
     StencilTest mStencil{GL_ALWAYS, 0, ~0u, GL_KEEP, GL_KEEP, GL_KEEP, ~0u};
@@ -82,6 +88,7 @@ private:
     GLuint mSamplers[kTextureUnits] = {};
 
     void SelectUnit(int unit);
+    void ApplyColorMasks();
 };
 
 // Counts one GL call that changed state.

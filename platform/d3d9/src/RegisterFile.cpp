@@ -73,13 +73,12 @@ void RegisterFile::Upload() {
         return;
     }
     if (mRenew) {
-        // New storage, then all of it, since the old contents go with the old storage.
-        gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
-        mDirtyBegin = 0;
-        mDirtyEnd = UINT(mFloats.size() / 4);
+        // New storage filled with all of them, since the old contents go with the old storage.
+        gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
+    } else {
+        gl.BufferSubData(mTarget, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
+                         mFloats.data() + std::size_t(mDirtyBegin) * 4);
     }
-    gl.BufferSubData(mTarget, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
-                     mFloats.data() + std::size_t(mDirtyBegin) * 4);
     CountGlStateChange();
     mDirtyBegin = mDirtyEnd = 0;
 }

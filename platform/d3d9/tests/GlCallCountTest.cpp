@@ -70,8 +70,10 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
     ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
     DrawTriangles(quad);
     EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks + 1) << "a real change is applied and checked";
+    const unsigned long binds = CallsOf("BindFramebuffer");
     ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
     DrawTriangles(quad);
+    EXPECT_EQ(CallsOf("BindFramebuffer"), binds) << "render target 1 left out keeps the framebuffer, masked";
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
     secondSurface->Release();
     second->Release();
@@ -80,12 +82,14 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
 TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
     MakeTarget(8, 8);
     BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    // The pixel registers take new storage with their values: a BufferData.
+    const auto uploads = [] { return CallsOf("BufferSubData") + CallsOf("BufferData"); };
     const auto uploadsOfDraw = [&] {
-        const unsigned long before = CallsOf("BufferSubData");
+        const unsigned long before = uploads();
         EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         EXPECT_EQ(mDevice->EndScene(), D3D_OK);
-        return CallsOf("BufferSubData") - before;
+        return uploads() - before;
     };
     const float values[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
     d3d9::SetGlCallCounting(true);

@@ -196,3 +196,67 @@ TEST_F(PixelConventionTest, TextureRowZeroIsSampledAtTheTopWithVZero) {
     textured->Release();
     texture->Release();
 }
+
+// Targets set apart from the draws: a draw or a clear without render target 1 leaves the one of
+// the draws before as it was, and may sample it; with it set again, both are written.
+TEST_F(PixelConventionTest, RenderTarget1LeftOutIsNeitherClearedNorDrawnButMayBeSampled) {
+    MakeTarget(4, 4);
+    IDirect3DTexture9* second = nullptr;
+    ASSERT_EQ(
+        mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &second, nullptr),
+        D3D_OK);
+    IDirect3DSurface9* secondSurface = nullptr;
+    ASSERT_EQ(second->GetSurfaceLevel(0, &secondSurface), D3D_OK);
+    const auto readSecond = [&] {
+        std::swap(mTarget, secondSurface);
+        const std::vector<std::uint32_t> pixels = ReadTarget();
+        std::swap(mTarget, secondSurface);
+        return pixels;
+    };
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
+
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0), D3D_OK);
+    DrawTriangles(Quad(2.0f, 0.0f, 4.0f, 4.0f, 0.5f, kBlue));
+    EXPECT_EQ(ReadTarget(), RectImage(4, 4, 2, 0, 4, 4, kBlue, kGreen));
+    const std::vector<std::uint32_t> kept = RectImage(4, 4, 0, 0, 4, 4, kRed, kRed);
+    EXPECT_EQ(readSecond(), kept) << "cleared with render target 0, not without it";
+
+    // Its texture on stage 0, modulated by white: the left half drawn with it is the clear's red.
+    ASSERT_EQ(mDevice->SetTexture(0, second), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* textured = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
+    // The left half of the target (clip x -1..0) samples the texture's right half.
+    const float quad[6][5] = {{-1, 1, 0.5f, 0.6f, 0.1f}, {0, 1, 0.5f, 0.9f, 0.1f},  {-1, -1, 0.5f, 0.6f, 0.9f},
+                              {0, 1, 0.5f, 0.9f, 0.1f},  {0, -1, 0.5f, 0.9f, 0.9f}, {-1, -1, 0.5f, 0.6f, 0.9f}};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(vertices->Unlock(), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
+    ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(ReadTarget(), RectImage(4, 4, 0, 0, 2, 4, kRed, kBlue));
+    EXPECT_EQ(readSecond(), kept);
+    ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
+
+    ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(readSecond(), RectImage(4, 4, 0, 0, 4, 4, kBlue, kBlue));
+    ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
+    vertices->Release();
+    textured->Release();
+    secondSurface->Release();
+    second->Release();
+}

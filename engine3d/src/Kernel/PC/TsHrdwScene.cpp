@@ -35,6 +35,19 @@ HRESULT Present() {
     return swapChain != nullptr ? swapChain->Present(nullptr, nullptr, nullptr, nullptr, 0) : D3DERR_INVALIDCALL;
 }
 
+// Same size and the same bits a pixel (the two 32-bit formats differ only in an alpha the
+// screen ignores), from a texture surface the device can copy from.
+bool IsPixelCopy(const Raster& source, IDirect3DSurface9* const back) {
+    D3DSURFACE_DESC desc = {};
+    if (source.surf == nullptr || (gDevice.caps.DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) == 0 ||
+        FAILED(back->GetDesc(&desc))) {
+        return false;
+    }
+    const bool sameFormat = desc.Format == source.colorFormat || (GetColorFormatPixelSize(desc.Format) == 4 &&
+                                                                  GetColorFormatPixelSize(source.colorFormat) == 4);
+    return sameFormat && desc.Width == UINT(source.width) && desc.Height == UINT(source.height);
+}
+
 } // namespace
 
 bool BeginScene() {
@@ -134,6 +147,13 @@ bool CopyBackToFront() {
     }
     hr = gDevice.device->SetDepthStencilSurface(nullptr);
     TS_HRDW_CHECK(hr);
+    if (IsPixelCopy(*r, back)) {
+        // The point-sampled quad would land every texel on its own pixel: the device's copy gives
+        // the same picture without shading every pixel.
+        hr = gDevice.device->StretchRect(r->surf, nullptr, back, nullptr, D3DTEXF_POINT);
+        TS_HRDW_CHECK(hr);
+        return hr == D3D_OK;
+    }
     kHrdwLayers.drawCopyQuad(offset);
     return true;
 }
