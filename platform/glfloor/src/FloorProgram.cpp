@@ -6,6 +6,11 @@
 
 using d3d9::gl;
 
+const char* const kFloorColourFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 outColour;
+void main() { outColour = vColour; })";
+
 namespace {
 
 GLuint CompileStage(const GLenum stage, const char* const header, const char* const body) {

@@ -7,3 +7,6 @@
 // 0, with the reason on stderr, when a stage does not compile or the program does not link.
 unsigned MakeProgram(const char* vertexHeader, const char* vertexBody, const char* fragment,
                      std::initializer_list<const char*> blocks);
+
+// The fragment stage that writes the vertex stage's colour.
+extern const char* const kFloorColourFragment;

@@ -121,10 +121,6 @@ void main() {
     vColour = vec4(0.0);
 })";
 
-const char* const kColourFragment = R"(#version 330 core
-in vec4 vColour;
-out vec4 outColour;
-void main() { outColour = vColour; })";
 const char* const kTexturedFragment = R"(#version 330 core
 uniform sampler2D image;
 in vec4 vColour;
@@ -258,10 +254,10 @@ bool GlFloor::Create(const int width, const int height, const char* const source
     gl.BindBufferBase(GL_UNIFORM_BUFFER, 0, mConstants);
 
     mSkinned = MakeFloorProgram(kSkinnedVertex, kTexturedFragment);
-    mLit = MakeFloorProgram(kLitVertex, kColourFragment);
-    mColoured = MakeFloorProgram(kColouredVertex, kColourFragment);
-    mPixels = MakeFloorProgram(kPixelVertex, kColourFragment);
-    mVolume = MakeFloorProgram(kVolumeVertex, kColourFragment);
+    mLit = MakeFloorProgram(kLitVertex, kFloorColourFragment);
+    mColoured = MakeFloorProgram(kColouredVertex, kFloorColourFragment);
+    mPixels = MakeFloorProgram(kPixelVertex, kFloorColourFragment);
+    mVolume = MakeFloorProgram(kVolumeVertex, kFloorColourFragment);
 
     const std::string meshes = std::string(sourceFolder) + "/meshes/";
     bool loaded = LoadMesh(meshes + "flag.txt", &mFlag) && LoadMesh(meshes + "shadowbox.txt", &mBox) &&

@@ -101,10 +101,6 @@ void main() {
     vUv = uv;
 })";
 
-const char* const kColourFragment = R"(#version 330 core
-in vec4 vColour;
-out vec4 outColour;
-void main() { outColour = vColour; })";
 const char* const kImageFragment = R"(#version 330 core
 uniform sampler2D image;
 in vec2 vUv;
@@ -408,9 +404,9 @@ bool MatchFloor::Create(const int width, const int height, const std::vector<std
         return false;
     }
     const std::string meshHeader = std::string(kHeader) + kMeshInputs;
-    f.lit = MakeProgram(meshHeader.c_str(), kLitVertex, kColourFragment, {"Frame", "Draw"});
-    f.volume = MakeProgram(meshHeader.c_str(), kVolumeVertex, kColourFragment, {"Frame", "Draw"});
-    f.screen = MakeProgram(kHeader, kScreenVertex, kColourFragment, {"Frame", "Draw"});
+    f.lit = MakeProgram(meshHeader.c_str(), kLitVertex, kFloorColourFragment, {"Frame", "Draw"});
+    f.volume = MakeProgram(meshHeader.c_str(), kVolumeVertex, kFloorColourFragment, {"Frame", "Draw"});
+    f.screen = MakeProgram(kHeader, kScreenVertex, kFloorColourFragment, {"Frame", "Draw"});
     f.image = MakeProgram(kHeader, kImageVertex, kImageFragment, {"Frame", "Draw"});
     if (f.lit == 0 || f.volume == 0 || f.screen == 0 || f.image == 0) {
         return false;
