@@ -6,9 +6,11 @@
 #include "kernel/TsHrdwRaster.h"
 #include "kernel/TsHrdwTools.h"
 #include "managers/TsDpyManager.h"
+#include "src/Kernel/PC/TsHrdw_Device.h"
 #include "testing/TempFolder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -89,33 +91,32 @@ TEST_F(DpyFrameTest, AFrameIsClearedFlushedAndDumped) {
     clear->Release();
 }
 
-// Counted by the GL calls that move pixels: the copy is a blit or a draw, as is the present.
+// The screen's back buffer holds each frame's image after the flush that follows it.
 TEST_F(DpyFrameTest, APresentedFrameReachesTheScreenAtTheNextFlush) {
     InitDisplay(16, 16);
-    d3d9::SetGlCallCounting(true);
-    const auto pixelCalls = [] {
-        unsigned long calls = 0;
-        d3d9::VisitGlCallCounts(
-            [](void* const context, const char* const function, const unsigned long count) {
-                const std::string name = function;
-                if (name == "BlitFramebuffer" || name == "DrawArrays" || name == "DrawElementsBaseVertex") {
-                    *static_cast<unsigned long*>(context) += count;
-                }
-            },
-            &calls);
-        return calls;
+    const auto screenPixel = [] {
+        IDirect3DSurface9* const back = Hrdw_GetCurTargetBackBuffer();
+        D3DLOCKED_RECT locked = {};
+        std::uint32_t pixel = 0;
+        if (back != nullptr && back->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            std::memcpy(&pixel, static_cast<const std::uint8_t*>(locked.pBits) + 5 * locked.Pitch + 7 * 4, 4);
+            back->UnlockRect();
+        }
+        return pixel & 0xFFFFFF;
     };
-    const auto flushCost = [&] {
-        const unsigned long before = pixelCalls();
-        EXPECT_TRUE(DpyManager::BeginFrame());
-        EXPECT_TRUE(DpyManager::EndFrame());
+    const std::uint32_t colours[] = {0xFF102030, 0xFF405060, 0xFF708090};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ClearObject* const clear = ts::NewDpyObject<ClearObject>(colours[frame]);
+        ASSERT_TRUE(DpyManager::BeginFrame());
+        ASSERT_TRUE(DpyManager::Draw(clear));
+        ASSERT_TRUE(DpyManager::EndFrame());
         EXPECT_TRUE(DpyManager::FlushFrame(true, false));
-        return pixelCalls() - before;
-    };
-    const unsigned long first = flushCost();
-    const unsigned long second = flushCost();
-    EXPECT_GT(second, first) << "the copy of the previous image to the screen";
+        if (frame > 0) {
+            EXPECT_EQ(screenPixel(), colours[frame - 1] & 0xFFFFFF);
+        }
+        DpyManager::SyncFrame();
+        clear->Release();
+    }
     EXPECT_EQ(Hrdw::GetFrameRaster(), DpyManager::hwraster[DPYR_IN_FRAME]);
-    EXPECT_EQ(flushCost(), second);
-    d3d9::SetGlCallCounting(false);
 }

@@ -249,6 +249,10 @@ void Device::DetachObject(const bool blocksReset) {
 }
 
 void Device::OnSurfaceDestroyed(const Surface& surface) {
+    if (mPendingCopy.dest == &surface) {
+        mPendingCopy = {};
+    }
+    SettleCopy(surface);
     for (Surface*& target : mPipeline.renderTargets) {
         if (target == &surface) {
             target = nullptr;

@@ -155,7 +155,11 @@ private:
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
+    bool ViewportIsWhole() const;
     void ScissorToViewport();
+    void Blit(const Surface& from, const RECT& sourceRect, const Surface& to, const RECT& destRect, GLenum filter);
+    // Makes the pending copy first when it involves the surface.
+    void SettleCopy(const Surface& surface);
     // The read framebuffer of pixel transfers, holding the surface (nothing for null). Blits read
     // through the framebuffer cache instead, which keeps a framebuffer for each surface.
     void BindReadSurface(const Surface* surface);
@@ -177,6 +181,14 @@ private:
     BOOL mCursorShown = TRUE;
 
     Pipeline mPipeline = {};
+    // A copy of a whole surface into a stand-alone one whose storage it could take waits for
+    // the next use of either: a clear of all of the source then trades their storage instead, so
+    // that a frame copied to the back buffer and then drawn again over is never copied.
+    struct PendingCopy {
+        Surface* source;
+        Surface* dest;
+    };
+    PendingCopy mPendingCopy = {};
     GLuint mReadFramebuffer = 0;
     FramebufferCache mFramebuffers;
     const Surface* mReadAttached = nullptr;

@@ -36,7 +36,9 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
     const GLint sourceWidth = static_cast<GLint>(backBuffer.Desc().Width);
     const GLint sourceHeight = static_cast<GLint>(backBuffer.Desc().Height);
-    mFramebuffers.BindRead(mGl, {{&backBuffer, nullptr}, nullptr});
+    // A copy into the back buffer still pending shows its source, unchanged since.
+    const Surface* const shown = mPendingCopy.dest == &backBuffer ? mPendingCopy.source : &backBuffer;
+    mFramebuffers.BindRead(mGl, {{shown, nullptr}, nullptr});
     mGl.BindDrawFramebuffer(0);
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);

@@ -84,6 +84,11 @@ HRESULT Device::GetScissorRect(RECT* const rect) {
 
 bool Device::ApplyTargets() {
     const Surface* const* const targets = mPipeline.renderTargets;
+    for (const Surface* const target : {targets[0], targets[1]}) {
+        if (target != nullptr) {
+            SettleCopy(*target);
+        }
+    }
     FramebufferCache::Attachments attachments = {{targets[0], targets[1]}, mPipeline.depthStencil};
     // Without render target 1, a bound framebuffer that differs only by one stays, its writes
     // masked: the driver starts a new batch of work at each framebuffer switch. Not when that
@@ -106,12 +111,16 @@ bool Device::IsSampled(const Surface& surface) const {
     return false;
 }
 
-void Device::ScissorToViewport() {
+bool Device::ViewportIsWhole() const {
     const D3DVIEWPORT9& viewport = mPipeline.viewport;
     const D3DSURFACE_DESC& target = mPipeline.renderTargets[0]->Desc();
+    return viewport.X == 0 && viewport.Y == 0 && viewport.Width == target.Width && viewport.Height == target.Height;
+}
+
+void Device::ScissorToViewport() {
+    const D3DVIEWPORT9& viewport = mPipeline.viewport;
     // A viewport over the whole target needs no scissor, and draws mostly leave it off.
-    const bool whole =
-        viewport.X == 0 && viewport.Y == 0 && viewport.Width == target.Width && viewport.Height == target.Height;
+    const bool whole = ViewportIsWhole();
     mGl.Enable(GL_SCISSOR_TEST, !whole);
     if (whole) {
         return;
@@ -125,7 +134,24 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
     const Surface* const depth = mPipeline.depthStencil;
     const bool depthMissing = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth == nullptr;
     const bool stencilMissing = (flags & D3DCLEAR_STENCIL) != 0 && depth != nullptr && !depth->Format().hasStencil;
-    if (count != 0 || rects != nullptr || depthMissing || stencilMissing || !ApplyTargets()) {
+    if (count != 0 || rects != nullptr || depthMissing || stencilMissing) {
+        return D3DERR_INVALIDCALL;
+    }
+    Surface* const source = mPendingCopy.source;
+    const Surface* const* const targets = mPipeline.renderTargets;
+    if (source != nullptr && (flags & D3DCLEAR_TARGET) != 0 && ViewportIsWhole() &&
+        (targets[0] == source || targets[1] == source)) {
+        // None of the source's pixels outlive the clear: the destination takes them as they are.
+        Surface* const dest = mPendingCopy.dest;
+        mPendingCopy = {};
+        source->ExchangeStorage(*dest);
+        mFramebuffers.Reattach(*source);
+        mFramebuffers.Reattach(*dest);
+        if (mReadAttached == source || mReadAttached == dest) {
+            BindReadSurface(nullptr);
+        }
+    }
+    if (!ApplyTargets()) {
         return D3DERR_INVALIDCALL;
     }
     // Direct3D clears the viewport only, whatever the write masks say.
@@ -158,24 +184,47 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     if (TakeInjectedFailure(Call::StretchRect, &injected)) {
         return injected;
     }
-    const Surface* const from = static_cast<const Surface*>(source);
-    const Surface* const to = static_cast<const Surface*>(dest);
+    Surface* const from = static_cast<Surface*>(source);
+    Surface* const to = static_cast<Surface*>(dest);
     if (from == nullptr || to == nullptr || from == to || from->IsDepthStencil() || to->IsDepthStencil()) {
         return D3DERR_INVALIDCALL;
     }
-    const RECT s = sourceRect != nullptr ? *sourceRect : Whole(from->Desc());
+    const RECT whole = Whole(from->Desc());
+    const RECT s = sourceRect != nullptr ? *sourceRect : whole;
     const RECT d = destRect != nullptr ? *destRect : Whole(to->Desc());
     if (!Inside(s, from->Desc()) || !Inside(d, to->Desc())) {
         return D3DERR_INVALIDCALL;
     }
-    mFramebuffers.BindRead(mGl, {{from, nullptr}, nullptr});
-    mFramebuffers.Bind(mGl, {{to, nullptr}, nullptr});
+    SettleCopy(*from);
+    SettleCopy(*to);
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (same(s, whole) && same(d, whole) && to->OwnsStorage() && from->CanExchangeStorage(*to)) {
+        mPendingCopy = {from, to};
+        return D3D_OK;
+    }
+    Blit(*from, s, *to, d, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    return D3D_OK;
+}
+
+void Device::Blit(const Surface& from, const RECT& s, const Surface& to, const RECT& d, const GLenum filter) {
+    mFramebuffers.BindRead(mGl, {{&from, nullptr}, nullptr});
+    mFramebuffers.Bind(mGl, {{&to, nullptr}, nullptr});
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);
     // Both surfaces keep their top row first, so the copy needs no flip.
-    gl.BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
-                       filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    return D3D_OK;
+    gl.BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT, filter);
+}
+
+void Device::SettleCopy(const Surface& surface) {
+    if (mPendingCopy.source != &surface && mPendingCopy.dest != &surface) {
+        return;
+    }
+    const PendingCopy copy = mPendingCopy;
+    mPendingCopy = {};
+    const RECT whole = Whole(copy.source->Desc());
+    Blit(*copy.source, whole, *copy.dest, whole, GL_NEAREST);
 }
 
 void Device::BindReadSurface(const Surface* const surface) {
@@ -189,6 +238,7 @@ void Device::BindReadSurface(const Surface* const surface) {
 }
 
 void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
+    SettleCopy(surface);
     BindReadSurface(&surface);
     const FormatInfo& format = surface.Format();
     gl.ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.pixelFormat,
@@ -196,6 +246,7 @@ void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pi
 }
 
 void Device::WriteColour(const Surface& surface, const RECT& rect, const void* const pixels) {
+    SettleCopy(surface);
     mGl.BindTexture(0, surface.Texture());
     const FormatInfo& format = surface.Format();
     gl.TexSubImage2D(GL_TEXTURE_2D, surface.Level(), rect.left, rect.top, rect.right - rect.left,

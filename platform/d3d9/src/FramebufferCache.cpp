@@ -4,13 +4,13 @@
 
 namespace d3d9 {
 
-const FramebufferCache::Entry& FramebufferCache::Find(GlStateCache& state, const Attachments& attachments) {
-    for (const Entry& entry : mEntries) {
+FramebufferCache::Entry& FramebufferCache::Find(GlStateCache& state, const Attachments& attachments) {
+    for (Entry& entry : mEntries) {
         if (entry.attachments == attachments) {
             return entry;
         }
     }
-    Entry entry = {attachments, 0, false};
+    Entry entry = {attachments, 0, false, 0};
     gl.GenFramebuffers(1, &entry.framebuffer);
     state.BindDrawFramebuffer(entry.framebuffer);
     entry.complete = Attach(attachments);
@@ -19,15 +19,39 @@ const FramebufferCache::Entry& FramebufferCache::Find(GlStateCache& state, const
 }
 
 bool FramebufferCache::Bind(GlStateCache& state, const Attachments& attachments) {
-    const Entry& entry = Find(state, attachments);
+    Entry& entry = Find(state, attachments);
     state.BindDrawFramebuffer(entry.framebuffer);
+    AttachStale(GL_DRAW_FRAMEBUFFER, entry);
     return entry.complete;
 }
 
 bool FramebufferCache::BindRead(GlStateCache& state, const Attachments& attachments) {
-    const Entry& entry = Find(state, attachments);
+    Entry& entry = Find(state, attachments);
     state.BindReadFramebuffer(entry.framebuffer);
+    AttachStale(GL_READ_FRAMEBUFFER, entry);
     return entry.complete;
+}
+
+void FramebufferCache::AttachStale(const GLenum target, Entry& entry) {
+    for (int index = 0; index < kRenderTargets; ++index) {
+        const Surface* const surface = entry.attachments.colour[index];
+        if ((entry.stale & (1u << index)) != 0) {
+            gl.FramebufferTexture2D(target, GLenum(GL_COLOR_ATTACHMENT0 + index), GL_TEXTURE_2D, surface->Texture(),
+                                    surface->Level());
+            CountGlStateChange();
+        }
+    }
+    entry.stale = 0;
+}
+
+void FramebufferCache::Reattach(const Surface& surface) {
+    for (Entry& entry : mEntries) {
+        for (int index = 0; index < kRenderTargets; ++index) {
+            if (entry.attachments.colour[index] == &surface) {
+                entry.stale |= 1u << index;
+            }
+        }
+    }
 }
 
 const Surface* FramebufferCache::BoundSecond(const GlStateCache& state, const Attachments& attachments) const {

@@ -34,6 +34,8 @@ public:
     // holds the set's other surfaces; null otherwise.
     const Surface* BoundSecond(const GlStateCache& state, const Attachments& attachments) const;
     void Forget(GlStateCache& state, const Surface& surface);
+    // The surface's storage changed: attached again at the next binding.
+    void Reattach(const Surface& surface);
     void Destroy(GlStateCache& state);
 
 private:
@@ -41,10 +43,14 @@ private:
         Attachments attachments;
         GLuint framebuffer;
         bool complete;
+        // Colour attachments to attach again, by bit.
+        unsigned stale;
     };
 
     // Made at its first use, bound as the draw framebuffer then.
-    const Entry& Find(GlStateCache& state, const Attachments& attachments);
+    Entry& Find(GlStateCache& state, const Attachments& attachments);
+    // On the framebuffer bound there.
+    static void AttachStale(GLenum target, Entry& entry);
     static bool Attach(const Attachments& attachments);
 
     std::vector<Entry> mEntries;

@@ -4,6 +4,8 @@
 #include "Faults.h"
 #include "TextureStorage.h"
 
+#include <utility>
+
 namespace d3d9 {
 
 namespace {
@@ -33,14 +35,25 @@ Surface* Surface::CreateColour(Device& device, IUnknown* const owner, const UINT
     if (info == nullptr || info->kind != FormatKind::Colour || width == 0 || height == 0) {
         return nullptr;
     }
-    const GLuint texture = AllocateGlTexture(device.Gl(), *info, width, height, 1);
+    // Never sampled: a surface of its own cannot be set as a texture.
+    const GLuint texture = AllocateGlTexture(device.Gl(), *info, width, height, 1, false);
     if (texture == 0) {
         return nullptr;
     }
     Surface* const surface = new Surface(device, owner, SurfaceDesc(format, D3DUSAGE_RENDERTARGET, width, height));
     surface->mTexture = texture;
     surface->mOwnsStorage = true;
+    surface->mExchangeable = true;
     return surface;
+}
+
+bool Surface::CanExchangeStorage(const Surface& other) const {
+    return mExchangeable && other.mExchangeable && mDesc.Width == other.mDesc.Width &&
+           mDesc.Height == other.mDesc.Height && mFormat->internalFormat == other.mFormat->internalFormat;
+}
+
+void Surface::ExchangeStorage(Surface& other) {
+    std::swap(mTexture, other.mTexture);
 }
 
 Surface* Surface::CreateDepthStencil(Device& device, const UINT width, const UINT height, const D3DFORMAT format) {

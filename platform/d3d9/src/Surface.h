@@ -33,6 +33,14 @@ public:
     GLuint Texture() const { return mTexture; }
     GLint Level() const { return mLevel; }
     GLuint Renderbuffer() const { return mRenderbuffer; }
+    // Whose storage is alone in its GL texture, with no sampling state: stand-alone colour
+    // surfaces and the level of a single-level texture of a format with alpha.
+    void SetExchangeable(bool exchangeable) { mExchangeable = exchangeable; }
+    // Stand-alone: never a texture's level, so never sampled.
+    bool OwnsStorage() const { return mOwnsStorage; }
+    bool CanExchangeStorage(const Surface& other) const;
+    // Each takes the other's pixels; each owner goes on deleting the storage it then holds.
+    void ExchangeStorage(Surface& other);
 
 private:
     Surface(Device& device, IUnknown* owner, const D3DSURFACE_DESC& desc);
@@ -45,6 +53,7 @@ private:
     GLint mLevel = 0;
     GLuint mRenderbuffer = 0;
     bool mOwnsStorage = false;
+    bool mExchangeable = false;
 
     bool mLocked = false;
     RECT mLockRect = {};

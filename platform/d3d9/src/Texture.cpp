@@ -6,8 +6,7 @@
 
 namespace d3d9 {
 
-Texture::Texture(Device& device, const GLuint texture, const DWORD usage, const D3DPOOL pool)
-    : mDevice(device), mTexture(texture), mUsage(usage), mPool(pool) {
+Texture::Texture(Device& device, const DWORD usage, const D3DPOOL pool) : mDevice(device), mUsage(usage), mPool(pool) {
     mDevice.AttachObject(mPool == D3DPOOL_DEFAULT);
 }
 
@@ -20,11 +19,11 @@ Texture* Texture::Create(Device& device, const UINT width, const UINT height, co
     const UINT fullChain = FullChainLevels(width, height);
     const bool autoGenerates = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
     const UINT glLevels = levels == 0 || autoGenerates || levels > fullChain ? fullChain : levels;
-    const GLuint name = AllocateGlTexture(device.Gl(), *info, width, height, glLevels);
+    const GLuint name = AllocateGlTexture(device.Gl(), *info, width, height, glLevels, true);
     if (name == 0) {
         return nullptr;
     }
-    Texture* const texture = new Texture(device, name, usage, pool);
+    Texture* const texture = new Texture(device, usage, pool);
     const UINT surfaces = autoGenerates ? 1 : glLevels;
     for (UINT level = 0; level < surfaces; ++level) {
         const UINT levelWidth = width >> level > 0 ? width >> level : 1;
@@ -33,13 +32,16 @@ Texture* Texture::Create(Device& device, const UINT width, const UINT height, co
                                       0,      levelWidth,       levelHeight};
         texture->mLevels.push_back(std::make_unique<Surface>(device, *texture, name, static_cast<GLint>(level), desc));
     }
+    // Alone in its storage, as stand-alone surfaces are, it may trade storage with one of them.
+    texture->mLevels.front()->SetExchangeable(glLevels == 1 && !info->opaque);
     return texture;
 }
 
 Texture::~Texture() {
     mDevice.OnTextureDestroyed(*this);
+    const GLuint name = Name();
     mLevels.clear();
-    DeleteGlTexture(mDevice.Gl(), mTexture);
+    DeleteGlTexture(mDevice.Gl(), name);
     Record("ReleaseTexture");
     mDevice.DetachObject(mPool == D3DPOOL_DEFAULT);
 }
@@ -50,7 +52,7 @@ DWORD Texture::GetLevelCount() {
 
 void Texture::GenerateMipSubLevels() {
     if (AutoGenerates()) {
-        mDevice.Gl().BindTexture(0, mTexture);
+        mDevice.Gl().BindTexture(0, Name());
         gl.GenerateMipmap(GL_TEXTURE_2D);
     }
 }

@@ -24,15 +24,15 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
 
-    GLuint Name() const { return mTexture; }
+    // Its first level's, which may have traded storage with another surface.
+    GLuint Name() const { return mLevels.front()->Texture(); }
 
 private:
-    Texture(Device& device, GLuint texture, DWORD usage, D3DPOOL pool);
+    Texture(Device& device, DWORD usage, D3DPOOL pool);
 
     bool AutoGenerates() const { return (mUsage & D3DUSAGE_AUTOGENMIPMAP) != 0; }
 
     Device& mDevice;
-    const GLuint mTexture;
     const DWORD mUsage;
     const D3DPOOL mPool;
     std::vector<std::unique_ptr<Surface>> mLevels;

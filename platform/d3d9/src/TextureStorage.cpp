@@ -3,7 +3,7 @@
 namespace d3d9 {
 
 GLuint AllocateGlTexture(GlStateCache& state, const FormatInfo& format, const UINT width, const UINT height,
-                         const UINT levels) {
+                         const UINT levels, const bool sampled) {
     ClearGlErrors();
     GLuint texture = 0;
     gl.GenTextures(1, &texture);
@@ -16,7 +16,7 @@ GLuint AllocateGlTexture(GlStateCache& state, const FormatInfo& format, const UI
     }
     // A texture is complete with exactly its levels, whatever the sampler's filters.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
-    if (format.opaque) {
+    if (sampled && format.opaque) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
     if (HadGlError()) {

@@ -223,3 +223,133 @@ TEST_F(DeviceTest, DrawsNeedAScene) {
     EXPECT_EQ(mDevice->EndScene(), D3D_OK);
     EXPECT_EQ(mDevice->EndScene(), D3DERR_INVALIDCALL);
 }
+
+namespace {
+
+std::vector<std::uint32_t> ReadSurface(IDirect3DSurface9* const surface, const UINT width, const UINT height) {
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+    D3DLOCKED_RECT locked = {};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT row = 0; row < height; ++row) {
+        for (UINT x = 0; x < width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch + x * 4, 4);
+            pixels[std::size_t{row} * width + x] = pixel & 0xFFFFFF;
+        }
+    }
+    EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+    return pixels;
+}
+
+std::vector<std::uint32_t> Rgb(std::vector<std::uint32_t> pixels) {
+    for (std::uint32_t& pixel : pixels) {
+        pixel &= 0xFFFFFF;
+    }
+    return pixels;
+}
+
+} // namespace
+
+// A copy of a whole target into a stand-alone one may wait, and trade storage at a clear of the
+// source: whatever comes next, the copy holds the source's pixels of the time of the copy, and
+// the source, its texture included, holds what was drawn into it since.
+TEST_F(DeviceTest, AWholeCopyKeepsThePixelsOfItsTimeWhateverComesNext) {
+    constexpr UINT kSize = 4;
+    const std::vector<std::uint32_t> copied = Rgb(RectImage(kSize, kSize, 0, 0, 2, 4, 0xFFFF0000, 0xFF0000FF));
+    enum class Next { WholeClear, ViewportClear, Draw, Release };
+    for (const Next next : {Next::WholeClear, Next::ViewportClear, Next::Draw, Next::Release}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        MakeTarget(kSize, kSize);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+        DrawTriangles(Quad(0.0f, 0.0f, 2.0f, 4.0f, 0.5f, 0xFFFF0000));
+        IDirect3DSurface9* copy = nullptr;
+        ASSERT_EQ(
+            mDevice->CreateRenderTarget(kSize, kSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &copy, nullptr),
+            D3D_OK);
+        ASSERT_EQ(mDevice->StretchRect(mTarget, nullptr, copy, nullptr, D3DTEXF_POINT), D3D_OK);
+
+        std::vector<std::uint32_t> source;
+        const D3DVIEWPORT9 corner = {1, 1, 2, 2, 0.0f, 1.0f};
+        switch (next) {
+        case Next::WholeClear:
+            ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+            source = RectImage(kSize, kSize, 0, 0, 4, 4, 0xFF00FF00, 0xFF00FF00);
+            break;
+        case Next::ViewportClear:
+            ASSERT_EQ(mDevice->SetViewport(&corner), D3D_OK);
+            ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+            source = RectImage(kSize, kSize, 0, 0, 2, 4, 0xFFFF0000, 0xFF0000FF);
+            for (const std::size_t i : {5u, 6u, 9u, 10u}) {
+                source[i] = 0xFF00FF00;
+            }
+            ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
+            break;
+        case Next::Draw:
+            DrawTriangles(Quad(0.0f, 0.0f, 4.0f, 1.0f, 0.5f, 0xFF00FF00));
+            source = RectImage(kSize, kSize, 0, 0, 2, 4, 0xFFFF0000, 0xFF0000FF);
+            for (std::size_t i = 0; i < kSize; ++i) {
+                source[i] = 0xFF00FF00;
+            }
+            break;
+        case Next::Release:
+            mTarget->Release();
+            mTexture->Release();
+            mTarget = nullptr;
+            mTexture = nullptr;
+            break;
+        }
+        EXPECT_EQ(ReadSurface(copy, kSize, kSize), copied);
+        if (mTarget != nullptr) {
+            EXPECT_EQ(ReadTarget(), source);
+            // Sampled through its texture, point for point, onto the copy's old storage or its own.
+            IDirect3DTexture9* other = nullptr;
+            ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &other, nullptr),
+                      D3D_OK);
+            IDirect3DSurface9* otherSurface = nullptr;
+            ASSERT_EQ(other->GetSurfaceLevel(0, &otherSurface), D3D_OK);
+            ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
+            const D3DVERTEXELEMENT9 elements[] = {
+                {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                D3DDECL_END(),
+            };
+            IDirect3DVertexDeclaration9* textured = nullptr;
+            ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
+            // The whole target shifted by half a pixel, as Direct3D lines texels up with pixels.
+            const float e = 1.0f / kSize;
+            const float quad[6][5] = {{-1 - e, 1 + e, 0.5f, 0, 0},  {1 - e, 1 + e, 0.5f, 1, 0},
+                                      {-1 - e, -1 + e, 0.5f, 0, 1}, {1 - e, 1 + e, 0.5f, 1, 0},
+                                      {1 - e, -1 + e, 0.5f, 1, 1},  {-1 - e, -1 + e, 0.5f, 0, 1}};
+            IDirect3DVertexBuffer9* vertices = nullptr;
+            ASSERT_EQ(
+                mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+                D3D_OK);
+            void* data = nullptr;
+            ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+            std::memcpy(data, quad, sizeof(quad));
+            ASSERT_EQ(vertices->Unlock(), D3D_OK);
+            ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
+            ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
+            ASSERT_EQ(mDevice->SetTexture(0, mTexture), D3D_OK);
+            ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+            ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+            ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+            ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
+            EXPECT_EQ(ReadSurface(otherSurface, kSize, kSize), Rgb(source));
+            ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
+            vertices->Release();
+            textured->Release();
+            otherSurface->Release();
+            other->Release();
+        }
+        copy->Release();
+        for (IUnknown** const object :
+             {reinterpret_cast<IUnknown**>(&mTarget), reinterpret_cast<IUnknown**>(&mTexture)}) {
+            if (*object != nullptr) {
+                (*object)->Release();
+                *object = nullptr;
+            }
+        }
+    }
+}
