@@ -5,6 +5,7 @@
 // sanitized dev build mean little.
 
 #include "BenchTimer.h"
+#include "GlCallTally.h"
 #include "DpyDemoScene.h"
 #include "glfloor/GlFloor.h"
 
@@ -15,10 +16,7 @@
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -45,37 +43,15 @@ void PrintCallsPerFrame(DpyDemoScene& ioScene, const int inMeshCount) {
                 d3d9::GetGlStateChangeCount() - states, d3d9::GetShaderCallCount() - shaders);
 }
 
-using CallCounts = std::vector<std::pair<const char*, unsigned long>>;
-
-CallCounts GlCallCounts() {
-    CallCounts counts;
-    d3d9::VisitGlCallCounts(
-        [](void* const context, const char* const function, const unsigned long count) {
-            static_cast<CallCounts*>(context)->emplace_back(function, count);
-        },
-        &counts);
-    return counts;
-}
-
 // Every GL call of one frame, after a frame that warms the caches, with the functions called most.
 template <typename Frame> void PrintGlCalls(const char* const who, const int inMeshCount, Frame&& frame) {
     frame();
-    d3d9::SetGlCallCounting(true);
-    const CallCounts before = GlCallCounts();
+    GlCallCounter counter;
+    counter.Start();
     frame();
-    d3d9::SetGlCallCounting(false);
-    CallCounts calls = GlCallCounts();
-    unsigned long total = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        calls[i].second -= before[i].second;
-        total += calls[i].second;
-    }
-    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::printf("  %2d meshes, %-6s: %4lu GL calls per frame, most:", inMeshCount, who, total);
-    for (std::size_t i = 0; i < 6 && calls[i].second > 0; ++i) {
-        std::printf(" %s %lu", calls[i].first, calls[i].second);
-    }
-    std::printf("\n");
+    char label[32];
+    std::snprintf(label, sizeof(label), "%2d meshes, %-6s", inMeshCount, who);
+    counter.Stop().Print(label);
 }
 
 void Run(DpyDemoScene& ioScene, GlFloor& ioFloor) {

@@ -54,7 +54,7 @@ void SetViewPort(unsigned x, unsigned y, unsigned width, unsigned height, float 
 // Flags of ClearFlags; colour 0xAARRGGBB.
 void ClearRaster(std::uint8_t flags, std::uint32_t color, float z);
 void SetDefaultStates();
-// Draws the frame's raster onto the screen's back buffer.
+// Copies the frame's raster onto the screen's back buffer: a blit at the same size, a drawn quad otherwise.
 bool CopyBackToFront();
 
 } // namespace Hrdw
