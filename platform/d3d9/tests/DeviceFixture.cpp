@@ -22,11 +22,17 @@ void DeviceFixture::SetUp() {
         D3DDECL_END(),
     };
     ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &mDeclaration), D3D_OK);
+    const D3DVERTEXELEMENT9 textured[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END(),
+    };
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(textured, &mTexturedDeclaration), D3D_OK);
 }
 
 void DeviceFixture::TearDown() {
     for (IUnknown* const object :
-         std::initializer_list<IUnknown*>{mVertices, mDeclaration, mDepth, mTarget, mTexture}) {
+         std::initializer_list<IUnknown*>{mVertices, mDeclaration, mTexturedDeclaration, mDepth, mTarget, mTexture}) {
         if (object != nullptr) {
             object->Release();
         }
@@ -68,25 +74,40 @@ std::vector<std::uint32_t> DeviceFixture::ReadTarget() {
     return pixels;
 }
 
-void DeviceFixture::BindVertices(const std::vector<ColourVertex>& vertices) {
+void DeviceFixture::BindBuffer(const void* const vertices, const UINT bytes, const UINT stride,
+                               IDirect3DVertexDeclaration9* const declaration) {
     if (mVertices != nullptr) {
         mVertices->Release();
     }
-    const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(ColourVertex));
     ASSERT_EQ(mDevice->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &mVertices, nullptr), D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(mVertices->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, vertices.data(), bytes);
+    std::memcpy(data, vertices, bytes);
     ASSERT_EQ(mVertices->Unlock(), D3D_OK);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(mDeclaration), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, mVertices, 0, sizeof(ColourVertex)), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(mDevice->SetStreamSource(0, mVertices, 0, stride), D3D_OK);
+}
+
+void DeviceFixture::BindVertices(const std::vector<ColourVertex>& vertices) {
+    BindBuffer(vertices.data(), static_cast<UINT>(vertices.size() * sizeof(ColourVertex)), sizeof(ColourVertex),
+               mDeclaration);
+}
+
+void DeviceFixture::DrawScene(const UINT triangles) {
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles), D3D_OK);
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
 }
 
 void DeviceFixture::DrawTriangles(const std::vector<ColourVertex>& vertices) {
     BindVertices(vertices);
-    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size() / 3)), D3D_OK);
-    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    DrawScene(static_cast<UINT>(vertices.size() / 3));
+}
+
+void DeviceFixture::DrawTexturedTriangles(const std::vector<TexturedVertex>& vertices) {
+    BindBuffer(vertices.data(), static_cast<UINT>(vertices.size() * sizeof(TexturedVertex)), sizeof(TexturedVertex),
+               mTexturedDeclaration);
+    DrawScene(static_cast<UINT>(vertices.size() / 3));
 }
 
 std::vector<ColourVertex> DeviceFixture::Quad(const float left, const float top, const float right, const float bottom,
@@ -97,6 +118,12 @@ std::vector<ColourVertex> DeviceFixture::Quad(const float left, const float top,
     const float y1 = 1.0f - bottom / static_cast<float>(mHeight) * 2.0f;
     return {{x0, y0, z, colour}, {x1, y0, z, colour}, {x0, y1, z, colour},
             {x1, y0, z, colour}, {x1, y1, z, colour}, {x0, y1, z, colour}};
+}
+
+std::vector<TexturedVertex> DeviceFixture::TexturedTargetQuad(const float shift) {
+    const float e = shift;
+    return {{-1 - e, 1 + e, 0.5f, 0, 0}, {1 - e, 1 + e, 0.5f, 1, 0},  {-1 - e, -1 + e, 0.5f, 0, 1},
+            {1 - e, 1 + e, 0.5f, 1, 0},  {1 - e, -1 + e, 0.5f, 1, 1}, {-1 - e, -1 + e, 0.5f, 0, 1}};
 }
 
 std::vector<std::uint32_t> RectImage(const UINT width, const UINT height, const int x0, const int y0, const int x1,

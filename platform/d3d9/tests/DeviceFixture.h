@@ -15,6 +15,11 @@ struct ColourVertex {
     D3DCOLOR colour;
 };
 
+// Clip coordinates and the texture coordinates of stage 0.
+struct TexturedVertex {
+    float x, y, z, u, v;
+};
+
 class DeviceFixture : public testing::Test {
 protected:
     void SetUp() override;
@@ -28,9 +33,14 @@ protected:
     void BindVertices(const std::vector<ColourVertex>& vertices);
     // Draws the vertices as a triangle list inside a scene.
     void DrawTriangles(const std::vector<ColourVertex>& vertices);
+    // The same with the position + texture coordinate layout; the texture is the test's.
+    void DrawTexturedTriangles(const std::vector<TexturedVertex>& vertices);
     // Two triangles over the rectangle, in target pixels (Direct3D screen coordinates), drawn
     // clockwise as seen on the target.
     std::vector<ColourVertex> Quad(float left, float top, float right, float bottom, float z, D3DCOLOR colour) const;
+    // Two triangles over the whole target moved left and up by `shift` in clip units, with the
+    // texture's corners at the target's.
+    static std::vector<TexturedVertex> TexturedTargetQuad(float shift);
 
     IDirect3D9* mD3d = nullptr;
     IDirect3DDevice9* mDevice = nullptr;
@@ -39,8 +49,13 @@ protected:
     IDirect3DSurface9* mDepth = nullptr;
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DVertexDeclaration9* mDeclaration = nullptr;
+    IDirect3DVertexDeclaration9* mTexturedDeclaration = nullptr;
     UINT mWidth = 0;
     UINT mHeight = 0;
+
+private:
+    void BindBuffer(const void* vertices, UINT bytes, UINT stride, IDirect3DVertexDeclaration9* declaration);
+    void DrawScene(UINT triangles);
 };
 
 // The pixels of a width x height image that are `inside` where the rectangle [x0, x1) x [y0, y1)

@@ -309,37 +309,12 @@ TEST_F(DeviceTest, AWholeCopyKeepsThePixelsOfItsTimeWhateverComesNext) {
             IDirect3DSurface9* otherSurface = nullptr;
             ASSERT_EQ(other->GetSurfaceLevel(0, &otherSurface), D3D_OK);
             ASSERT_EQ(mDevice->SetRenderTarget(0, otherSurface), D3D_OK);
-            const D3DVERTEXELEMENT9 elements[] = {
-                {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-                {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-                D3DDECL_END(),
-            };
-            IDirect3DVertexDeclaration9* textured = nullptr;
-            ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
             // The whole target shifted by half a pixel, as Direct3D lines texels up with pixels.
-            const float e = 1.0f / kSize;
-            const float quad[6][5] = {{-1 - e, 1 + e, 0.5f, 0, 0},  {1 - e, 1 + e, 0.5f, 1, 0},
-                                      {-1 - e, -1 + e, 0.5f, 0, 1}, {1 - e, 1 + e, 0.5f, 1, 0},
-                                      {1 - e, -1 + e, 0.5f, 1, 1},  {-1 - e, -1 + e, 0.5f, 0, 1}};
-            IDirect3DVertexBuffer9* vertices = nullptr;
-            ASSERT_EQ(
-                mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
-                D3D_OK);
-            void* data = nullptr;
-            ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
-            std::memcpy(data, quad, sizeof(quad));
-            ASSERT_EQ(vertices->Unlock(), D3D_OK);
-            ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
-            ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
             ASSERT_EQ(mDevice->SetTexture(0, mTexture), D3D_OK);
-            ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-            ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-            ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+            DrawTexturedTriangles(TexturedTargetQuad(1.0f / kSize));
             ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
             EXPECT_EQ(ReadSurface(otherSurface, kSize, kSize), Rgb(source));
             ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
-            vertices->Release();
-            textured->Release();
             otherSurface->Release();
             other->Release();
         }

@@ -175,36 +175,19 @@ TEST_F(DrawStateTest, MirrorOnceMirrorsThenClampsOrIsReported) {
     std::memcpy(locked.pBits, texels, sizeof(texels));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
-    };
-    IDirect3DVertexDeclaration9* textured = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
     // Screen x -0.5..7.5 and y -0.5..0.5, as clip coordinates: texels line up with pixels.
     const float x0 = -1.0f - 0.125f;
     const float x1 = 1.0f - 0.125f;
-    const float quad[6][5] = {{x0, 2.0f, 0.5f, -2, 0}, {x1, 2.0f, 0.5f, 2, 0},  {x0, -2.0f, 0.5f, -2, 0},
-                              {x1, 2.0f, 0.5f, 2, 0},  {x1, -2.0f, 0.5f, 2, 0}, {x0, -2.0f, 0.5f, -2, 0}};
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
-              D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, quad, sizeof(quad));
-    ASSERT_EQ(vertices->Unlock(), D3D_OK);
+    const std::vector<TexturedVertex> quad = {{x0, 2.0f, 0.5f, -2, 0}, {x1, 2.0f, 0.5f, 2, 0},
+                                              {x0, -2.0f, 0.5f, -2, 0}, {x1, 2.0f, 0.5f, 2, 0},
+                                              {x1, -2.0f, 0.5f, 2, 0},  {x0, -2.0f, 0.5f, -2, 0}};
 
     testing::internal::CaptureStderr();
     ASSERT_EQ(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRRORONCE), D3D_OK);
     const std::string report = testing::internal::GetCapturedStderr();
     ASSERT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
     ASSERT_EQ(mDevice->SetTexture(0, texture), D3D_OK);
-    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    DrawTexturedTriangles(quad);
     const std::vector<std::uint32_t> mirrored = {kGreen, kGreen, kGreen, kRed, kRed, kGreen, kGreen, kGreen};
     const std::vector<std::uint32_t> clamped = {kRed, kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen};
     if (report.empty()) {
@@ -213,8 +196,6 @@ TEST_F(DrawStateTest, MirrorOnceMirrorsThenClampsOrIsReported) {
         EXPECT_NE(report.find("sampler state 1 = 0x5 is recorded but not applied"), std::string::npos) << report;
         EXPECT_EQ(ReadTarget(), clamped);
     }
-    vertices->Release();
-    textured->Release();
     texture->Release();
 }
 

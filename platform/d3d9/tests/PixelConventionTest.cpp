@@ -166,34 +166,10 @@ TEST_F(PixelConventionTest, TextureRowZeroIsSampledAtTheTopWithVZero) {
     }
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
-    };
-    IDirect3DVertexDeclaration9* textured = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
-    // Screen -0.5..1.5 in both directions, as clip coordinates.
-    const float e = 0.5f;
-    const float quad[6][5] = {{-1 - e, 1 + e, 0.5f, 0, 0}, {1 - e, 1 + e, 0.5f, 1, 0},  {-1 - e, -1 + e, 0.5f, 0, 1},
-                              {1 - e, 1 + e, 0.5f, 1, 0},  {1 - e, -1 + e, 0.5f, 1, 1}, {-1 - e, -1 + e, 0.5f, 0, 1}};
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
-              D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, quad, sizeof(quad));
-    ASSERT_EQ(vertices->Unlock(), D3D_OK);
-
-    ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
     ASSERT_EQ(mDevice->SetTexture(0, texture), D3D_OK);
-    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    // Screen -0.5..1.5 in both directions, as clip coordinates.
+    DrawTexturedTriangles(TexturedTargetQuad(0.5f));
     EXPECT_EQ(ReadTarget(), std::vector<std::uint32_t>(texels, texels + 4));
-    vertices->Release();
-    textured->Release();
     texture->Release();
 }
 
@@ -225,28 +201,13 @@ TEST_F(PixelConventionTest, RenderTarget1LeftOutIsNeitherClearedNorDrawnButMayBe
 
     // Its texture on stage 0, modulated by white: the left half drawn with it is the clear's red.
     ASSERT_EQ(mDevice->SetTexture(0, second), D3D_OK);
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
-    };
-    IDirect3DVertexDeclaration9* textured = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &textured), D3D_OK);
     // The left half of the target (clip x -1..0) samples the texture's right half.
-    const float quad[6][5] = {{-1, 1, 0.5f, 0.6f, 0.1f}, {0, 1, 0.5f, 0.9f, 0.1f},  {-1, -1, 0.5f, 0.6f, 0.9f},
-                              {0, 1, 0.5f, 0.9f, 0.1f},  {0, -1, 0.5f, 0.9f, 0.9f}, {-1, -1, 0.5f, 0.6f, 0.9f}};
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
-              D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, quad, sizeof(quad));
-    ASSERT_EQ(vertices->Unlock(), D3D_OK);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(textured), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, vertices, 0, 20), D3D_OK);
-    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    DrawTexturedTriangles({{-1, 1, 0.5f, 0.6f, 0.1f},
+                           {0, 1, 0.5f, 0.9f, 0.1f},
+                           {-1, -1, 0.5f, 0.6f, 0.9f},
+                           {0, 1, 0.5f, 0.9f, 0.1f},
+                           {0, -1, 0.5f, 0.9f, 0.9f},
+                           {-1, -1, 0.5f, 0.6f, 0.9f}});
     EXPECT_EQ(ReadTarget(), RectImage(4, 4, 0, 0, 2, 4, kRed, kBlue));
     EXPECT_EQ(readSecond(), kept);
     ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
@@ -255,8 +216,6 @@ TEST_F(PixelConventionTest, RenderTarget1LeftOutIsNeitherClearedNorDrawnButMayBe
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
     EXPECT_EQ(readSecond(), RectImage(4, 4, 0, 0, 4, 4, kBlue, kBlue));
     ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
-    vertices->Release();
-    textured->Release();
     secondSurface->Release();
     second->Release();
 }
