@@ -354,3 +354,20 @@ TEST_F(MatchDispatchTest, APlayerWhoLeavesBeforeReportingReadyNoLongerHoldsUpThe
     ASSERT_EQ(network->get_number_of_players(), 1u);
     EXPECT_EQ(Queued(stays).size(), 8u) << "the remaining client is told to start";
 }
+
+TEST_F(MatchDispatchTest, WhatAServerSentBeforeItClosedIsAppliedBeforeItsSessionGoes) {
+    AsClient();
+    QD_Avatar& avatar = Add(1);
+    KR_Session& server = Peer();
+    Bytes bytes;
+    for (const std::int16_t life : {90, 80, 70, 60}) {
+        bytes = bytes + Wire({.id = QD_PACKET_LIFE, .netid = avatar.get_net_id(), .value = life});
+    }
+    Receive(server, bytes + Wire({.id = QD_PACKET_MATCH_RESULT, .result = 1}));
+    server.set_eof();
+
+    EXPECT_NE(Dispatch().find("session -1 is eof!"), std::string::npos);
+    EXPECT_EQ(avatar.get_life(), 60);
+    EXPECT_EQ(host.results, std::vector<bool>{true});
+    EXPECT_EQ(network->get_number_of_players(), 0u);
+}

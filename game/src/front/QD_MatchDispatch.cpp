@@ -76,7 +76,9 @@ void QD_MatchDispatch::dispatch_packets() {
     QD_PacketReader& reader = IsServer() ? mClientReader : mServerReader;
     for (KR_Session* session = network->first(); session != nullptr; session = network->next()) {
         if (session->is_eof()) {
-            // The list changes under the walk.
+            // What the peer sent before it closed still counts: a server's last packets hold the
+            // match's result. The list changes under the walk.
+            reader.read(*session, 0, *this);
             end_session(*session);
             return;
         }

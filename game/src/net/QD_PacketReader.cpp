@@ -96,7 +96,10 @@ int QD_PacketReader::read(KR_Session& session, const int budget, QD_PacketHandle
     const Compaction compaction(session);
     QD_Packet packet;
     int handed = 0;
-    while (!session.is_eof() && (budget == 0 || handed < budget) && take(session, packet) == QD_PacketStatus::PACKET) {
+    // A peer that closed is still read to its last whole packet; a session ended by this call stops it.
+    const bool closedBefore = session.is_eof();
+    while ((closedBefore || !session.is_eof()) && (budget == 0 || handed < budget) &&
+           take(session, packet) == QD_PacketStatus::PACKET) {
         ++handed;
         handler.on_packet(session, packet);
     }

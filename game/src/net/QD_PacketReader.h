@@ -51,7 +51,8 @@ public:
     // the next take. WAITING when fewer bytes than a whole packet have arrived.
     QD_PacketStatus take(Korrin::KR_Session& session, QD_Packet& packet);
     // Hands up to budget packets (0 for no limit) to the handler, in order, and stops at a packet
-    // still arriving or at the end of the session. The queue is compacted before it returns, also
+    // still arriving or when the session ends during the call; a session already ended (its peer
+    // closed) is still read to its last whole packet. The queue is compacted before it returns, also
     // when the handler throws, so that a whole packet always has room to arrive. Answers the number
     // of packets handed over.
     int read(Korrin::KR_Session& session, int budget, QD_PacketHandler& handler);
