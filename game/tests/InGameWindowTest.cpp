@@ -26,6 +26,7 @@
 #include "camera/RhCamera.h"
 #include "core/TsCore_Net.h"
 #include "dinput8/VirtualPads.h"
+#include "enginetesting/LoopbackPort.h"
 #include "gui/InterfaceManager.h"
 #include "gui/Window.h"
 #include "input/MouseEvent.h"
@@ -174,15 +175,6 @@ bool Same(const ts::math::Vec3& iA, const ts::math::Vec3& iB) {
     return iA.x == iB.x && iA.y == iB.y && iA.z == iB.z;
 }
 
-std::uint16_t FreePort() {
-    const int handle = ts::net::Create(0);
-    std::uint16_t port = 0;
-    EXPECT_TRUE(ts::net::Bind(handle, 0, "127.0.0.1"));
-    EXPECT_TRUE(ts::net::GetSockAddr(handle, nullptr, &port));
-    ts::net::Destroy(handle);
-    return port;
-}
-
 class InGameWindowTest : public GameTest {
 protected:
     void TearDown() override {
@@ -241,7 +233,7 @@ protected:
         auto port = std::make_shared<std::uint16_t>(0);
         ioApp
             .then([this, port](GameTestApplication&) {
-                *port = FreePort();
+                *port = tstest::FreeLoopbackPort();
                 WriteNetworkConf("server", *port);
             })
             .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))

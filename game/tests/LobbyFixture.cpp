@@ -117,15 +117,6 @@ void LobbyTest::TearDown() {
     WorkingFolderTest::TearDown();
 }
 
-std::uint16_t LobbyTest::FreePort() {
-    const int handle = ts::net::Create(0);
-    std::uint16_t port = 0;
-    EXPECT_TRUE(ts::net::Bind(handle, 0, "127.0.0.1"));
-    EXPECT_TRUE(ts::net::GetSockAddr(handle, nullptr, &port));
-    ts::net::Destroy(handle);
-    return port;
-}
-
 void LobbyTest::WriteNetworkConf(const char* const mode, const std::uint16_t port) {
     WriteFile("network.conf", std::string("ip: 127.0.0.1\nport: ") + std::to_string(port) + "\nmode: " + mode + "\n");
 }

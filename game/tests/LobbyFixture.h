@@ -84,7 +84,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static std::uint16_t FreePort();
     void WriteNetworkConf(const char* mode, std::uint16_t port);
 
     // One frame of the game manager, the clock moved by step seconds first, and in a match the

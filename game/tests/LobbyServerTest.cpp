@@ -6,6 +6,8 @@
 #include "KR_MessageType.h"
 #include "kr_network/KR_NetworkManager.h"
 
+#include "enginetesting/LoopbackPort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ std::vector<std::vector<int>> Listed() {
 class LobbyServerTest : public LobbyTest {
 protected:
     void OpenLobby() {
-        mPort = FreePort();
+        mPort = tstest::FreeLoopbackPort();
         WriteNetworkConf("server", mPort);
         Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK);
         ASSERT_NE(Avatars().get_local_avatar(), nullptr);

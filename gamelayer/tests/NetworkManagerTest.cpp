@@ -6,6 +6,7 @@
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
 #include "enginetesting/CoreModules.h"
+#include "enginetesting/LoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,6 @@ bool Eventually(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-// A loopback port that nothing listens on at the moment.
-std::uint16_t FreePort() {
-    const int handle = ts::net::Create(0);
-    std::uint16_t port = 0;
-    EXPECT_TRUE(ts::net::Bind(handle, 0, "127.0.0.1"));
-    EXPECT_TRUE(ts::net::GetSockAddr(handle, nullptr, &port));
-    ts::net::Destroy(handle);
-    return port;
 }
 
 int ConnectedClient(const std::uint16_t port) {
@@ -100,7 +91,7 @@ TEST_F(NetworkManagerTest, ModeNoneTouchesNothing) {
 }
 
 TEST_F(NetworkManagerTest, ServerAcceptsOneClientAStepAndExchangesBytes) {
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = tstest::FreeLoopbackPort();
     ASSERT_TRUE(manager->make_listen("127.0.0.1", port, 4));
     EXPECT_EQ(manager->get_mode(), E_MODE_SERVER);
     EXPECT_TRUE(manager->make_listen("127.0.0.1", port, 4)) << "already listening";
@@ -160,7 +151,7 @@ TEST_F(NetworkManagerTest, ServerAcceptsOneClientAStepAndExchangesBytes) {
 }
 
 TEST_F(NetworkManagerTest, APeerThatClosesEndsOnlyItsSession) {
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = tstest::FreeLoopbackPort();
     ASSERT_TRUE(manager->make_listen("127.0.0.1", port, 4));
     const int leaving = ConnectedClient(port);
     KR_Session* const gone = Accept();
@@ -191,7 +182,7 @@ TEST_F(NetworkManagerTest, APeerThatClosesEndsOnlyItsSession) {
 }
 
 TEST_F(NetworkManagerTest, AFullReceiveQueueWaitsForItsReader) {
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = tstest::FreeLoopbackPort();
     ASSERT_TRUE(manager->make_listen("127.0.0.1", port, 4));
     const int flooding = ConnectedClient(port);
     KR_Session* const full = Accept();
@@ -217,7 +208,7 @@ TEST_F(NetworkManagerTest, AFullReceiveQueueWaitsForItsReader) {
 }
 
 TEST_F(NetworkManagerTest, ClosingTheListenSocketThenListeningAgain) {
-    const std::uint16_t port = FreePort();
+    const std::uint16_t port = tstest::FreeLoopbackPort();
     ASSERT_TRUE(manager->make_listen("127.0.0.1", port, 4));
     manager->close_listen_socket();
     EXPECT_EQ(manager->get_mode(), E_MODE_SERVER);
@@ -236,7 +227,7 @@ TEST_F(NetworkManagerTest, ClosingTheListenSocketThenListeningAgain) {
 }
 
 TEST_F(NetworkManagerTest, ClientConnectsAndARefusedConnectIsReported) {
-    const std::uint16_t free = FreePort();
+    const std::uint16_t free = tstest::FreeLoopbackPort();
     EXPECT_THROW(manager->connect_to("127.0.0.1", free), Korrin::Exception);
     EXPECT_EQ(manager->get_number_of_players(), 0u) << "no session for a refused connect";
 
