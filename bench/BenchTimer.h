@@ -8,11 +8,15 @@
 
 namespace bench {
 
+inline double SecondsSince(const std::chrono::steady_clock::time_point start) {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
 template <typename Run> double Seconds(Run&& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
+    return SecondsSince(start);
 }
 
 // The best times of a and b over the runs, a and b taking turns.

@@ -42,11 +42,6 @@ void Send(const Korrin::KR_MESSAGETYPE iType, const std::uintptr_t iData) {
     Korrin::KR_MessagePump::sendMessage(iType, iData, 0.0f);
 }
 
-double SecondsSince(const std::chrono::steady_clock::time_point iStart) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - iStart;
-    return elapsed.count();
-}
-
 } // namespace
 
 MatchBenchApplication::MatchBenchApplication() {
@@ -63,8 +58,7 @@ int MatchBenchApplication::init() {
 
 void MatchBenchApplication::advanceClock() {
     ++mFrame;
-    mMilliseconds = std::int64_t(mFrame) * 1000 / 60;
-    mClock.AtMilliseconds(mMilliseconds);
+    mClock.AtMilliseconds(std::int64_t(mFrame) * 1000 / 60);
 }
 
 void MatchBenchApplication::update() {
@@ -115,7 +109,7 @@ void MatchBenchApplication::update() {
         break;
     case Step::ENGINE:
         if (mStepFrames == kFrames) {
-            mBestEngine = std::min(mBestEngine, SecondsSince(mRunStart));
+            mBestEngine = std::min(mBestEngine, bench::SecondsSince(mRunStart));
             floorTurn();
         }
         break;

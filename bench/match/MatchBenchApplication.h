@@ -19,7 +19,6 @@
 class MatchBenchClock {
 protected:
     FakeClock mClock;
-    std::int64_t mMilliseconds = 0;
 };
 
 class MatchBenchApplication : private MatchBenchClock, public Application {

@@ -129,6 +129,13 @@ struct Placed {
     int slot;
 };
 
+// An arena as read from its sources, its meshes uploaded once each, and each node's mesh.
+struct Arena {
+    MatchArena source;
+    MatchModel model;
+    std::vector<Placed> placed;
+};
+
 struct ImageRun {
     unsigned texture;
     int first;
@@ -176,13 +183,12 @@ struct MatchFloor::Impl {
     unsigned imageBuffer = 0; // the image quads, written every frame
     unsigned imageArray = 0;
     int slotSize = 0; // a draw's constants, aligned for binding
-    std::map<std::string, MatchModel> arenas;
+    std::map<std::string, Arena> arenas;
     std::map<std::string, Body> bodies;
     std::map<std::uint32_t, unsigned> textures;
 
     // What SetContent set.
-    const MatchModel* arenaModel = nullptr;
-    std::vector<Placed> arena;
+    const Arena* arena = nullptr;
     std::vector<const Body*> bodyModels;
     std::vector<Mat4> bodyWorlds;
     std::vector<ImageVertex> imageVertices;
@@ -192,7 +198,7 @@ struct MatchFloor::Impl {
     std::vector<std::uint8_t> bodyConstants;
     std::vector<Mat4> pose;
 
-    const MatchModel* LoadArena(const std::string& name, const MatchArena& source);
+    const Arena* LoadArena(const std::string& name);
     const Body* LoadBody(const std::string& name);
     void SetConstants(const MatchFloorContent& content, const MatchArena& source);
     unsigned Texture(const MatchFloorImage& image);
@@ -203,16 +209,22 @@ struct MatchFloor::Impl {
     void DrawImages();
 };
 
-// Each mesh the arena's nodes name, once, in the order first named.
-const MatchModel* MatchFloor::Impl::LoadArena(const std::string& name, const MatchArena& source) {
+// Each mesh the arena's nodes name, once, in the order first named; each node draws its own.
+const Arena* MatchFloor::Impl::LoadArena(const std::string& name) {
     const auto found = arenas.find(name);
     if (found != arenas.end()) {
         return &found->second;
     }
-    MatchModel model;
+    Arena arena;
+    if (!ReadArena(sources, name, &arena.source)) {
+        return nullptr;
+    }
     std::vector<std::string> meshes;
-    for (const MatchPart& part : source.parts) {
-        if (std::find(meshes.begin(), meshes.end(), part.meshPath) != meshes.end()) {
+    for (std::size_t i = 0; i < arena.source.parts.size(); ++i) {
+        const MatchPart& part = arena.source.parts[i];
+        const auto at = std::find(meshes.begin(), meshes.end(), part.meshPath);
+        arena.placed.push_back({int(at - meshes.begin()), int(i) + 1});
+        if (at != meshes.end()) {
             continue;
         }
         rscpack::MeshSource mesh;
@@ -220,15 +232,15 @@ const MatchModel* MatchFloor::Impl::LoadArena(const std::string& name, const Mat
             return nullptr;
         }
         std::string error;
-        if (!model.Add(
+        if (!arena.model.Add(
                 mesh, Mat4(), [](const rscpack::MeshVertex&) { return 0; }, &error)) {
             std::fprintf(stderr, "gl floor: %s: %s\n", part.meshPath.c_str(), error.c_str());
             return nullptr;
         }
         meshes.push_back(part.meshPath);
     }
-    model.Upload();
-    return &(arenas[name] = std::move(model));
+    arena.model.Upload();
+    return &(arenas[name] = std::move(arena));
 }
 
 const Body* MatchFloor::Impl::LoadBody(const std::string& name) {
@@ -443,10 +455,8 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
     Impl& f = *mImpl;
     const FloorTarget::KeepCurrent previous;
     f.target.MakeCurrent();
-    MatchArena source;
-    const MatchModel* const arenaModel =
-        ReadArena(f.sources, content.arena, &source) ? f.LoadArena(content.arena, source) : nullptr;
-    if (arenaModel == nullptr) {
+    const Arena* const arena = f.LoadArena(content.arena);
+    if (arena == nullptr) {
         return false;
     }
     std::vector<const Body*> bodyModels;
@@ -457,33 +467,23 @@ bool MatchFloor::SetContent(const MatchFloorContent& content) {
         }
     }
 
-    f.arenaModel = arenaModel;
+    f.arena = arena;
     f.bodyModels = bodyModels;
-    // Each node's mesh by the order first named, as the arena's model holds them.
-    std::vector<std::string> meshes;
-    f.arena.clear();
-    for (std::size_t i = 0; i < source.parts.size(); ++i) {
-        const auto at = std::find(meshes.begin(), meshes.end(), source.parts[i].meshPath);
-        f.arena.push_back({int(at - meshes.begin()), int(i) + 1});
-        if (at == meshes.end()) {
-            meshes.push_back(source.parts[i].meshPath);
-        }
-    }
     f.bodyWorlds.clear();
     for (const MatchFloorBody& body : content.bodies) {
         f.bodyWorlds.push_back(FromEngine(body.world));
     }
     // Without a light, the engine draws no shadow.
-    f.hasCasters = source.hasSun &&
-                   (arenaModel->CastsAny() || std::any_of(bodyModels.begin(), bodyModels.end(),
+    f.hasCasters = arena->source.hasSun &&
+                   (arena->model.CastsAny() || std::any_of(bodyModels.begin(), bodyModels.end(),
                                                           [](const Body* body) { return body->model.CastsAny(); }));
-    f.SetConstants(content, source);
+    f.SetConstants(content, arena->source);
     f.SetImages(content.images);
     return true;
 }
 
 void MatchFloor::Frames(const int count) {
-    if (mImpl == nullptr || mImpl->arenaModel == nullptr) {
+    if (mImpl == nullptr || mImpl->arena == nullptr) {
         return;
     }
     const FloorTarget::KeepCurrent previous;
@@ -499,11 +499,12 @@ void MatchFloor::Impl::DrawShapes(const bool volumes) {
     const auto bind = [&](const std::size_t index) {
         gl.BindBufferRange(GL_UNIFORM_BUFFER, 1, constants, GLintptr(slot * index), sizeof(DrawConstants));
     };
-    gl.BindVertexArray(arenaModel->VertexArray(volumes));
-    for (const Placed& placed : arena) {
-        if (!volumes || arenaModel->Casts(placed.part)) {
+    const MatchModel& arenaModel = arena->model;
+    gl.BindVertexArray(arenaModel.VertexArray(volumes));
+    for (const Placed& placed : arena->placed) {
+        if (!volumes || arenaModel.Casts(placed.part)) {
             bind(std::size_t(placed.slot));
-            arenaModel->Draw(placed.part, volumes);
+            arenaModel.Draw(placed.part, volumes);
         }
     }
     const MatchModel* bound = nullptr;
@@ -513,7 +514,7 @@ void MatchFloor::Impl::DrawShapes(const bool volumes) {
             gl.BindVertexArray(model.VertexArray(volumes));
             bound = &model;
         }
-        bind(1 + arena.size() + b);
+        bind(1 + arena->placed.size() + b);
         for (int part = 0; part < model.PartCount(); ++part) {
             if (!volumes || model.Casts(part)) {
                 model.Draw(part, volumes);
@@ -539,7 +540,7 @@ void MatchFloor::Impl::Frame(const float seconds) {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!bodyModels.empty()) {
         Pose(seconds);
-        gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr((1 + arena.size()) * std::size_t(slotSize)),
+        gl.BufferSubData(GL_UNIFORM_BUFFER, GLintptr((1 + arena->placed.size()) * std::size_t(slotSize)),
                          GLsizeiptr(bodyConstants.size()), bodyConstants.data());
     }
     gl.UseProgram(lit);
