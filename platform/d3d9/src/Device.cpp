@@ -55,7 +55,6 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters, false);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.GenFramebuffers(1, &mReadFramebuffer);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
     // for colours, (0, 0, 0, 1) for the rest.
     for (int location = 0; location < kAttributeLocations; ++location) {
@@ -76,7 +75,6 @@ Device::~Device() {
     mVertexRegisters.Destroy();
     mPixelRegisters.Destroy();
     mFramebuffers.Destroy(mGl);
-    gl.DeleteFramebuffers(1, &mReadFramebuffer);
     mVertexArrays.Clear(mGl);
     mSamplers.Destroy();
     mContext.Destroy();
@@ -263,9 +261,6 @@ void Device::OnSurfaceDestroyed(const Surface& surface) {
     }
     // A framebuffer would keep the deleted storage alive.
     mFramebuffers.Forget(mGl, surface);
-    if (mReadAttached == &surface) {
-        BindReadSurface(nullptr);
-    }
 }
 
 void Device::OnTextureDestroyed(const Texture& texture) {

@@ -160,9 +160,6 @@ private:
     void Blit(const Surface& from, const RECT& sourceRect, const Surface& to, const RECT& destRect, GLenum filter);
     // Makes the pending copy first when it involves the surface.
     void SettleCopy(const Surface& surface);
-    // The read framebuffer of pixel transfers, holding the surface (nothing for null). Blits read
-    // through the framebuffer cache instead, which keeps a framebuffer for each surface.
-    void BindReadSurface(const Surface* surface);
 
     Factory& mFactory;
     const UINT mAdapter;
@@ -189,9 +186,7 @@ private:
         Surface* dest;
     };
     PendingCopy mPendingCopy = {};
-    GLuint mReadFramebuffer = 0;
     FramebufferCache mFramebuffers;
-    const Surface* mReadAttached = nullptr;
     VertexArrayCache mVertexArrays;
     SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).

@@ -147,9 +147,6 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
         source->ExchangeStorage(*dest);
         mFramebuffers.Reattach(*source);
         mFramebuffers.Reattach(*dest);
-        if (mReadAttached == source || mReadAttached == dest) {
-            BindReadSurface(nullptr);
-        }
     }
     if (!ApplyTargets()) {
         return D3DERR_INVALIDCALL;
@@ -227,19 +224,9 @@ void Device::SettleCopy(const Surface& surface) {
     Blit(*copy.source, whole, *copy.dest, whole, GL_NEAREST);
 }
 
-void Device::BindReadSurface(const Surface* const surface) {
-    mGl.BindReadFramebuffer(mReadFramebuffer);
-    if (mReadAttached != surface) {
-        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                surface != nullptr ? surface->Texture() : 0, surface != nullptr ? surface->Level() : 0);
-        CountGlStateChange();
-        mReadAttached = surface;
-    }
-}
-
 void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
     SettleCopy(surface);
-    BindReadSurface(&surface);
+    mFramebuffers.BindRead(mGl, {{&surface, nullptr}, nullptr});
     const FormatInfo& format = surface.Format();
     gl.ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.pixelFormat,
                   format.pixelType, pixels);
