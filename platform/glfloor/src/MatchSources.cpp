@@ -1,10 +1,11 @@
 #include "MatchSources.h"
 
+#include "rscpack/ModelTransform.h"
+#include "rscpack/SourceFields.h"
 #include "rscpack/SourceText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -31,57 +32,42 @@ struct Options {
     Mat4 local;
 };
 
-bool ReadOptions(const rscpack::SourceLine& line, std::size_t at, Options* const out, std::string* const error) {
-    float location[3] = {0, 0, 0};
-    float rotation[4] = {0, 0, 0, 1};
-    float scale[3] = {1, 1, 1};
+bool ReadOptions(const rscpack::SourceLine& line, const std::size_t at, Options* const out, std::string* const error) {
+    rscpack::Fields fields(line);
+    std::string skipped;
+    for (std::size_t i = 0; i < at; ++i) {
+        fields.Word(&skipped);
+    }
+    rscpack::ModelTransform transform;
     bool matrix = false;
-    const auto numbers = [&](float* const values, const std::size_t count) {
-        if (at + count > line.fields.size()) {
-            *error = rscpack::LineError(line, "missing numbers after " + line.fields[at - 1]);
+    for (std::string option; fields.Word(&option);) {
+        bool known = false;
+        std::string value;
+        if (!rscpack::ReadTransformOption(option, fields, &transform, &known, error)) {
+            *error = rscpack::LineError(line, *error);
             return false;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!rscpack::ParseFloat(line.fields[at + i], values + i)) {
-                *error = rscpack::LineError(line, "not a number: " + line.fields[at + i]);
+        if (known) {
+            continue;
+        }
+        if (option == "matrix") {
+            if (!fields.Floats(out->local.m, 16)) {
+                *error = rscpack::LineError(line, "matrix needs 16 numbers");
                 return false;
             }
-        }
-        at += count;
-        return true;
-    };
-    while (at < line.fields.size()) {
-        const std::string& option = line.fields[at++];
-        bool ok = true;
-        if (option == "at") {
-            ok = numbers(location, 3);
-        } else if (option == "rot") {
-            ok = numbers(rotation, 4);
-        } else if (option == "scale") {
-            ok = numbers(scale, 3);
-        } else if (option == "matrix") {
-            ok = numbers(out->local.m, 16);
             matrix = true;
-        } else if (at < line.fields.size()) {
-            out->names[option] = line.fields[at++];
+        } else if (fields.Word(&value)) {
+            out->names[option] = value;
         } else {
             *error = rscpack::LineError(line, "missing a name after " + option);
-            ok = false;
-        }
-        if (!ok) {
             return false;
         }
     }
     if (!matrix) {
-        const float length = std::sqrt(rotation[0] * rotation[0] + rotation[1] * rotation[1] +
-                                       rotation[2] * rotation[2] + rotation[3] * rotation[3]);
-        if (length == 0.0f) {
-            *error = rscpack::LineError(line, "a zero rotation");
-            return false;
-        }
-        out->local = Translation(location[0], location[1], location[2]) *
-                     Rotation(rotation[0] / length, rotation[1] / length, rotation[2] / length, rotation[3] / length) *
-                     Scaling(scale[0], scale[1], scale[2]);
+        const float* const l = transform.location;
+        const float* const r = transform.rotation;
+        const float* const s = transform.scale;
+        out->local = Translation(l[0], l[1], l[2]) * Rotation(r[0], r[1], r[2], r[3]) * Scaling(s[0], s[1], s[2]);
     }
     return true;
 }

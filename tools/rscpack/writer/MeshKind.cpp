@@ -1,6 +1,6 @@
 #include "rscpack/MeshSource.h"
 
-#include "SourceFields.h"
+#include "rscpack/SourceFields.h"
 
 #include "resources/TsRscImage.h"
 
