@@ -1,6 +1,7 @@
 #include "KR_LanguageTable.h"
 
 #include "KR_Exception.h"
+#include "KR_TextLine.h"
 
 #include "utils/Log.h"
 
@@ -25,28 +26,6 @@ std::unique_ptr<KR_LanguageTable> gLanguageTable;
 struct CloseFile {
     void operator()(std::FILE* const file) const { std::fclose(file); }
 };
-
-// Reads one line without its LF or CRLF end; false at the end of the file. Characters past
-// kMaxLineLength are read and dropped, and the line is marked too long.
-bool ReadLine(std::FILE* const file, std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    int character = std::getc(file);
-    if (character == EOF) {
-        return false;
-    }
-    for (; character != EOF && character != '\n'; character = std::getc(file)) {
-        if (line.size() < kMaxLineLength) {
-            line.push_back(static_cast<char>(character));
-        } else {
-            tooLong = true;
-        }
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return true;
-}
 
 // Finds the key and the column's text of a line; null when found, else why the line is skipped.
 // Neither the opening quote nor the separators are checked.
@@ -103,7 +82,7 @@ bool KR_LanguageTable::load(const int column) {
     mTexts.clear();
     std::string line;
     bool tooLong = false;
-    for (std::int32_t lineNumber = 1; ReadLine(file.get(), line, tooLong); ++lineNumber) {
+    for (std::int32_t lineNumber = 1; KR_read_text_line(file.get(), line, kMaxLineLength, tooLong); ++lineNumber) {
         if (line.empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "QD_TextFile.h"
 
+#include "KR_TextLine.h"
 #include "win32/Stdio.h"
 
 QD_TextFile::QD_TextFile(const char* const path) : mFile(win32::fopen(path, "rb")) {}
@@ -11,19 +12,10 @@ QD_TextFile::~QD_TextFile() {
 }
 
 bool QD_TextFile::read_line(std::string& line) {
-    line.clear();
     if (mFile == nullptr) {
+        line.clear();
         return false;
     }
-    int c = std::getc(mFile);
-    if (c == EOF) {
-        return false;
-    }
-    for (; c != EOF && c != '\n'; c = std::getc(mFile)) {
-        line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return true;
+    bool tooLong = false;
+    return Korrin::KR_read_text_line(mFile, line, line.max_size(), tooLong);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Every text file of the game is read through this: the path is spelled with '\' as the data
-// names it, lines may end in LF or CRLF, and a file that ends with a line end has no empty line
-// after it. Numbers in the lines are read with QD_TextNumber.h, in the C locale.
+// names it, and its lines are read as every text file's are (KR_TextLine.h). Numbers in the lines
+// are read with QD_TextNumber.h, in the C locale.
 
 #include <cstdio>
 #include <string>

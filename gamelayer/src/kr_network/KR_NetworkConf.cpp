@@ -4,6 +4,7 @@
 #include "kr_network/KR_NetworkManager.h"
 
 #include "KR_Exception.h"
+#include "KR_TextLine.h"
 
 #include "core/TsLibC_Printf.h"
 
@@ -23,26 +24,7 @@ void Warn(const char* const fileName, const int lineNumber, const char* const re
     ts::libc::Printf("warning: %s line %d: %s, line skipped\n", fileName, lineNumber, reason);
 }
 
-// Reads one line without its end; false at the end of the file. tooLong tells of a line over
-// LINE_LIMIT characters, read to its end and dropped.
-bool ReadLine(std::FILE* const file, std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    int c = std::fgetc(file);
-    if (c == EOF) {
-        return false;
-    }
-    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
-        if (line.size() < LINE_LIMIT) {
-            line.push_back(static_cast<char>(c));
-        } else {
-            tooLong = true;
-        }
-    }
-    return true;
-}
-
-// Nothing but white space, a CRLF file's line end included: a spacer, not a setting.
+// Nothing but white space: a spacer, not a setting.
 bool IsBlank(const std::string& line) {
     return line.find_first_not_of(" \t\v\f\r") == std::string::npos;
 }
@@ -77,7 +59,7 @@ void KR_NetworkManager::parse_from_file(const char* const fileName, KR_Session*&
     bool tooLong = false;
     int lineNumber = 0;
     try {
-        while (ReadLine(file, line, tooLong)) {
+        while (KR_read_text_line(file, line, LINE_LIMIT, tooLong)) {
             ++lineNumber;
             if (tooLong) {
                 Warn(fileName, lineNumber, "line too long");
