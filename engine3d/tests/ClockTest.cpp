@@ -70,19 +70,27 @@ TEST_F(ClockTest, LongRunsKeepSubMillisecondResolution) {
 
 // Each test runs in its own process, so pinning here holds no other test.
 TEST_F(ClockTest, PinsTheProcessOnlyWhenAsked) {
-    const auto MaskAfterInit = [](const char* const value) {
+    const auto Mask = [] {
+        DWORD_PTR mask = 0;
+        DWORD_PTR system = 0;
+        EXPECT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
+        return mask;
+    };
+    // Read before any init, so an init that always pinned could not set what it is compared with.
+    const DWORD_PTR before = Mask();
+    if (before == DWORD_PTR{1}) {
+        GTEST_SKIP() << "the process runs on processor 0 alone: a pin would change nothing";
+    }
+    const auto MaskAfterInit = [&Mask](const char* const value) {
         if (value != nullptr) {
             setenv("TS_PIN_PROCESS", value, 1);
         } else {
             unsetenv("TS_PIN_PROCESS");
         }
         EXPECT_TRUE(tscore_Clock_Init());
-        DWORD_PTR mask = 0;
-        DWORD_PTR system = 0;
-        EXPECT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &mask, &system));
-        return mask;
+        return Mask();
     };
-    const DWORD_PTR before = MaskAfterInit(nullptr);
+    EXPECT_EQ(MaskAfterInit(nullptr), before) << "unset";
     for (const char* const value : {"", "0"}) {
         EXPECT_EQ(MaskAfterInit(value), before) << '"' << value << '"';
     }

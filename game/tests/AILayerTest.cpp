@@ -83,6 +83,25 @@ TEST_F(AILayerTest, HumansIdleBetweenActionsComputersThinkOnlyWhereTheRulesRun) 
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(AILayerTest, BroadcastQueuesItsBytesAsTheyAreForEverySessionButOnAClient) {
+    QD_Avatar& avatar = Add(0, 0);
+    layers.add_layer(avatar);
+    Frame();
+    Korrin::KR_Session* const second = Korrin::KR_NetworkManager::getSingleton()->create_new_session(-1);
+    Sent();
+    const Bytes bytes = {0x99, 0x00, 0x01, 0xFE, 0x07};
+    layers.find_layer(avatar)->broadcast(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_EQ(Queued(*session), bytes);
+    EXPECT_EQ(Queued(*second), bytes);
+
+    Sent();
+    second->drop_sent(second->get_wdata_size());
+    Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_CLIENT);
+    layers.find_layer(avatar)->broadcast(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_TRUE(Queued(*session).empty());
+    EXPECT_TRUE(Queued(*second).empty());
+}
+
 TEST_F(AILayerTest, AnActionFromAPacketStartsLateByItsDelayNeverEarly) {
     QD_Avatar& avatar = Add(0, 0);
     QD_Avatar& other = Add(1, 1);

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,26 @@ Point2i Entry(const int iEntry) {
     return {kWidth / 2, 90 + 50 * (iEntry - 1) + 21};
 }
 
-constexpr Point2i kPortraits[16] = {
-    {39, 40},  {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
-    {40, 269}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
+// The portraits' corners by index, in the order of the layout's own table: its rows hold
+// portraits i, i + 4, i + 8 and i + 12.
+struct PortraitCorner {
+    int index;
+    Point2i corner;
 };
+constexpr PortraitCorner kPortraitTable[16] = {
+    {0, {39, 40}},  {4, {423, 40}}, {8, {522, 148}},  {12, {230, 384}}, //
+    {1, {135, 41}}, {5, {522, 40}}, {9, {520, 269}},  {13, {327, 384}}, //
+    {2, {230, 40}}, {6, {39, 148}}, {10, {39, 384}},  {14, {423, 384}}, //
+    {3, {327, 41}}, {7, {40, 269}}, {11, {135, 384}}, {15, {520, 384}}, //
+};
+constexpr std::array<Point2i, 16> PortraitsByIndex() {
+    std::array<Point2i, 16> corners = {};
+    for (const PortraitCorner& entry : kPortraitTable) {
+        corners[std::size_t(entry.index)] = entry.corner;
+    }
+    return corners;
+}
+constexpr std::array<Point2i, 16> kPortraits = PortraitsByIndex();
 const char* const kClasses[8] = {"DRUID", "BLACKMAGE",   "WHITEMAGE", "VODOU",
                                  "BARD",  "NECROMANCER", "MENTALIST", "ELEMENTALIST"};
 

@@ -11,6 +11,8 @@
 #include "model/RhSceneMdl.h"
 #include "resources/TsRscFactory.h"
 
+#include <algorithm>
+
 namespace {
 
 using rh::mdl::BodyMdlGeom;
@@ -109,28 +111,86 @@ TEST_F(ModelFactoryTest, BodyAccessorsReadTheImageInPlaceAndStopAtTheCounts) {
     body->Release();
 }
 
-TEST_F(ModelFactoryTest, CameraControllersZeroAndOneSwapTheirWords) {
-    rh::mdl::CameraMdl record = {};
-    record.fov = 0.5f;
-    record.aspect = 1.5f;
-    record.nearPlane = 2.0f;
-    record.farPlane = 90.0f;
-    for (std::uint32_t slot = 0; slot < 8; ++slot) {
-        record.animUIDs[slot] = 100 + slot; // offset 32 + 4 x slot
+namespace {
+
+// An image whose 32-bit word at byte offset 4 x i holds inWord(i).
+template <typename Word>
+std::vector<std::uint8_t> WordImage(const std::uint32_t inBSize, Word (*inWord)(std::uint32_t)) {
+    std::vector<std::uint8_t> image;
+    for (std::uint32_t i = 0; i < inBSize / 4; ++i) {
+        const auto bytes = BytesOf(inWord(i));
+        image.insert(image.end(), bytes.begin(), bytes.end());
     }
-    ASSERT_TRUE(Prefetch(RhCameraMdl::kClassUID, UID("view.cam"), BytesOf(record)));
+    return image;
+}
+
+// The float stored at byte offset 4 x i of the images below.
+float FloatAt(const std::uint32_t inWord) {
+    return 0.5f + float(inWord);
+}
+
+} // namespace
+
+TEST_F(ModelFactoryTest, CameraAccessorsReadTheirOffsetsAndControllersZeroAndOneSwapTheirWords) {
+    // Floats up to offset 32, then animation UIDs 100 + word index.
+    std::vector<std::uint8_t> image = WordImage<float>(32, FloatAt);
+    const std::vector<std::uint8_t> anims =
+        WordImage<RscUID>(32, [](const std::uint32_t i) { return RscUID(100 + 8 + i); });
+    image.insert(image.end(), anims.begin(), anims.end());
+    ASSERT_TRUE(Prefetch(RhCameraMdl::kClassUID, UID("view.cam"), image));
     RhCameraMdl* const camera = RhFactory<RhCameraMdl>::getInstance(UID("view.cam"));
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->GetFov(), 0.5f);
-    EXPECT_EQ(camera->GetAspect(), 1.5f);
-    EXPECT_EQ(camera->GetNear(), 2.0f);
-    EXPECT_EQ(camera->GetFar(), 90.0f);
-    const RscUID expected[8] = {101, 100, 102, 103, 104, 105, 106, 107};
+    const struct {
+        const char* name;
+        float value;
+        std::uint32_t offset;
+    } fields[] = {
+        {"value 0", camera->GetValue0(), 0},
+        {"fov", camera->GetFov(), 4},
+        {"value 8", camera->GetValue8(), 8},
+        {"aspect", camera->GetAspect(), 12},
+        {"near", camera->GetNear(), 16},
+        {"far", camera->GetFar(), 20},
+        {"pair 24 [0]", camera->GetPair24()[0], 24},
+        {"pair 24 [1]", camera->GetPair24()[1], 28},
+    };
+    for (const auto& field : fields) {
+        EXPECT_EQ(field.value, FloatAt(field.offset / 4)) << field.name;
+    }
+    const std::uint32_t animOffsets[8] = {36, 32, 40, 44, 48, 52, 56, 60};
     for (std::uint32_t k = 0; k < 8; ++k) {
-        EXPECT_EQ(camera->GetAnimUID(k), expected[k]) << "controller " << k;
+        EXPECT_EQ(camera->GetAnimUID(k), 100 + animOffsets[k] / 4) << "controller " << k;
     }
     EXPECT_EQ(camera->GetAnimUID(8), 0u);
     camera->Release();
+}
+
+TEST_F(ModelFactoryTest, LightAccessorsReadTheirOffsets) {
+    std::vector<std::uint8_t> image = WordImage<float>(36, FloatAt);
+    const auto word0 = BytesOf(std::uint32_t(0xC0FFEE));
+    std::copy(word0.begin(), word0.end(), image.begin());
+    ASSERT_TRUE(Prefetch(RhLightMdl::kClassUID, UID("sun.lgt"), image));
+    RhLightMdl* const light = RhFactory<RhLightMdl>::getInstance(UID("sun.lgt"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetWord0(), 0xC0FFEEu);
+    const struct {
+        const char* name;
+        float value;
+        std::uint32_t offset;
+    } fields[] = {
+        {"red", light->GetColor()[0], 4},
+        {"green", light->GetColor()[1], 8},
+        {"blue", light->GetColor()[2], 12},
+        {"intensity", light->GetIntensity(), 16},
+        {"first pair [0]", light->GetFirstPair()[0], 20},
+        {"first pair [1]", light->GetFirstPair()[1], 24},
+        {"second pair [0]", light->GetSecondPair()[0], 28},
+        {"second pair [1]", light->GetSecondPair()[1], 32},
+    };
+    for (const auto& field : fields) {
+        EXPECT_EQ(field.value, FloatAt(field.offset / 4)) << field.name;
+    }
+    light->Release();
 }
 
 TEST_F(ModelFactoryTest, ImagesOfTheWrongSizeAreRefusedWithTheirUID) {

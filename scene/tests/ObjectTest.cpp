@@ -3,9 +3,21 @@
 
 #include "SceneFixture.h"
 
+#include "body/RhBody.h"
+#include "camera/RhPlayerCamera.h"
+#include "frame/RhDrawable.h"
+#include "geometry/RhGeometry.h"
+#include "light/RhPlayerLight.h"
+#include "load/RhLoad.h"
 #include "object/RhObject.h"
 #include "object/RhRef.h"
+#include "particle/RhParticle.h"
+#include "particle/RhParticleEmitterPoint.h"
+#include "particle/RhParticleSystem.h"
+#include "scene/RhScene.h"
 #include "testing/ReportCapture.h"
+#include "win32/MessageBox.h"
+#include "world/RhWorld.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +32,7 @@ bool gInitFails = false;
 class Counted final : public RhObject {
 public:
     static Counted* Create() { return Initialised(new Counted()); }
+    std::uint32_t Release() override { return ReleaseChecked(TS_CHECK(refCpt > 0)); }
 
     // Stands for an object whose last reference is already gone.
     void LoseCount() { refCpt = 0; }
@@ -35,6 +48,11 @@ protected:
         RhObject::Shut();
     }
     ~Counted() override { gLog.push_back("destroyed " + std::to_string(id)); }
+};
+
+// The count of any scene object, for releases that find none.
+struct RefCount : RhObject {
+    static std::uint32_t& Of(RhObject* const inObject) { return inObject->*(&RefCount::refCpt); }
 };
 
 class ObjectTest : public SceneTest {
@@ -160,4 +178,47 @@ TEST_F(ObjectTest, AReleaseWithoutAReferenceIsReportedAndChangesNothing) {
     object->RestoreCount();
     object->Release();
     EXPECT_EQ(gLog, (std::vector<std::string>{"shut 1", "destroyed 1"}));
+}
+
+TEST_F(ObjectTest, EachClassReportsAReleaseWithoutAReferenceUnderItsOwnNameAndIgnoresItAlone) {
+    // Bases come before the classes derived from them: a class that answered with its base's
+    // check would find that check ignored already.
+    const struct {
+        const char* name;
+        RhObject* (*create)();
+    } classes[] = {
+        {"RhFrame", [] { return static_cast<RhObject*>(RhFrame::Create()); }},
+        {"RhDrawable", [] { return static_cast<RhObject*>(RhDrawable::Create()); }},
+        {"RhBody", [] { return static_cast<RhObject*>(RhBody::Create()); }},
+        {"RhGeometry", [] { return static_cast<RhObject*>(RhGeometry::Create()); }},
+        {"RhScene", [] { return static_cast<RhObject*>(RhScene::Create()); }},
+        {"RhCamera", [] { return static_cast<RhObject*>(RhCamera::Create()); }},
+        {"RhPlayerCamera", [] { return static_cast<RhObject*>(RhPlayerCamera::Create()); }},
+        {"RhLight", [] { return static_cast<RhObject*>(RhLight::Create()); }},
+        {"RhPlayerLight", [] { return static_cast<RhObject*>(RhPlayerLight::Create()); }},
+        {"RhParticleSystem", [] { return static_cast<RhObject*>(RhParticleSystem::Create()); }},
+        {"RhParticle", [] { return static_cast<RhObject*>(RhParticle::Create()); }},
+        {"RhParticleEmitterPoint", [] { return static_cast<RhObject*>(RhParticleEmitterPoint::Create()); }},
+        {"RhWorld", [] { return static_cast<RhObject*>(RhWorld::Create()); }},
+        {"RhLoad", [] { return static_cast<RhObject*>(RhLoad::Create()); }},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        RhObject* const object = c.create();
+        ASSERT_NE(object, nullptr);
+        RefCount::Of(object) = 0;
+        tstest::ReportCapture capture;
+        capture.AnswerQuestionsWith(IDIGNORE);
+        EXPECT_EQ(object->Release(), 0u);
+        EXPECT_EQ(capture.Questions(), 1);
+        const std::string& output = capture.Output();
+        EXPECT_NE(output.find(std::string(c.name) + "::Release"), std::string::npos) << output;
+        EXPECT_NE(output.find(std::string(c.name) + ".cpp"), std::string::npos) << output;
+        EXPECT_NE(output.find("refCpt > 0"), std::string::npos) << output;
+        EXPECT_EQ(object->Release(), 0u);
+        EXPECT_EQ(capture.Questions(), 1) << "ignored from then on";
+        EXPECT_EQ(object->GetRefCount(), 0u) << "a release without a reference changes nothing";
+        RefCount::Of(object) = 1;
+        object->Release();
+    }
 }

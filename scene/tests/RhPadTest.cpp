@@ -105,6 +105,19 @@ TEST_F(RhPadTest, PadsClaimControllersInSlotOrderUntilNoneIsLeft) {
     EXPECT_EQ(third->GetCtrlNo(), 2);
 }
 
+TEST_F(RhPadTest, APadKeepsItsControllerUntilItsLastReference) {
+    Start(1);
+    RhPad* const pad = RhPad::Create();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetRefCount(), 1u);
+    EXPECT_EQ(pad->AddRef(), 2u);
+    EXPECT_EQ(pad->Release(), 1u);
+    EXPECT_EQ(pad->GetCtrlNo(), 2);
+    EXPECT_EQ(Create(), nullptr) << "the controller is still claimed";
+    EXPECT_EQ(pad->Release(), 0u);
+    ASSERT_NE(Create(), nullptr) << "the last release freed the controller";
+}
+
 TEST_F(RhPadTest, WithoutControllersThereIsNoPad) {
     Start(0);
     EXPECT_EQ(Create(), nullptr);

@@ -8,6 +8,7 @@
 
 #include "KR_Exception.h"
 #include "KR_TickManager.h"
+#include "kr_network/KR_NetStream.h"
 #include "kr_network/KR_NetworkManager.h"
 
 #include "body/RhBody.h"
@@ -82,6 +83,17 @@ void QD_AILayer::send_action(const std::uint8_t action) const {
     packet.action = action;
     packet.tick = get_packet_tick(Korrin::KR_TickManager::getSingleton()->get_local_tick());
     send_packet_to_all(packet);
+}
+
+void QD_AILayer::broadcast(const void* const data, const std::uint32_t length) const {
+    if (IsClient()) {
+        return;
+    }
+    Korrin::KR_NetStream stream;
+    stream.put_bytes(data, length);
+    for (Korrin::KR_Session* const session : KR_NetworkManager::getSingleton()->get_sessions()) {
+        stream.flush_to(*session);
+    }
 }
 
 void QD_AILayer::send_top_spell() const {

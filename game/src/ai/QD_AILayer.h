@@ -33,6 +33,8 @@ public:
 
     // Each sends to every session, except on a client.
     void send_action(std::uint8_t action) const;
+    // The bytes as they are.
+    void broadcast(const void* data, std::uint32_t length) const;
     // The avatar's newest invoked spell; nothing while it has none.
     void send_top_spell() const;
     void send_spell_removed(std::uint16_t index) const;

@@ -29,8 +29,8 @@ constexpr int kBackgroundStyle = 35;
 constexpr int kFirstPortraitStyle = 36;
 constexpr int kPortraitSize = 80;
 constexpr Point2i kPortraitPositions[QD_FORM_COUNT] = {
-    {39, 40},  {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {522, 148},
-    {40, 269}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
+    {39, 40},   {135, 41},  {230, 40}, {327, 41},  {423, 40},  {522, 40},  {39, 148},  {40, 269},
+    {522, 148}, {520, 269}, {39, 384}, {135, 384}, {230, 384}, {327, 384}, {423, 384}, {520, 384},
 };
 constexpr int kStartWidth = 86;
 constexpr int kStartHeight = 43;

@@ -26,6 +26,10 @@ void SetTRS(RhFrame* const ioFrame, const ts::math::Matrix& inMatrix) {
 
 } // namespace
 
+std::uint32_t RhBody::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhBody* RhBody::Create() {
     return Initialised(new RhBody());
 }

@@ -32,6 +32,7 @@ public:
     static constexpr std::uint32_t kMaxBones = 256;
 
     static RhBody* Create();
+    std::uint32_t Release() override;
     // Null for 0; a model not loaded yet is loaded synchronously.
     static RhBody* CreateFromUID(RscUID inUID);
     // The model's skeleton, animations and geometries, which must be loaded already. Geometry that

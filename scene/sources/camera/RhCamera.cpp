@@ -1,5 +1,6 @@
 #include "RhCamera.h"
 
+#include "core/TsCore_Assert.h"
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Math.h"
 #include "managers/TsDpyManager.h"
@@ -17,6 +18,10 @@ bool IsValidDepthRange(const float inNear, const float inFar) {
 }
 
 } // namespace
+
+std::uint32_t RhCamera::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhCamera* RhCamera::Create() {
     return Initialised(new RhCamera());

@@ -7,6 +7,7 @@
 class RhCamera : public RhFrame {
 public:
     static RhCamera* Create();
+    std::uint32_t Release() override;
 
     // Identity view; fov pi/4, aspect 1, near 1, far 500, geometry flag set; the projection.
     virtual void ResetParams();

@@ -1,9 +1,14 @@
 #include "RhPlayerCamera.h"
 
+#include "core/TsCore_Assert.h"
 #include "load/RhLoad.h"
 #include "model/RhCameraMdl.h"
 #include "model/RhFactory.h"
 #include "resources/TsAnim.h"
+
+std::uint32_t RhPlayerCamera::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhPlayerCamera* RhPlayerCamera::Create() {
     return Initialised(new RhPlayerCamera());

@@ -1,5 +1,11 @@
 #include "RhDrawable.h"
 
+#include "core/TsCore_Assert.h"
+
+std::uint32_t RhDrawable::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhDrawable* RhDrawable::Create() {
     return Initialised(new RhDrawable());
 }

@@ -12,6 +12,7 @@ class RhLight;
 class RhDrawable : public RhFrame {
 public:
     static RhDrawable* Create();
+    std::uint32_t Release() override;
 
     // The camera may be null; t is the absolute time.
     virtual bool Draw(RhCamera* inCamera, float inT);

@@ -30,6 +30,10 @@ const AnimCap::AnimDesc* SelectedClip(const AnimCap* const inCap, const TsAnim* 
 
 } // namespace
 
+std::uint32_t RhFrame::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhFrame* RhFrame::Create() {
     return Initialised(new RhFrame());
 }

@@ -16,6 +16,7 @@ class TsAnim;
 class RhFrame : public RhObject {
 public:
     static RhFrame* Create();
+    std::uint32_t Release() override;
 
     // Refuses (reported, false) a parent that is this frame or one of its descendants.
     virtual bool SetParent(RhFrame* inParent);

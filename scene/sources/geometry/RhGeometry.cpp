@@ -43,6 +43,10 @@ bool HasMultiplySubMesh(TsMesh* const inMesh) {
 
 } // namespace
 
+std::uint32_t RhGeometry::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhGeometry* RhGeometry::Create() {
     return Initialised(new RhGeometry());
 }

@@ -18,6 +18,7 @@ class TsShadowingShader;
 class RhGeometry : public RhDrawable {
 public:
     static RhGeometry* Create();
+    std::uint32_t Release() override;
     // Null for 0; a model not loaded yet is loaded synchronously.
     static RhGeometry* CreateFromUID(RscUID inUID);
     // Null without a model, its mesh or a shader for it. A mesh with a sub-mesh in the multiply

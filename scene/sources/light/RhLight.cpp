@@ -1,5 +1,11 @@
 #include "RhLight.h"
 
+#include "core/TsCore_Assert.h"
+
+std::uint32_t RhLight::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhLight* RhLight::Create() {
     return Initialised(new RhLight());
 }

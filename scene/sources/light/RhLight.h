@@ -9,6 +9,7 @@
 class RhLight : public RhFrame {
 public:
     static RhLight* Create();
+    std::uint32_t Release() override;
 
     // Updates the frame at t; a negative t leaves the light as it is.
     virtual void update(float inT);

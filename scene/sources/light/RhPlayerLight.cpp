@@ -1,5 +1,6 @@
 #include "RhPlayerLight.h"
 
+#include "core/TsCore_Assert.h"
 #include "load/RhLoad.h"
 #include "model/RhFactory.h"
 #include "model/RhLightMdl.h"
@@ -17,6 +18,10 @@ void SamplePair(const RhParamAnims<RhPlayerLight::kParamAnimCount>& inAnims, con
 }
 
 } // namespace
+
+std::uint32_t RhPlayerLight::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhPlayerLight* RhPlayerLight::Create() {
     return Initialised(new RhPlayerLight());

@@ -22,6 +22,7 @@ public:
     static constexpr std::uint32_t kSecondPairAnim = 3;
 
     static RhPlayerLight* Create();
+    std::uint32_t Release() override;
     // From the model of that UID, loaded synchronously when it is not loaded yet; null for 0 or
     // when the model cannot be had.
     static RhPlayerLight* CreateFromUID(RscUID inUID);

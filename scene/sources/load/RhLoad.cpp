@@ -1,6 +1,11 @@
 #include "RhLoad.h"
 
 #include "RhLoader.h"
+#include "core/TsCore_Assert.h"
+
+std::uint32_t RhLoad::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhLoad* RhLoad::Create() {
     return Initialised(new RhLoad());

@@ -8,6 +8,7 @@
 class RhLoad : public RhObject {
 public:
     static RhLoad* Create();
+    std::uint32_t Release() override;
 
     // Appends the UID to the pending queue; 0 is ignored.
     void Load(RscUID inUID);

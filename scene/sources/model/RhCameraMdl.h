@@ -17,6 +17,10 @@ public:
     RscClassUID GetClassUID() const override { return kClassUID; }
 
     float GetFov() const { return Record().fov; }
+    // The fields at offsets 0, 8 and 24, which the camera does not read.
+    float GetValue0() const { return Record().value0; }
+    float GetValue8() const { return Record().value8; }
+    const float* GetPair24() const { return Record().pair24; }
     float GetAspect() const { return Record().aspect; }
     float GetNear() const { return Record().nearPlane; }
     float GetFar() const { return Record().farPlane; }

@@ -11,13 +11,13 @@ inline constexpr RscClassUID kCameraMdlClassUID = 0xCF5D0DB4;
 inline constexpr std::uint32_t kCameraControllerCount = 8;
 
 struct CameraMdl {
-    float unread0;
-    float fov; // vertical, radians
-    float unread8;
+    float value0; // not read by the camera
+    float fov;    // vertical, radians
+    float value8; // not read by the camera
     float aspect;
     float nearPlane;
     float farPlane;
-    float unread24[2];
+    float pair24[2]; // not read by the camera
     // Controller 1 comes first, then controller 0 (the fov), then controllers 2 to 7.
     RscUID animUIDs[kCameraControllerCount];
 };

@@ -15,6 +15,8 @@ public:
 
     RscClassUID GetClassUID() const override { return kClassUID; }
 
+    // The word at offset 0, which the light does not read.
+    std::uint32_t GetWord0() const { return Record().word0; }
     // r, g, b.
     const float* GetColor() const { return Record().color; }
     float GetIntensity() const { return Record().intensity; }

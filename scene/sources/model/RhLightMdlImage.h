@@ -10,8 +10,8 @@ namespace rh::mdl {
 inline constexpr RscClassUID kLightMdlClassUID = 0xA85E7383;
 
 struct LightMdl {
-    std::uint32_t unread0;
-    float color[3]; // r, g, b
+    std::uint32_t word0; // not read by the light
+    float color[3];      // r, g, b
     float intensity;
     float firstPair[2];
     float secondPair[2];

@@ -1,11 +1,9 @@
 #include "RhObject.h"
 
-#include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
 
-std::uint32_t RhObject::Release() {
-    TS_ASSERT(refCpt > 0);
-    if (refCpt == 0) {
+std::uint32_t RhObject::ReleaseChecked(const bool inHasReference) {
+    if (!inHasReference) {
         return 0;
     }
     if (refCpt == 1) {

@@ -13,9 +13,9 @@ public:
     TsInterface* GetInstance() override { return this; }
     std::uint32_t AddRef() override { return ++refCpt; }
     std::uint32_t GetRefCount() const override { return refCpt; }
-    // At the last reference: Shut, then destruction. A release without a reference is reported
-    // and does nothing more.
-    std::uint32_t Release() override;
+    // Every concrete class has its own, so that a release without a reference is reported under
+    // the class's name and answered for that class alone; each ends in ReleaseChecked.
+    std::uint32_t Release() override = 0;
 
     // A failed allocation gives null, so a create function never constructs into nothing.
     static void* operator new(std::size_t inBSize) noexcept;
@@ -31,6 +31,10 @@ protected:
     virtual bool Init();
     // Every override releases what its class holds, then calls its base.
     virtual void Shut() {}
+
+    // The common end of every Release, after the class's own check that refCpt > 0: at the last
+    // reference Shut, then destruction; without a reference nothing more.
+    std::uint32_t ReleaseChecked(bool inHasReference);
 
     // The common end of every create function: the object after a successful Init; null for no
     // object, or after destroying one whose Init failed (without Shut).

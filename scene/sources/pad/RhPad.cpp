@@ -3,8 +3,6 @@
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Ctrl.h"
 
-#include <new>
-
 namespace {
 
 constexpr int kPadInputs = 24;
@@ -54,7 +52,7 @@ float Direction(const std::uint32_t inButtons, const int inPositive, const int i
 RhPad* RhPad::Create() {
     for (int slot = 0; slot < ts::ctrl::GetMaxDevices(); ++slot) {
         if (IsFreeJoystick(slot)) {
-            RhPad* const pad = new (std::nothrow) RhPad;
+            RhPad* const pad = Initialised(new RhPad());
             if (pad != nullptr) {
                 pad->Attach(slot);
             }
@@ -64,9 +62,24 @@ RhPad* RhPad::Create() {
     return nullptr;
 }
 
-void RhPad::Release() {
+std::uint32_t RhPad::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
+bool RhPad::Init() {
+    if (!RhObject::Init()) {
+        return false;
+    }
+    buttons = 0;
+    pressed = 0;
+    released = 0;
+    m_ctrlno = -1;
+    return true;
+}
+
+void RhPad::Shut() {
     Invalidate();
-    delete this;
+    RhObject::Shut();
 }
 
 void RhPad::Attach(const int inSlot) {

@@ -4,6 +4,8 @@
 // every pad once per frame. A pad whose controller disappears, or whose slot holds another kind of
 // device after input was reopened, is detached for good and reads zeros.
 
+#include "object/RhObject.h"
+
 #include <cstdint>
 
 namespace rh::pad {
@@ -15,12 +17,12 @@ struct RhStick {
     float y;
 };
 
-class RhPad {
+class RhPad : public RhObject {
 public:
-    // Claims the first free controller; null when none is free.
+    // Claims the first free controller; null when none is free. The last Release frees the
+    // controller for another pad.
     static RhPad* Create();
-    // Frees the controller for another pad and destroys this one.
-    void Release();
+    std::uint32_t Release() override;
 
     void Update();
 
@@ -46,12 +48,15 @@ public:
     // The controller's device slot; -1 when detached.
     int GetCtrlNo() const { return m_ctrlno; }
 
-private:
+protected:
     RhPad() = default;
-    ~RhPad() = default;
-    RhPad(const RhPad&) = delete;
-    RhPad& operator=(const RhPad&) = delete;
+    ~RhPad() override = default;
 
+    // No device, all masks clear.
+    bool Init() override;
+    void Shut() override;
+
+private:
     void Attach(int inSlot);
     // Leaves the pad list and frees the claimed slot; nothing when detached.
     void Invalidate();

@@ -23,6 +23,10 @@ constexpr std::uint32_t kShaderFlagsOff = 0x22;
 
 } // namespace
 
+std::uint32_t RhParticle::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhParticle* RhParticle::Create() {
     return Initialised(new RhParticle());
 }

@@ -18,6 +18,7 @@ public:
     static constexpr float kHalfSize = 0.05f;
 
     static RhParticle* Create();
+    std::uint32_t Release() override;
 
     // The same system changes nothing; a null one leaves the drawable without system.
     virtual void setSystem(RhParticleSystem* inSystem, std::uint32_t inGroup);

@@ -1,10 +1,15 @@
 #include "RhParticleEmitterPoint.h"
 
 #include "RhParticleSystem.h"
+#include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "core/TsLibC_Random.h"
 
 #include <cmath>
+
+std::uint32_t RhParticleEmitterPoint::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhParticleEmitterPoint* RhParticleEmitterPoint::Create() {
     return Initialised(new RhParticleEmitterPoint());

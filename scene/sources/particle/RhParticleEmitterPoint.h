@@ -9,6 +9,7 @@ struct RhParticleRecord;
 class RhParticleEmitterPoint : public RhParticleEmitter {
 public:
     static RhParticleEmitterPoint* Create();
+    std::uint32_t Release() override;
 
     void Emit(RhParticleSystem* inSystem, std::uint32_t inGroup, float inDt) override;
 

@@ -14,6 +14,10 @@ RhParticleRecord DefaultRecord() {
 
 } // namespace
 
+std::uint32_t RhParticleSystem::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhParticleSystem* RhParticleSystem::Create() {
     return Initialised(new RhParticleSystem());
 }

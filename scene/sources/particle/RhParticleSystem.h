@@ -25,6 +25,7 @@ public:
     };
 
     static RhParticleSystem* Create();
+    std::uint32_t Release() override;
 
     // Removes every group and makes a pool of n free records. A size above kMaxCapacity is
     // reported and refused.

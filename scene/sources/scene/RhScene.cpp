@@ -75,6 +75,10 @@ void CopyTransform(const rh::mdl::SceneMdlEntry& inEntry, RhFrame* const ioFrame
 
 } // namespace
 
+std::uint32_t RhScene::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
+
 RhScene* RhScene::Create() {
     return Initialised(new RhScene());
 }

@@ -14,6 +14,7 @@ class RhSceneMdl;
 class RhScene : public RhDrawable {
 public:
     static RhScene* Create();
+    std::uint32_t Release() override;
     // Null for 0; a model not loaded yet is loaded synchronously.
     static RhScene* CreateFromUID(RscUID inUID);
     // Every entry becomes a node, in entry order: geometry, a player camera or light from its

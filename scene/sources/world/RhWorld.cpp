@@ -1,6 +1,7 @@
 #include "RhWorld.h"
 
 #include "camera/RhCamera.h"
+#include "core/TsCore_Assert.h"
 #include "objects/TsFrameFx.h"
 #include "scene/RhScene.h"
 
@@ -15,6 +16,10 @@ std::uint32_t EffectBit(const int inEffect) {
 }
 
 } // namespace
+
+std::uint32_t RhWorld::Release() {
+    return ReleaseChecked(TS_CHECK(refCpt > 0));
+}
 
 RhWorld* RhWorld::Create() {
     return Initialised(new RhWorld());

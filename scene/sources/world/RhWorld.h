@@ -15,6 +15,7 @@ class TsFrameFx;
 class RhWorld : public RhObject {
 public:
     static RhWorld* Create();
+    std::uint32_t Release() override;
 
     // The current scene changes nothing; otherwise the old one is cleared, then released. Always
     // true.

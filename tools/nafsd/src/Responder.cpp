@@ -1,12 +1,12 @@
 #include "Responder.h"
 
+#include "RegularFile.h"
 #include "ShareTable.h"
 #include "wire/TskNafs_Wire.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -22,16 +22,6 @@ std::string Hex(const std::uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-// The size of a plain file, or false.
-bool RegularFileSize(const fs::path& path, std::uint64_t& out) {
-    std::error_code failure;
-    if (!fs::is_regular_file(path, failure)) {
-        return false;
-    }
-    out = fs::file_size(path, failure);
-    return !failure;
 }
 
 } // namespace
@@ -60,15 +50,15 @@ std::string Responder::Answer(const Request& request, std::string& reason) const
     if (!mShares.Resolve(request.share, request.path, file, reason)) {
         return Fail(reason);
     }
-    std::uint64_t size = 0;
-    std::error_code failure;
     switch (request.verb) {
-    case Verb::FILE_SIZE:
-        if (!RegularFileSize(file, size) || size > 0xFFFFFFFFu) {
+    case Verb::FILE_SIZE: {
+        const RegularFile sized(file, RegularFile::Access::READ);
+        if (!sized.IsOpen() || sized.Size() > 0xFFFFFFFFu) {
             reason = "no such file, or one of 4 GB or more";
             return Fail(reason);
         }
-        return Done(Hex(size));
+        return Done(Hex(sized.Size()));
+    }
     case Verb::READ_FILE:
         return Read(request, file, reason);
     case Verb::WRITE_FILE:
@@ -76,13 +66,8 @@ std::string Responder::Answer(const Request& request, std::string& reason) const
     case Verb::REMOVE_FILE:
         return Remove(request, file, reason);
     case Verb::CREATE_FILE:
-        // Only a regular file or nothing: opening a FIFO to write would wait for a reader.
-        if (fs::exists(file, failure) && !fs::is_regular_file(file, failure)) {
-            reason = "not a regular file";
-            return Fail(reason);
-        }
-        if (!std::ofstream(file, std::ios::binary | std::ios::trunc)) {
-            reason = "cannot create the file";
+        if (!RegularFile(file, RegularFile::Access::CREATE).IsOpen()) {
+            reason = "cannot create the file, or not a regular file";
             return Fail(reason);
         }
         return Done("");
@@ -93,22 +78,18 @@ std::string Responder::Answer(const Request& request, std::string& reason) const
 }
 
 std::string Responder::Read(const Request& request, const fs::path& file, std::string& reason) const {
-    std::uint64_t size = 0;
-    if (!RegularFileSize(file, size)) {
+    const RegularFile in(file, RegularFile::Access::READ);
+    if (!in.IsOpen()) {
         reason = "no such file";
         return Fail(reason);
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = "no such file";
-        return Fail(reason);
-    }
+    const std::uint64_t size = in.Size();
     const std::size_t charsPerByte = request.binary ? 1 : 2;
     const std::uint64_t fits = (mCapacity - 1 - kPayloadOffset - kCountLength) / charsPerByte;
     const std::uint64_t held = request.offset < size ? size - request.offset : 0;
     const std::uint64_t count = std::min({static_cast<std::uint64_t>(request.size), held, fits});
     std::string bytes(count, '\0');
-    if (count > 0 && !in.seekg(static_cast<std::streamoff>(request.offset)).read(bytes.data(), count)) {
+    if (!in.ReadAt(request.offset, bytes.data(), count)) {
         reason = "read failed";
         return Fail(reason);
     }
@@ -144,14 +125,12 @@ std::string Responder::Remove(const Request& request, const fs::path& file, std:
 
 // Into an existing file, from its start up to its end: a write never leaves a hole.
 std::string Responder::Write(const Request& request, const fs::path& file, std::string& reason) const {
-    std::uint64_t size = 0;
-    if (!RegularFileSize(file, size) || request.offset > size) {
+    const RegularFile out(file, RegularFile::Access::WRITE);
+    if (!out.IsOpen() || request.offset > out.Size()) {
         reason = "no such file, or an offset past its end";
         return Fail(reason);
     }
-    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out || !out.seekp(static_cast<std::streamoff>(request.offset)) ||
-        !out.write(request.data.data(), static_cast<std::streamsize>(request.data.size())) || !out.flush()) {
+    if (!out.WriteAt(request.offset, request.data.data(), request.data.size())) {
         reason = "write failed";
         return Fail(reason);
     }

@@ -103,7 +103,7 @@ void Server::Step(const int timeoutMs) {
             Receive(session);
         }
     }
-    EndIdleSessions();
+    EndSlowSessions();
     mSessions.erase(std::remove_if(mSessions.begin(), mSessions.end(),
                                    [](const Session& session) { return session.socket == winsock::INVALID_SOCKET; }),
                     mSessions.end());
@@ -114,11 +114,16 @@ void Server::Step(const int timeoutMs) {
     }
 }
 
-void Server::EndIdleSessions() {
+void Server::EndSlowSessions() {
     const auto now = std::chrono::steady_clock::now();
     for (Session& session : mSessions) {
-        if (session.socket != winsock::INVALID_SOCKET && now - session.lastActivity > mIdleTimeout) {
+        if (session.socket == winsock::INVALID_SOCKET) {
+            continue;
+        }
+        if (now - session.lastActivity > mIdleTimeout) {
             EndSession(session, "idle for too long");
+        } else if (session.commandStart && now - *session.commandStart > mIdleTimeout) {
+            EndSession(session, "command not done in time");
         }
     }
 }
@@ -134,7 +139,7 @@ void Server::Accept(const winsock::SOCKET listener) {
         winsock::closesocket(socket);
         return;
     }
-    mSessions.push_back({socket, peer, {}, {}, 0, false, std::chrono::steady_clock::now()});
+    mSessions.push_back({socket, peer, {}, {}, 0, false, std::chrono::steady_clock::now(), std::nullopt});
 }
 
 void Server::Receive(Session& session) {
@@ -157,6 +162,9 @@ void Server::Receive(Session& session) {
     }
     session.input.append(bytes, static_cast<std::size_t>(count));
     session.lastActivity = std::chrono::steady_clock::now();
+    if (!session.commandStart) {
+        session.commandStart = session.lastActivity;
+    }
     Serve(session);
 }
 
@@ -216,6 +224,11 @@ void Server::Send(Session& session) {
     }
     session.output.clear();
     session.sent = 0;
+    // The next command, when it is in already, has its own time from now.
+    session.commandStart.reset();
+    if (!session.input.empty()) {
+        session.commandStart = std::chrono::steady_clock::now();
+    }
     if (session.closing) {
         EndSession(session, nullptr);
     }

@@ -3,13 +3,15 @@
 // (up to ';') at a time, answer it and read the next. Everything is non-blocking around one
 // select, so a slow or silent client holds up nobody else. A command longer than the capacity or
 // one that does not parse ends its session, with the reason logged, and so does a session that
-// moves no byte for the idle time-out (a silent client, or one that stops halfway through a
-// command or a reply), so idle sessions cannot hold every place.
+// moves no byte for the time-out (a silent client) or whose command is not in and answered within
+// the time-out from its first byte (a client that stops halfway through a command or a reply, or
+// trickles it byte by byte), so slow sessions cannot hold every place.
 
 #include "winsock/Types.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ private:
         // Ends once its last reply is out.
         bool closing;
         std::chrono::steady_clock::time_point lastActivity;
+        // The first byte of the command being read or answered; none between commands.
+        std::optional<std::chrono::steady_clock::time_point> commandStart;
     };
 
     void Accept(winsock::SOCKET listener);
@@ -51,7 +55,7 @@ private:
     bool AnswerOne(Session& session);
     void Send(Session& session);
     void EndSession(Session& session, const char* reason);
-    void EndIdleSessions();
+    void EndSlowSessions();
 
     const Responder& mResponder;
     std::vector<winsock::SOCKET> mListeners;

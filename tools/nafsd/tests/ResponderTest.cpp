@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -172,4 +177,53 @@ TEST_F(ResponderTest, AFifoIsRefusedWithoutOpeningIt) {
     }
     alarm(0);
     EXPECT_EQ(fs::status(mFolder.Path("pipe")).type(), fs::file_type::fifo);
+}
+
+// The file is swapped with a FIFO over and over while reads and creates run on another thread: an
+// open that finds the FIFO, after a look that found the file, must not wait for a peer of the
+// FIFO. A stuck thread is freed at the end by opening the FIFO from this side.
+TEST_F(ResponderTest, AFileSwappedForAFifoAfterTheLookDoesNotBlock) {
+    WriteDisk("data", "bytes");
+    ASSERT_EQ(mkfifo(mFolder.Path("other").c_str(), 0666), 0);
+    nafsd::Request read = On(nafsd::Verb::READ_FILE, "data");
+    read.size = 4;
+    const nafsd::Request create = On(nafsd::Verb::CREATE_FILE, "data");
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::thread server([&] {
+        while (!stop) {
+            Answer(read);
+            Answer(create);
+            ++answered;
+        }
+        finished = true;
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    auto lastProgress = Clock::now();
+    int seen = 0;
+    bool swapped = false;
+    bool stuck = false;
+    while (Clock::now() < end && !stuck) {
+        ASSERT_EQ(
+            renameat2(AT_FDCWD, mFolder.Path("data").c_str(), AT_FDCWD, mFolder.Path("other").c_str(), RENAME_EXCHANGE),
+            0);
+        swapped = !swapped;
+        if (answered != seen) {
+            seen = answered;
+            lastProgress = Clock::now();
+        }
+        stuck = Clock::now() - lastProgress > std::chrono::milliseconds(500);
+    }
+    stop = true;
+    const std::string fifo = mFolder.Path(swapped ? "data" : "other");
+    while (!finished) {
+        const int peer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        close(peer);
+    }
+    server.join();
+    EXPECT_FALSE(stuck) << "an open waited on the FIFO";
+    EXPECT_GT(seen, 0);
 }

@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -68,6 +70,13 @@ protected:
         return "";
     }
 
+    // True once the server has ended the client's session.
+    static bool Ended(const int client) {
+        char byte;
+        const ssize_t got = recv(client, &byte, 1, MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
     tstest::TempFolder mFolder;
     nafsd::ShareTable mShares;
     nafsd::Responder mResponder{mShares, 1024};
@@ -100,5 +109,31 @@ TEST_F(ServerTest, IdleSessionsCannotLockOthersOut) {
     }
     const int next = Connect();
     ASSERT_EQ(send(next, "capacity;", 9, 0), 9);
+    EXPECT_EQ(Await(next, kIdle * 10), "0x0010 done0x400");
+}
+
+// Each client sends one byte of a command that never ends, well inside the idle time-out every
+// time: the command's time runs from its first byte, so every place comes free again.
+TEST_F(ServerTest, CommandsTricklingInByteByByteCannotLockOthersOut) {
+    for (int i = 0; i < kMaxSessions; ++i) {
+        Connect();
+    }
+    const auto end = std::chrono::steady_clock::now() + kIdle * 4;
+    std::vector<bool> ended(kMaxSessions, false);
+    while (std::chrono::steady_clock::now() < end && std::count(ended.begin(), ended.end(), false) > 0) {
+        for (int i = 0; i < kMaxSessions; ++i) {
+            ended[i] = ended[i] || Ended(mClients[i]);
+            if (!ended[i]) {
+                send(mClients[i], "x", 1, MSG_NOSIGNAL);
+            }
+        }
+        for (const auto pause = std::chrono::steady_clock::now() + kIdle / 4;
+             std::chrono::steady_clock::now() < pause;) {
+            mServer.Step(20);
+        }
+    }
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), false), 0) << "sessions still open";
+    const int next = Connect();
+    ASSERT_EQ(send(next, "capacity;", 9, MSG_NOSIGNAL), 9);
     EXPECT_EQ(Await(next, kIdle * 10), "0x0010 done0x400");
 }
