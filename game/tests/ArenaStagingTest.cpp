@@ -25,6 +25,7 @@
 #include "managers/TsDpyManager.h"
 #include "model/RhGeometryMdl.h"
 #include "object/RhRef.h"
+#include "scene/RhScene.h"
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
@@ -158,8 +159,11 @@ TEST_F(ArenaStagingTest, AnArenaLoadsAgainAfterItsUnload) {
     EXPECT_TRUE(scene.unload());
     Stage(3);
     EXPECT_NE(scene.get_body(3), nullptr);
-    // A new body in a place replaces the old one.
+    // A new body in a place replaces the old one, in the scene too, and the scene draws.
+    const std::size_t drawn = scene.get_arena_scene()->drawables.size();
     EXPECT_TRUE(scene.create_avatar_body(*mWorld.get(), 3, 0));
+    EXPECT_EQ(scene.get_arena_scene()->drawables.size(), drawn);
+    Render(0.5f);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 6, 0)) << "controller 6 has no place";
     EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 0, QD_FORM_COUNT));

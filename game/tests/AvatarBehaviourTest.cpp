@@ -8,11 +8,14 @@
 #include "spell/QD_SpellDescription.h"
 
 #include "KR_Exception.h"
+#include "kr_network/KR_Session.h"
 
 #include "core/TsCore_Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -316,4 +319,43 @@ TEST_F(AvatarBehaviourTest, AnAvatarTurnsItsBodyToFaceItsTarget) {
     EXPECT_EQ(body.rotation.y, before.y);
     EXPECT_EQ(body.rotation.w, before.w);
     EXPECT_FALSE(std::isnan(body.rotation.w));
+}
+
+TEST_F(RegeneratingAvatarTest, APulseThatKillsIsADeathLikeAHitsAndTheKillerMovesOn) {
+    QD_Avatar& victim = Add(0, 0);
+    QD_Avatar& killer = Add(1, 1);
+    QD_Avatar& third = Add(2, 2);
+    QD_Avatar& fourth = Add(3, 3);
+    Face(victim, killer);
+    Face(third, fourth);
+    Frame();
+    Korrin::KR_Session& client = *Korrin::KR_NetworkManager::getSingleton()->create_new_session(-1);
+    victim.set_mana(0);
+    victim.add_invoked_spell(match_data::kAttack);
+
+    const auto curse = Bolt(killer, victim, QD_SPELL_CURSE, 150);
+    Send(KR_MSG_PROJECTILE_PULSE, *curse);
+    Frame();
+    Frame();
+    EXPECT_EQ(victim.get_life(), 0);
+    EXPECT_EQ(victim.GetState(), QD_STATE_DEAD);
+    EXPECT_EQ(layers.find_layer(victim)->GetState(), QD_STATE_DEAD);
+    EXPECT_EQ(killer.get_target(), &third) << "the killer's next opponent by player index";
+
+    const std::vector<std::uint8_t> sent(client.get_wdata(), client.get_wdata() + client.get_wdata_size());
+    const auto holds = [&sent](const std::vector<std::uint8_t>& bytes) {
+        return std::ranges::search(sent, bytes).begin() != sent.end();
+    };
+    const auto lo = [](const QD_Avatar& avatar) { return std::uint8_t(avatar.get_net_id() & 0xFF); };
+    const auto hi = [](const QD_Avatar& avatar) { return std::uint8_t(avatar.get_net_id() >> 8); };
+    EXPECT_TRUE(holds({0x28, 0, lo(victim), hi(victim), QD_STATE_HIT})) << "the hit, then the death";
+    EXPECT_TRUE(holds({0x28, 0, lo(victim), hi(victim), QD_STATE_DEAD}));
+    EXPECT_TRUE(holds({0x34, 0, lo(killer), hi(killer), lo(third), hi(third)}));
+
+    // Dead: no mana comes back and nothing is cast.
+    Run(3.0f);
+    EXPECT_EQ(victim.get_mana(), 0);
+    EXPECT_EQ(victim.get_invoked_spells().size(), 1u);
+    EXPECT_EQ(victim.GetState(), QD_STATE_DEAD);
+    Korrin::KR_NetworkManager::getSingleton()->destroy_session(&client);
 }

@@ -5,6 +5,7 @@
 #include "AvatarMatchFixture.h"
 #include "MatchData.h"
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -24,6 +25,22 @@ protected:
         Stand(*a, *b, 12.0f);
     }
 
+    // The messages of each projectile created so far, by type, one list a creation.
+    std::vector<std::vector<std::uint32_t>> Launches() const {
+        std::vector<std::vector<std::uint32_t>> launches;
+        std::map<const QD_Projectile*, std::size_t> current;
+        for (const ProjectileMessages::Delivered& message : mMessages.delivered) {
+            if (message.type == KR_MSG_PROJECTILE_CREATED) {
+                current[message.projectile] = launches.size();
+                launches.emplace_back();
+            }
+            if (const auto found = current.find(message.projectile); found != current.end()) {
+                launches[found->second].push_back(message.type);
+            }
+        }
+        return launches;
+    }
+
     QD_Avatar* a = nullptr;
     QD_Avatar* b = nullptr;
 };
@@ -35,14 +52,9 @@ TEST_F(AvatarMatchTest, TwoAvatarsDuelToTheDeath) {
     for (int cast = 0; cast < 4; ++cast) {
         a->add_invoked_spell(match_data::kAttack);
     }
-    std::vector<const QD_Projectile*> projectiles;
     std::vector<std::int16_t> seen;
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (a->get_own_projectile() != nullptr &&
-                (projectiles.empty() || projectiles.back() != a->get_own_projectile())) {
-                projectiles.push_back(a->get_own_projectile());
-            }
             if (seen.empty() || seen.back() != b->get_life()) {
                 seen.push_back(b->get_life());
             }
@@ -53,9 +65,10 @@ TEST_F(AvatarMatchTest, TwoAvatarsDuelToTheDeath) {
     Frame();
     EXPECT_EQ(b->GetState(), QD_STATE_DEAD);
     EXPECT_EQ(layers.find_layer(*b)->GetState(), QD_STATE_DEAD);
-    ASSERT_EQ(projectiles.size(), 4u);
-    for (const QD_Projectile* const projectile : projectiles) {
-        const std::vector<std::uint32_t> types = TypesOf(projectile);
+    // A new projectile may take the address of the last one: each creation starts a launch of its own.
+    const std::vector<std::vector<std::uint32_t>> launches = Launches();
+    ASSERT_EQ(launches.size(), 4u);
+    for (const std::vector<std::uint32_t>& types : launches) {
         ASSERT_GE(types.size(), 3u);
         EXPECT_EQ(std::vector<std::uint32_t>(types.begin(), types.begin() + 3),
                   (std::vector<std::uint32_t>{KR_MSG_PROJECTILE_CREATED, KR_MSG_PROJECTILE_LAUNCHED,

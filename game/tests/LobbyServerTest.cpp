@@ -333,3 +333,35 @@ TEST_F(LobbyServerTest, EachStartFillsTheFreeSlotsAndTheMenuOpensTheNextLobby) {
         }
     }
 }
+
+TEST_F(LobbyServerTest, AFloodOfChoicesLogsOneLineASecondWithTheCountHeldBack) {
+    cursors.exists = false;
+    OpenLobby();
+    RawPeer& client = Join();
+    const std::uint16_t id = IdOf(1);
+    const auto lines = [this] {
+        std::size_t count = 0;
+        const std::string& out = capture.Output();
+        for (std::size_t at = out.find("selected character"); at != std::string::npos;
+             at = out.find("selected character", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    capture.Clear();
+    Bytes flood;
+    for (int i = 0; i < 200; ++i) {
+        flood = flood + ChoiceBytes(id, static_cast<std::uint8_t>(i % 8), 0);
+    }
+    client.send(flood);
+    ASSERT_TRUE(FramesUntil([&] { return client.received().size() >= flood.size(); }));
+    EXPECT_EQ(lines(), 1u) << capture.Output();
+    EXPECT_EQ(Avatars().get_avatar(id)->get_class(), 7) << "every choice still counts";
+
+    Frame(1.0f);
+    client.send(ChoiceBytes(id, 2, 1));
+    ASSERT_TRUE(FramesUntil([&] { return Avatars().get_avatar(id)->get_class() == 2; }));
+    EXPECT_EQ(lines(), 2u);
+    EXPECT_NE(capture.Output().find("(199 more like it held back)"), std::string::npos) << capture.Output();
+    BackToMenu();
+}

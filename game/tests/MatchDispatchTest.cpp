@@ -13,6 +13,7 @@
 #include "kr_network/KR_Session.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,23 +55,15 @@ Bytes AiAction(const std::uint16_t netid, const std::uint8_t action, const std::
 
 class MatchDispatchTest : public AvatarFixture {
 protected:
-    void TearDown() override {
-        for (KR_Session* const session : network->get_sessions()) {
-            delete static_cast<QD_SessionAvatars*>(session->get_session_data());
-            session->set_session_data(nullptr);
-        }
-        AvatarFixture::TearDown();
-    }
-
     // A session without a socket, of a client playing the avatars given (none for the server's).
     KR_Session& Peer(const std::vector<QD_Avatar*>& played = {}) {
         KR_Session& session = *network->create_new_session(-1);
         if (!played.empty()) {
-            auto* const list = new QD_SessionAvatars;
+            auto list = std::make_unique<QD_SessionAvatars>();
             for (QD_Avatar* const avatar : played) {
                 list->add(avatar);
             }
-            session.set_session_data(list);
+            session.set_session_data(std::move(list));
         }
         return session;
     }
@@ -273,7 +266,7 @@ TEST_F(MatchDispatchTest, AClientSpeaksOnlyForItsOwnAvatars) {
 
 TEST_F(MatchDispatchTest, UnknownPacketsEndTheSessionAndTheNextCallHandsItsPlayersToTheComputer) {
     host.starts = 1;
-    for (const std::uint16_t id : {0x24, 0x26, 0x2a, 0x2f, 0x20}) {
+    for (const std::uint16_t id : {0x2a, 0x2f, 0x38}) {
         SCOPED_TRACE(id);
         QD_Avatar& player = Add(3);
         player.set_team(1);
@@ -370,4 +363,68 @@ TEST_F(MatchDispatchTest, WhatAServerSentBeforeItClosedIsAppliedBeforeItsSession
     EXPECT_EQ(avatar.get_life(), 60);
     EXPECT_EQ(host.results, std::vector<bool>{true});
     EXPECT_EQ(network->get_number_of_players(), 0u);
+}
+
+TEST_F(MatchDispatchTest, APacketLeftHalfSentEndsItsSessionAfterTenSeconds) {
+    host.starts = 1;
+    QD_Avatar& player = Add(1);
+    KR_Session& slow = Peer({&player});
+    KR_Session& other = Peer();
+    const Bytes request = Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = player.get_net_id(), .spell = 3});
+    Receive(slow, Bytes(request.begin(), request.begin() + 4));
+    // The first call to see it starts the wait: ten calls a second apart have waited nine seconds.
+    for (int second = 0; second < 10; ++second) {
+        Frame(1000);
+        Dispatch();
+    }
+    EXPECT_FALSE(slow.is_eof());
+    Frame(1000);
+    EXPECT_NE(Dispatch().find("socket #-1: packet incomplete for 10 seconds"), std::string::npos);
+    EXPECT_TRUE(slow.is_eof());
+    Dispatch();
+    EXPECT_EQ(player.get_controller_id(), QD_CONTROLLER_COMPUTER);
+    ASSERT_EQ(network->get_number_of_players(), 1u);
+    EXPECT_EQ(network->first(), &other);
+}
+
+TEST_F(MatchDispatchTest, APlayerWhoNeverReportsReadyIsHandedToTheComputerAfterThirtySeconds) {
+    Add(0).set_ready(true);
+    QD_Avatar& ready = Add(1);
+    QD_Avatar& silent = Add(2);
+    KR_Session& reports = Peer({&ready});
+    Peer({&silent});
+    Receive(reports, Wire({.id = QD_PACKET_READY}));
+    for (int second = 0; second < 29; ++second) {
+        Dispatch();
+        Frame(1000);
+    }
+    Dispatch();
+    EXPECT_EQ(host.starts, 0) << "twenty-nine seconds";
+    Frame(1000);
+    Frame(1000);
+    EXPECT_NE(Dispatch().find("socket #-1: no ready report for 30 seconds"), std::string::npos);
+    Dispatch();
+    EXPECT_EQ(silent.get_controller_id(), QD_CONTROLLER_COMPUTER);
+    EXPECT_EQ(ready.get_controller_id(), 1u);
+    EXPECT_EQ(host.starts, 1);
+    ASSERT_EQ(network->get_number_of_players(), 1u);
+    EXPECT_EQ(Queued(reports).size(), 8u) << "the one who reported is told to start";
+}
+
+TEST_F(MatchDispatchTest, AFullReceiveQueueIsReadWholeInOneCall) {
+    host.starts = 1;
+    QD_Avatar& player = Add(1);
+    KR_Session& flooding = Peer({&player});
+    const Bytes cursor = Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 1, .x = 5, .y = 6});
+    const std::uint32_t whole = KR_Session::RDATA_MAX / std::uint32_t(cursor.size());
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        Receive(flooding, cursor);
+    }
+    const std::uint32_t partial = KR_Session::RDATA_MAX - whole * std::uint32_t(cursor.size());
+    Receive(flooding, Bytes(cursor.begin(), cursor.begin() + partial));
+    ASSERT_EQ(flooding.get_rdata_space(), 0);
+
+    Dispatch();
+    EXPECT_EQ(flooding.get_rfifo_rest(), partial) << "a peer that outruns the budget is caught up with";
+    EXPECT_FALSE(flooding.is_eof());
 }

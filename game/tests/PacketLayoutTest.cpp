@@ -31,7 +31,7 @@ const std::vector<WireCase>& WireCases() {
         {{.id = QD_PACKET_AVATAR_LIST, .avatars = AVATARS}, {0x20, 0, 2, 0, 5, 0, 3, 1, 2, 0, 0x34, 0x12, 7, 0, 4, 3}},
         {{.id = QD_PACKET_SERVER_FULL}, {0x21, 0}},
         {{.id = QD_PACKET_CHARACTER_CHOICE, .netid = 0x0A0B, .avatarClass = 6, .sex = 1}, {0x22, 0, 0x0B, 0x0A, 6, 1}},
-        {{.id = QD_PACKET_CURSOR_POSITION, .cursor = 3, .x = 639, .y = 0x01E0}, {0x23, 0, 3, 0x7F, 0x02, 0xE0, 0x01}},
+        {{.id = QD_PACKET_CURSOR_POSITION, .cursor = 3, .x = 639, .y = 0x01DF}, {0x23, 0, 3, 0x7F, 0x02, 0xDF, 0x01}},
         {{.id = QD_PACKET_CONTROLLER, .controller = 2}, {0x24, 0, 2}},
         {{.id = QD_PACKET_AVATARS_REMOVED, .removed = REMOVED}, {0x25, 0, 2, 0x02, 0x01, 0xEF, 0xBE}},
         {{.id = QD_PACKET_MATCH_START, .avatarClass = 4}, {0x26, 0, 4}},

@@ -173,7 +173,31 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         {"another's cursor", LOBBY, CLIENT, {0x23, 0, 3, 0, 0, 0, 0}, "cursor 3 is not played through this session"},
         {"server full from a client", LOBBY, CLIENT, {0x21, 0}, "packet 0x21 (server full) is the server's"},
         {"unused id in a match", MATCH, SERVER, {0x2A, 0}, "socket #11: unknown packet 0x2a!\n"},
-        {"lobby packet in a match", MATCH, SERVER, {0x24, 0, 1}, "unknown packet 0x24!"},
+        {"listed id twice",
+         LOBBY,
+         SERVER,
+         {0x20, 0, 2, 0, 5, 0, 1, 1, 1, 1, 5, 0, 1, 1, 2, 2},
+         "avatar #5 listed twice in packet 0x20"},
+        {"listed player twice",
+         LOBBY,
+         SERVER,
+         {0x20, 0, 2, 0, 5, 0, 1, 1, 1, 1, 6, 0, 1, 1, 1, 1},
+         "player 1 listed twice in packet 0x20"},
+        {"a computer in a player's place",
+         LOBBY,
+         SERVER,
+         {0x20, 0, 2, 0, 5, 0, 1, 1, 2, 0, 6, 0, 1, 1, 4, 2},
+         "player 2 listed twice"},
+        {"five avatars",
+         LOBBY,
+         SERVER,
+         {0x20, 0, 5, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 1, 3, 0, 0, 0, 2, 2, 4, 0, 0, 0, 3, 3, 5, 0, 0, 0, 6, 0},
+         "5 avatars for 4 places in packet 0x20"},
+        {"a lobby packet of the server's from a client in a match",
+         MATCH,
+         CLIENT,
+         {0x20, 0, 0, 0},
+         "packet 0x20 (avatar list) is the server's"},
         {"match packet in the lobby", LOBBY, CLIENT, {0x27, 0}, "unknown packet 0x27!"},
         {"no packet at all", LOBBY, SERVER, {0xFF, 0xFF, 1, 2}, "unknown packet 0xffff!"},
     };
@@ -209,5 +233,57 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         EXPECT_NE(capture.Output().find("[error] abnormal end of connection on socket #11: "), std::string::npos);
         EXPECT_NE(capture.Output().find(each.reason), std::string::npos) << capture.Output();
         EXPECT_NE(capture.Output().find("[error] packet bytes:"), std::string::npos);
+    }
+}
+
+TEST(PacketReaderTest, ALobbyPacketStillArrivingInAMatchIsConsumedAndIgnored) {
+    KR_Session client;
+    AvatarList avatars;
+    avatars.add(client, 7);
+    Recorder handler;
+    tstest::ReportCapture capture;
+    QD_PacketReader match(QD_PacketPhase::MATCH, QD_PacketSource::CLIENT, &avatars);
+    // A portrait choice sent just before the host started, and a list of two from a server.
+    Receive(client, {0x22, 0, 7, 0, 1, 0, 0x27, 0});
+    EXPECT_EQ(match.read(client, 0, handler), 1);
+    KR_Session server;
+    QD_PacketReader fromServer(QD_PacketPhase::MATCH, QD_PacketSource::SERVER, nullptr);
+    Receive(server, {0x20, 0, 2, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 1, 0x24, 0, 1, 0x27, 0});
+    EXPECT_EQ(fromServer.read(server, 0, handler), 1);
+
+    EXPECT_EQ(handler.ids, (std::vector<std::uint16_t>{0x27, 0x27})) << "only the match's packets are handed on";
+    EXPECT_FALSE(client.is_eof() || server.is_eof());
+    EXPECT_EQ(client.get_rdata_size() + server.get_rdata_size(), 0u);
+    EXPECT_NE(capture.Output().find("packet 0x22 (character choice) ignored in a match"), std::string::npos)
+        << capture.Output();
+
+    // Half a late list waits for its rest like any packet.
+    Receive(server, {0x20, 0, 1, 0, 1});
+    EXPECT_EQ(fromServer.read(server, 0, handler), 0);
+    EXPECT_EQ(server.get_rfifo_rest(), 5u);
+}
+
+TEST(PacketReaderTest, ACursorOffTheScreenIsBroughtToItsEdge) {
+    KR_Session client;
+    AvatarList avatars;
+    avatars.add_cursor(client, 1);
+    QD_PacketReader reader(QD_PacketPhase::LOBBY, QD_PacketSource::CLIENT, &avatars);
+    const struct {
+        Bytes position;
+        std::uint16_t x;
+        std::uint16_t y;
+    } cases[] = {{{0xFF, 0xFF, 0xFF, 0xFF}, 639, 479},
+                 {{0x80, 0x02, 0xE0, 0x01}, 639, 479},
+                 {{0x7F, 0x02, 0xDF, 0x01}, 639, 479},
+                 {{0, 0, 0, 0}, 0, 0},
+                 {{0x10, 0, 0xFF, 0x7F}, 16, 479}};
+    for (const auto& each : cases) {
+        Bytes bytes = {0x23, 0, 1};
+        bytes.insert(bytes.end(), each.position.begin(), each.position.end());
+        Receive(client, bytes);
+        QD_Packet packet;
+        ASSERT_EQ(reader.take(client, packet), QD_PacketStatus::PACKET);
+        EXPECT_EQ(packet.x, each.x);
+        EXPECT_EQ(packet.y, each.y);
     }
 }

@@ -2,6 +2,7 @@
 #include "spell/QD_SpellEffect.h"
 
 #include "data/QD_GameTables.h"
+#include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 #include "testing/TestText.h"
 
@@ -109,12 +110,21 @@ TEST_F(SpellEffectTest, ABlockWithoutItsKeysIsDroppedAndABadHeaderStops) {
     EXPECT_NE(out.find("Error: spell line without a valid attribute\n"), std::string::npos) << out;
 }
 
-TEST_F(SpellEffectTest, NoFileOrNoEffectGivesAnEmptyEffect) {
+TEST_F(SpellEffectTest, NoFileOrNoEffectGivesAnEmptyEffectAndIsReportedAsAnError) {
     std::vector<QD_Effect> effects;
-    EXPECT_EQ(Read(0, effects), ".\\DefaultClasses\\DefaultSpells\\SpellEffects\\SPELLEFFECT_BASIC.txt\n");
+    tstest::ReportCapture capture;
+    const char* const missing =
+        "Error: cannot open .\\DefaultClasses\\DefaultSpells\\SpellEffects\\SPELLEFFECT_BASIC.txt";
+    EXPECT_EQ(Read(0, effects), std::string(missing) + "\n");
     EXPECT_TRUE(effects.empty());
     EXPECT_EQ(Read(QD_NO_EFFECT, effects), "Error: no effect file for effect index 3\n");
     EXPECT_TRUE(effects.empty());
+    // Both reach the log as errors, as a missing class or spell file does.
+    for (const char* const logged : {missing, "Error: no effect file for effect index 3"}) {
+        const std::size_t at = capture.Output().find(logged);
+        ASSERT_NE(at, std::string::npos) << capture.Output();
+        EXPECT_NE(capture.Output().rfind("QD_SpellEffect::QD_SpellEffect", at), std::string::npos);
+    }
 }
 
 TEST(InvokedEffectTest, ExpiresAfterTheRecordsDuration) {

@@ -1,6 +1,7 @@
 #include "kr_network/KR_NetworkManager.h"
 
 #include "KR_Exception.h"
+#include "kr_network/KR_SessionData.h"
 
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using namespace Korrin;
@@ -260,4 +262,21 @@ TEST_F(NetworkManagerTest, ClientConnectsAndARefusedConnectIsReported) {
     EXPECT_EQ(manager->get_mode(), E_MODE_NONE);
     ts::net::Destroy(peer);
     ts::net::Destroy(listener);
+}
+
+TEST_F(NetworkManagerTest, EverySessionsDataGoesWithItsSessionHoweverTheManagerEnds) {
+    struct Counted : Korrin::KR_SessionData {
+        explicit Counted(int& count) : destroyed(count) {}
+        ~Counted() override { ++destroyed; }
+        int& destroyed;
+    };
+    int destroyed = 0;
+    for (int i = 0; i < 3; ++i) {
+        manager->create_new_session(-1)->set_session_data(std::make_unique<Counted>(destroyed));
+    }
+    manager->destroy_session(manager->first());
+    EXPECT_EQ(destroyed, 1);
+    KR_NetworkManager::destroy_singleton();
+    EXPECT_EQ(destroyed, 3) << "as when the program quits with clients connected";
+    manager = KR_NetworkManager::getSingleton();
 }

@@ -1,10 +1,15 @@
 #include "kr_network/KR_Session.h"
 
 #include "KR_Exception.h"
+#include "kr_network/KR_SessionData.h"
+
+#include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 using Korrin::KR_Session;
 
@@ -14,6 +19,24 @@ namespace {
 void Receive(KR_Session& session, const std::vector<std::uint8_t>& bytes) {
     std::memcpy(session.get_rdata() + session.get_rdata_size(), bytes.data(), bytes.size());
     session.add_rdata_size(static_cast<std::uint32_t>(bytes.size()));
+}
+
+// Counts its own destructions.
+class CountedData : public Korrin::KR_SessionData {
+public:
+    explicit CountedData(int& destroyed) : mDestroyed(destroyed) {}
+    ~CountedData() override { ++mDestroyed; }
+
+private:
+    int& mDestroyed;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -147,4 +170,31 @@ TEST(SessionTest, SendQueueFillsToItsCapInFewReallocations) {
         EXPECT_TRUE(other.is_eof());
         EXPECT_EQ(other.get_wdata_max(), 2048u);
     }
+}
+
+TEST(SessionTest, ASessionOwnsItsDataUntilItIsTakenBack) {
+    int destroyed = 0;
+    {
+        KR_Session session;
+        session.set_session_data(std::make_unique<CountedData>(destroyed));
+        session.set_session_data(std::make_unique<CountedData>(destroyed));
+        EXPECT_EQ(destroyed, 1) << "replaced";
+        const std::unique_ptr<Korrin::KR_SessionData> taken = session.take_session_data();
+        EXPECT_EQ(session.get_session_data(), nullptr);
+        session.set_session_data(std::make_unique<CountedData>(destroyed));
+        EXPECT_EQ(destroyed, 1);
+    }
+    EXPECT_EQ(destroyed, 3) << "the taken one and the session's own";
+}
+
+TEST(SessionTest, AFullSendQueueIsLoggedOnceHoweverManyPacketsFollow) {
+    KR_Session session;
+    tstest::ReportCapture capture;
+    while (session.check_wdata_size(6)) {
+        session.wdata_set(6);
+    }
+    for (int relay = 0; relay < 300; ++relay) {
+        EXPECT_FALSE(session.check_wdata_size(6));
+    }
+    EXPECT_EQ(Occurrences(capture.Output(), "send queue over 65536 bytes"), 1u) << capture.Output();
 }

@@ -156,7 +156,8 @@ bool QD_SceneManager::create_avatar_body(RhWorld& world, const int playerIndex, 
     const std::size_t place = std::size_t(playerIndex);
     BodyCap*& cap = mBodyCaps[place];
     RhBody*& body = mBodies[place];
-    // The old body first: its capsule must outlive it.
+    // The old body first, out of the scene too: its capsule must outlive it.
+    remove_drawable(body);
     ts::SafeRelease(&body);
     delete cap;
     cap = new BodyCap();

@@ -179,6 +179,8 @@ private:
     void take_shield(QD_Projectile* shield);
     void end_shield();
     void on_passed_end(QD_Projectile& projectile);
+    // The hit's life taken, the hit played, and the death after it when nothing is left.
+    void take_hit(std::int16_t hit);
     void on_pulse(const QD_Projectile& projectile);
     // Whether the projectile flies at this avatar's body.
     bool is_aimed_at_me(const QD_Projectile& projectile) const;

@@ -99,6 +99,10 @@ void QD_Avatar::enter_state(const std::uint32_t state) {
 }
 
 void QD_Avatar::update_idle() {
+    // Until its death is played, an avatar whose life is gone neither casts nor regenerates.
+    if (is_dead()) {
+        return;
+    }
     if (IsServer()) {
         cast_front_spell();
     }
@@ -257,13 +261,23 @@ void QD_Avatar::on_passed_end(QD_Projectile& projectile) {
         layers.on_action(mNetId, QD_STATE_THINK, 0.0f);
         return;
     }
-    set_life(std::int16_t(mLife - projectile.get_hit()));
-    layers.on_action(mNetId, QD_STATE_HIT, 0.0f);
+    take_hit(projectile.get_hit());
+}
+
+void QD_Avatar::take_hit(const std::int16_t hit) {
+    set_life(std::int16_t(mLife - hit));
+    QD_AILayerManager::getSingleton().on_action(mNetId, QD_STATE_HIT, 0.0f);
     drop_unlaunched_projectile();
 }
 
 void QD_Avatar::on_pulse(const QD_Projectile& projectile) {
     if (!is_aimed_at_me(projectile)) {
+        return;
+    }
+    if (projectile.get_hit() >= mLife) {
+        // A pulse that kills is a death like a hit's: the hit and the death are played and sent,
+        // and the killer moves on to its next opponent.
+        take_hit(projectile.get_hit());
         return;
     }
     set_life(std::int16_t(mLife - projectile.get_hit()));

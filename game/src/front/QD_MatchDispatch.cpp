@@ -14,6 +14,7 @@
 
 #include "core/TsLibC_Printf.h"
 
+#include <algorithm>
 #include <memory>
 
 using Korrin::KR_NetworkManager;
@@ -23,10 +24,6 @@ namespace {
 
 bool IsServer() {
     return KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
-}
-
-QD_SessionAvatars* AvatarsOf(const KR_Session& session) {
-    return static_cast<QD_SessionAvatars*>(session.get_session_data());
 }
 
 bool EveryPlayerReady() {
@@ -73,7 +70,12 @@ QD_MatchDispatch::QD_MatchDispatch(QD_MatchHost& host)
 
 void QD_MatchDispatch::dispatch_packets() {
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
-    QD_PacketReader& reader = IsServer() ? mClientReader : mServerReader;
+    const bool server = IsServer();
+    QD_PacketReader& reader = server ? mClientReader : mServerReader;
+    const float delta = Korrin::KR_TickManager::getSingleton()->get_delta_tick();
+    if (server) {
+        time_out_ready(delta);
+    }
     for (KR_Session* session = network->first(); session != nullptr; session = network->next()) {
         if (session->is_eof()) {
             // What the peer sent before it closed still counts: a server's last packets hold the
@@ -82,8 +84,33 @@ void QD_MatchDispatch::dispatch_packets() {
             end_session(*session);
             return;
         }
+        const int budget = session->get_rdata_space() == 0 ? 0 : PACKETS_PER_CALL;
         // A refused packet ends the session, which the next call takes down.
-        reader.read(*session, PACKETS_PER_CALL, *this);
+        const int handed = reader.read(*session, budget, *this);
+        if (!session->is_eof() && mWaits.has_expired(*session, handed, delta)) {
+            ts::libc::Printf("[error] abnormal end of connection on socket #%d: packet incomplete for %g seconds!\n",
+                             session->get_sid(), static_cast<double>(QD_PacketWait::LIMIT));
+            session->set_eof();
+        }
+    }
+}
+
+void QD_MatchDispatch::time_out_ready(const float delta) {
+    if (mHost.is_play_started() || mReadyWait >= READY_LIMIT) {
+        return;
+    }
+    mReadyWait += delta;
+    if (mReadyWait < READY_LIMIT) {
+        return;
+    }
+    for (KR_Session* const session : KR_NetworkManager::getSingleton()->get_sessions()) {
+        const QD_SessionAvatars* const list = QD_SessionAvatars::of(*session);
+        if (list != nullptr && std::ranges::any_of(list->get_avatars(),
+                                                   [](const QD_Avatar* const avatar) { return !avatar->is_ready(); })) {
+            ts::libc::Printf("[error] abnormal end of connection on socket #%d: no ready report for %g seconds!\n",
+                             session->get_sid(), static_cast<double>(READY_LIMIT));
+            session->set_eof();
+        }
     }
 }
 
@@ -159,17 +186,17 @@ void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
 }
 
 bool QD_MatchDispatch::owns(const KR_Session& session, const std::uint16_t netid) const {
-    const QD_SessionAvatars* const list = AvatarsOf(session);
+    const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->contains(netid);
 }
 
 bool QD_MatchDispatch::owns_cursor(const KR_Session& session, const std::uint8_t cursor) const {
-    const QD_SessionAvatars* const list = AvatarsOf(session);
+    const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->plays(cursor);
 }
 
 void QD_MatchDispatch::on_ready(const KR_Session& session) {
-    if (const QD_SessionAvatars* const list = AvatarsOf(session)) {
+    if (const QD_SessionAvatars* const list = QD_SessionAvatars::of(session)) {
         for (QD_Avatar* const avatar : list->get_avatars()) {
             avatar->set_ready(true);
         }
@@ -188,8 +215,7 @@ void QD_MatchDispatch::start_when_ready() {
 
 void QD_MatchDispatch::end_session(KR_Session& session) {
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
-    const std::unique_ptr<QD_SessionAvatars> list(AvatarsOf(session));
-    session.set_session_data(nullptr);
+    const std::unique_ptr<QD_SessionAvatars> list = QD_SessionAvatars::take(session);
     const bool server = IsServer();
     if (server) {
         network->send_from_fifo(session);
@@ -206,6 +232,7 @@ void QD_MatchDispatch::end_session(KR_Session& session) {
             ts::libc::Printf("> player with controller_id #%d was replaced by an AI !\n", static_cast<int>(controller));
         }
     }
+    mWaits.forget(session);
     network->destroy_session(&session);
     // A player who leaves before reporting ready no longer holds up the others.
     if (server) {

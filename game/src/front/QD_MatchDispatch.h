@@ -4,6 +4,7 @@
 // layers and the match window. A session that has ended is taken down; on the server its players
 // are handed to computer opponents, which keep their teams.
 
+#include "game/QD_PacketWait.h"
 #include "net/QD_PacketReader.h"
 
 #include <cstdint>
@@ -27,14 +28,20 @@ protected:
 
 class QD_MatchDispatch : public QD_PacketHandler, public QD_AvatarOwnership {
 public:
-    // Packets taken from one session in one call.
+    // Packets taken from one session in one call, unless its receive queue is full: a peer that
+    // sends faster than that is read to the end of its queue, so that its backlog is not read for
+    // hours after it has gone.
     static constexpr int PACKETS_PER_CALL = 3;
+    // How long the server waits for every human player's ready report before it hands those who
+    // have not reported to the computer, as for a lost session.
+    static constexpr float READY_LIMIT = 30.0f;
 
     // The host must outlive the dispatch.
     explicit QD_MatchDispatch(QD_MatchHost& host);
 
-    // One pass over the sessions. An incomplete packet waits in its session for the next call; the
-    // first ended session met is taken down and the sessions after it wait for the next call.
+    // One pass over the sessions, once a frame. An incomplete packet waits in its session for the
+    // next call, for at most QD_PacketWait::LIMIT seconds of the game's clock; the first ended
+    // session met is taken down and the sessions after it wait for the next call.
     void dispatch_packets();
     // The server's tick in milliseconds (packet 0x29), to every session.
     static void broadcast_server_tick();
@@ -47,6 +54,8 @@ private:
     void on_ready(const Korrin::KR_Session& session);
     // On the server, once every human player has reported ready: play starts here and everywhere.
     void start_when_ready();
+    // On the server, while play waits: past READY_LIMIT, ends the sessions of the players not ready.
+    void time_out_ready(float delta);
     // Sends what is still queued for it, hands its players to computer opponents and destroys it.
     void end_session(Korrin::KR_Session& session);
 
@@ -54,4 +63,6 @@ private:
     // The server reads its clients, a client its server.
     QD_PacketReader mClientReader;
     QD_PacketReader mServerReader;
+    QD_PacketWait mWaits;
+    float mReadyWait = 0.0f;
 };

@@ -8,6 +8,7 @@
 #include "avatar/QD_AvatarManager.h"
 #include "data/QD_GameTables.h"
 #include "net/QD_PacketWriter.h"
+#include "net/QD_SessionLog.h"
 
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetworkManager.h"
@@ -16,23 +17,13 @@
 #include "core/TsLibC_Printf.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using Korrin::KR_NetworkManager;
 using Korrin::KR_Session;
 
 namespace {
-
-QD_SessionAvatars* AvatarsOf(const KR_Session& session) {
-    return static_cast<QD_SessionAvatars*>(session.get_session_data());
-}
-
-// The session's avatar list, taken from it; null for a session that plays no avatar.
-std::unique_ptr<QD_SessionAvatars> TakeAvatars(KR_Session& session) {
-    std::unique_ptr<QD_SessionAvatars> list(AvatarsOf(session));
-    session.set_session_data(nullptr);
-    return list;
-}
 
 void RemoveAvatars(const QD_SessionAvatars* const list) {
     if (list == nullptr) {
@@ -100,7 +91,7 @@ void QD_Lobby::accept(KR_Session& session) {
     QD_Avatar& avatar = mGame.create_avatar(0, 0, player, player);
     auto list = std::make_unique<QD_SessionAvatars>();
     list->add(&avatar);
-    session.set_session_data(list.release());
+    session.set_session_data(std::move(list));
     ts::libc::Printf("new avatar created (controller_id: #%d!\n", static_cast<int>(player));
     send_avatar_list();
     send_packet(session, {.id = QD_PACKET_CONTROLLER, .controller = static_cast<std::uint8_t>(player)});
@@ -142,7 +133,7 @@ void QD_Lobby::read_lobby_packets() {
 
 void QD_Lobby::end_session(KR_Session& session) {
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
-    const std::unique_ptr<QD_SessionAvatars> list = TakeAvatars(session);
+    const std::unique_ptr<QD_SessionAvatars> list = QD_SessionAvatars::take(session);
     if (IsServer()) {
         network->send_from_fifo(session);
         if (list != nullptr) {
@@ -163,7 +154,7 @@ void QD_Lobby::end_session(KR_Session& session) {
 void QD_Lobby::clear_sessions() {
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
     while (KR_Session* const session = network->first()) {
-        RemoveAvatars(TakeAvatars(*session).get());
+        RemoveAvatars(QD_SessionAvatars::take(*session).get());
         mWaits.forget(*session);
         network->destroy_session(session);
         ts::libc::Printf("session #%d destroyed!\n", 0);
@@ -173,7 +164,7 @@ void QD_Lobby::clear_sessions() {
 std::uint32_t QD_Lobby::count_clients() const {
     std::uint32_t clients = 0;
     for (const KR_Session* const session : KR_NetworkManager::getSingleton()->get_sessions()) {
-        clients += AvatarsOf(*session) != nullptr ? 1 : 0;
+        clients += QD_SessionAvatars::of(*session) != nullptr ? 1 : 0;
     }
     return clients;
 }
@@ -200,12 +191,12 @@ void QD_Lobby::send_cursor() const {
 }
 
 bool QD_Lobby::owns(const KR_Session& session, const std::uint16_t netid) const {
-    const QD_SessionAvatars* const list = AvatarsOf(session);
+    const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->contains(netid);
 }
 
 bool QD_Lobby::owns_cursor(const KR_Session& session, const std::uint8_t cursor) const {
-    const QD_SessionAvatars* const list = AvatarsOf(session);
+    const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->plays(cursor);
 }
 
@@ -218,7 +209,7 @@ void QD_Lobby::on_packet(KR_Session& session, const QD_Packet& packet) {
         ts::libc::Printf("unable to connect: server is over-populated!\n");
         break;
     case QD_PACKET_CHARACTER_CHOICE:
-        on_character_choice(packet);
+        on_character_choice(session, packet);
         break;
     case QD_PACKET_CURSOR_POSITION:
         on_cursor(session, packet);
@@ -252,8 +243,8 @@ void QD_Lobby::on_avatar_list(const QD_Packet& packet) const {
     }
 }
 
-void QD_Lobby::on_character_choice(const QD_Packet& packet) const {
-    ts::libc::Printf("network player id #%d selected character (class) #%d (sex) #%d (%s)\n", packet.netid,
+void QD_Lobby::on_character_choice(KR_Session& session, const QD_Packet& packet) const {
+    log_session_line(session, "network player id #%d selected character (class) #%d (sex) #%d (%s)\n", packet.netid,
                      packet.avatarClass, packet.sex, QD_AVATAR_NAMES[packet.avatarClass * QD_SEX_COUNT + packet.sex]);
     QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
     const QD_Avatar* const avatar = avatars.get_avatar(packet.netid);

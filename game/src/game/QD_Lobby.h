@@ -48,7 +48,7 @@ private:
     void send_cursor() const;
 
     void on_avatar_list(const QD_Packet& packet) const;
-    void on_character_choice(const QD_Packet& packet) const;
+    void on_character_choice(Korrin::KR_Session& session, const QD_Packet& packet) const;
     void on_cursor(const Korrin::KR_Session& session, const QD_Packet& packet) const;
     void on_controller(const QD_Packet& packet) const;
     void on_avatars_removed(const QD_Packet& packet) const;

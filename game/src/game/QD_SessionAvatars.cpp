@@ -2,7 +2,18 @@
 
 #include "avatar/QD_Avatar.h"
 
+#include "kr_network/KR_Session.h"
+
 #include <algorithm>
+
+// Only session avatar lists are ever a session's data.
+QD_SessionAvatars* QD_SessionAvatars::of(const Korrin::KR_Session& session) {
+    return static_cast<QD_SessionAvatars*>(session.get_session_data());
+}
+
+std::unique_ptr<QD_SessionAvatars> QD_SessionAvatars::take(Korrin::KR_Session& session) {
+    return std::unique_ptr<QD_SessionAvatars>(static_cast<QD_SessionAvatars*>(session.take_session_data().release()));
+}
 
 void QD_SessionAvatars::add(QD_Avatar* const avatar) {
     if (std::ranges::find(mAvatars, avatar) == mAvatars.end()) {

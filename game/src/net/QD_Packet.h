@@ -28,6 +28,10 @@ enum QD_PacketId : std::uint16_t {
     QD_PACKET_SPELL_REMOVED = 0x37,
 };
 
+// The screen that cursor positions are on.
+constexpr std::uint16_t QD_CURSOR_SCREEN_WIDTH = 640;
+constexpr std::uint16_t QD_CURSOR_SCREEN_HEIGHT = 480;
+
 struct QD_AvatarListEntry {
     std::uint16_t netid = 0;
     std::uint8_t avatarClass = 0;

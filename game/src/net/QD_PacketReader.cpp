@@ -1,5 +1,6 @@
 #include "QD_PacketReader.h"
 
+#include "QD_SessionLog.h"
 #include "avatar/QD_Avatar.h"
 #include "data/QD_GameTables.h"
 
@@ -28,6 +29,23 @@ bool NamesItsOwnAvatar(const QD_PacketId id) {
            id == QD_PACKET_REMOVE_SPELL_REQUEST;
 }
 
+bool IsLobby(const QD_PacketPhase phase) {
+    return phase == QD_PacketPhase::LOBBY;
+}
+
+// The player an avatar list entry stands for, as the avatar will answer it.
+std::uint32_t PlayerOf(const QD_AvatarListEntry& entry) {
+    return entry.controller == QD_CONTROLLER_COMPUTER ? entry.slot : entry.controller;
+}
+
+// A cursor off the screen is drawn and passed on at the screen's edge.
+void ClampToScreen(QD_Packet& packet) {
+    if (packet.id == QD_PACKET_CURSOR_POSITION) {
+        packet.x = std::min<std::uint16_t>(packet.x, QD_CURSOR_SCREEN_WIDTH - 1);
+        packet.y = std::min<std::uint16_t>(packet.y, QD_CURSOR_SCREEN_HEIGHT - 1);
+    }
+}
+
 // Empties the session's queue of consumed bytes however the reading ends.
 class Compaction {
 public:
@@ -51,40 +69,54 @@ QD_PacketReader::QD_PacketReader(const QD_PacketPhase phase, const QD_PacketSour
 }
 
 QD_PacketStatus QD_PacketReader::take(KR_Session& session, QD_Packet& packet) {
-    const std::uint32_t rest = session.get_rfifo_rest();
-    if (rest < 2) {
-        return QD_PacketStatus::WAITING;
-    }
     char reason[REASON_SIZE];
-    const std::uint16_t id = session.get_rdata_uint16(0);
-    const QD_PacketLayout* const layout = find_packet_layout(id);
-    if (layout == nullptr || !(mPhase == QD_PacketPhase::LOBBY ? layout->readInLobby : layout->readInMatch)) {
-        std::snprintf(reason, sizeof(reason), "unknown packet 0x%x", id);
-        reject(session, reason);
-        return QD_PacketStatus::REJECTED;
-    }
-    if (mSource == QD_PacketSource::CLIENT && layout->direction == QD_PacketDirection::SERVER_TO_CLIENT) {
-        std::snprintf(reason, sizeof(reason), "packet 0x%x (%s) is the server's to send", id, layout->name);
-        reject(session, reason);
-        return QD_PacketStatus::REJECTED;
-    }
-    if (rest < layout->header) {
-        return QD_PacketStatus::WAITING;
-    }
-    const std::uint32_t size = get_packet_size(*layout, session);
-    if (size > KR_Session::RDATA_MAX) {
-        std::snprintf(reason, sizeof(reason), "packet 0x%x (%s) of %u bytes can never fit a receive queue", id,
-                      layout->name, size);
-        reject(session, reason);
-        return QD_PacketStatus::REJECTED;
-    }
-    if (rest < size) {
-        return QD_PacketStatus::WAITING;
+    const QD_PacketLayout* layout = nullptr;
+    std::uint32_t size = 0;
+    for (;;) {
+        const std::uint32_t rest = session.get_rfifo_rest();
+        if (rest < 2) {
+            return QD_PacketStatus::WAITING;
+        }
+        const std::uint16_t id = session.get_rdata_uint16(0);
+        layout = find_packet_layout(id);
+        const bool readHere = layout != nullptr && (IsLobby(mPhase) ? layout->readInLobby : layout->readInMatch);
+        // Sent in the lobby, it may still be on its way when the match starts.
+        const bool late = layout != nullptr && !IsLobby(mPhase) && layout->readInLobby && !layout->readInMatch;
+        if (!readHere && !late) {
+            std::snprintf(reason, sizeof(reason), "unknown packet 0x%x", id);
+            reject(session, reason);
+            return QD_PacketStatus::REJECTED;
+        }
+        if (mSource == QD_PacketSource::CLIENT && layout->direction == QD_PacketDirection::SERVER_TO_CLIENT) {
+            std::snprintf(reason, sizeof(reason), "packet 0x%x (%s) is the server's to send", id, layout->name);
+            reject(session, reason);
+            return QD_PacketStatus::REJECTED;
+        }
+        if (rest < layout->header) {
+            return QD_PacketStatus::WAITING;
+        }
+        size = get_packet_size(*layout, session);
+        if (size > KR_Session::RDATA_MAX) {
+            std::snprintf(reason, sizeof(reason), "packet 0x%x (%s) of %u bytes can never fit a receive queue", id,
+                          layout->name, size);
+            reject(session, reason);
+            return QD_PacketStatus::REJECTED;
+        }
+        if (rest < size) {
+            return QD_PacketStatus::WAITING;
+        }
+        if (readHere) {
+            break;
+        }
+        log_session_line(session, "packet 0x%x (%s) ignored in a match on socket #%d: it belongs to the lobby\n", id,
+                         layout->name, session.get_sid());
+        session.rfifo_skip(size);
     }
     decode_packet(session, packet, mAvatars, mRemoved);
+    ClampToScreen(packet);
     if (const char* const fault = check(session, packet, reason); fault != nullptr) {
         char described[REASON_SIZE + 64];
-        std::snprintf(described, sizeof(described), "%s in packet 0x%x (%s)", fault, id, layout->name);
+        std::snprintf(described, sizeof(described), "%s in packet 0x%x (%s)", fault, layout->id, layout->name);
         reject(session, described);
         return QD_PacketStatus::REJECTED;
     }
@@ -114,7 +146,12 @@ const char* QD_PacketReader::check(const KR_Session& session, const QD_Packet& p
     };
     switch (packet.id) {
     case QD_PACKET_AVATAR_LIST:
-        for (const QD_AvatarListEntry& entry : packet.avatars) {
+        if (packet.avatars.size() > QD_PLAYER_COUNT) {
+            std::snprintf(reason, sizeof(reason), "%zu avatars for %d places", packet.avatars.size(), QD_PLAYER_COUNT);
+            return reason;
+        }
+        for (std::size_t i = 0; i < packet.avatars.size(); ++i) {
+            const QD_AvatarListEntry& entry = packet.avatars[i];
             if (entry.avatarClass >= QD_CLASS_COUNT) {
                 return fault("class", entry.avatarClass);
             }
@@ -126,6 +163,17 @@ const char* QD_PacketReader::check(const KR_Session& session, const QD_Packet& p
             }
             if (entry.slot >= QD_PLAYER_COUNT) {
                 return fault("slot", entry.slot);
+            }
+            // Two bodies in one place, or one avatar twice, would leave a body drawn after its release.
+            for (const QD_AvatarListEntry& earlier : packet.avatars.first(i)) {
+                if (earlier.netid == entry.netid) {
+                    std::snprintf(reason, sizeof(reason), "avatar #%u listed twice", unsigned(entry.netid));
+                    return reason;
+                }
+                if (PlayerOf(earlier) == PlayerOf(entry) && PlayerOf(entry) < QD_PLAYER_COUNT) {
+                    std::snprintf(reason, sizeof(reason), "player %u listed twice", unsigned(PlayerOf(entry)));
+                    return reason;
+                }
             }
         }
         break;

@@ -5,7 +5,8 @@
 // client may speak only for the avatars and the cursors it plays. Any other packet ends that one
 // session: it is logged with its bytes and the reason, the session's waiting bytes are dropped and
 // the session is marked ended, for its reader to take down. An incomplete packet only makes its
-// session wait.
+// session wait. A lobby packet that arrives in the match (sent just before the start) is consumed
+// and logged, not handed on; a cursor off the 640 by 480 screen is brought to its edge.
 
 #include "QD_Packet.h"
 #include "QD_PacketLayout.h"

@@ -1,5 +1,6 @@
 #include "QD_SpellEffect.h"
 
+#include "data/QD_DataReport.h"
 #include "data/QD_GameTables.h"
 #include "data/QD_TextFile.h"
 #include "data/QD_TextNumber.h"
@@ -53,7 +54,8 @@ bool ApplyKey(const std::string& line, const char* const path, QD_Effect& effect
 
 QD_SpellEffect::QD_SpellEffect(const int effectIndex) {
     if (effectIndex < 0 || effectIndex >= QD_EFFECT_COUNT) {
-        std::printf("Error: no effect file for effect index %d\n", effectIndex);
+        QD_report_data_error("QD_SpellEffect::QD_SpellEffect",
+                             "Error: no effect file for effect index " + std::to_string(effectIndex));
         return;
     }
     const std::string path =
@@ -65,7 +67,7 @@ QD_SpellEffect::QD_SpellEffect(const int effectIndex) {
 void QD_SpellEffect::read_file(const char* const path) {
     QD_TextFile file(path);
     if (!file.is_open()) {
-        std::printf("%s\n", path);
+        QD_report_data_error("QD_SpellEffect::QD_SpellEffect", std::string("Error: cannot open ") + path);
         return;
     }
     std::string line;

@@ -5,10 +5,14 @@
 // a read past the received bytes gives 0 and touches no memory, so a peer that sent half a value
 // only makes its reader wait.
 
+#include "KR_LogThrottle.h"
+#include "KR_SessionData.h"
+
 #include "core/TsCore_Clock.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace Korrin {
 
@@ -27,8 +31,12 @@ public:
 
     int get_sid() const { return mSid; }
     void set_sid(const int sid) { mSid = sid; }
-    void* get_session_data() const { return mSessionData; }
-    void set_session_data(void* const data) { mSessionData = data; }
+    KR_SessionData* get_session_data() const { return mSessionData.get(); }
+    // The session owns its data; new data replaces and destroys the old.
+    void set_session_data(std::unique_ptr<KR_SessionData> data) { mSessionData = std::move(data); }
+    std::unique_ptr<KR_SessionData> take_session_data() { return std::move(mSessionData); }
+    // For lines that the peer can make the program repeat.
+    KR_LogThrottle& get_log_throttle() { return mLogThrottle; }
     bool is_eof() const { return mEof; }
     void set_eof() { mEof = true; }
 
@@ -65,7 +73,8 @@ public:
     void set_wdata_uint32(std::uint32_t offset, std::uint32_t value);
     void set_wdata_bytes(std::uint32_t offset, const void* data, std::uint32_t n);
     // Makes room for n more bytes at the composing position, at least doubling the queue when it
-    // grows. False (the session marked at its end) when that would take it past WDATA_LIMIT.
+    // grows. False (the session marked at its end) when that would take it past WDATA_LIMIT; that is
+    // logged once, when it ends the session, not for every packet refused after it.
     bool check_wdata_size(std::uint32_t n);
     // Commits n composed bytes; throws without room, changing nothing.
     void wdata_set(std::uint32_t n);
@@ -86,7 +95,8 @@ private:
     std::uint32_t mWdataMax = RDATA_MAX;
     ts::clock::Time mRdataTick{};
     ts::clock::Time mWdataTick{};
-    void* mSessionData = nullptr;
+    std::unique_ptr<KR_SessionData> mSessionData;
+    KR_LogThrottle mLogThrottle;
     bool mEof = false;
 };
 

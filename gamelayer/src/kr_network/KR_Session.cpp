@@ -117,6 +117,9 @@ bool KR_Session::check_wdata_size(const std::uint32_t n) {
         return true;
     }
     if (n > WDATA_LIMIT - mWdataPos) {
+        if (mEof) {
+            return false;
+        }
         ts::libc::Printf("session %d: send queue over %u bytes, the peer is not reading; closing it\n", mSid,
                          WDATA_LIMIT);
         set_eof();
