@@ -10,6 +10,7 @@
 #include "managers/TsDpyManager.h"
 #include "object/RhRef.h"
 #include "resources/TsMesh.h"
+#include "resources/TsSkelAnim.h"
 #include "resources/TsSkeleton.h"
 #include "scene/RhScene.h"
 #include "testing/ReportCapture.h"
@@ -57,7 +58,9 @@ constexpr const char* kManifest = "skeleton bodies\\mage.skl mage.skl\n"
                                   "geommdl bodies\\box.geo box.geo\n"
                                   "bodymdl bodies\\mage.bdy mage.bdy\n"
                                   "scenemdl scenes\\hero.scn hero.scn\n"
-                                  "skeleton bodies\\big.skl big.skl\n";
+                                  "skeleton bodies\\big.skl big.skl\n"
+                                  "skeleton bodies\\tiny.skl tiny.skl\n"
+                                  "skeleton bodies\\tall.skl tall.skl\n";
 
 // More bones than a bone set holds.
 std::string BigSkeleton() {
@@ -66,6 +69,16 @@ std::string BigSkeleton() {
         text += "bone b" + std::to_string(i) + " b" + std::to_string(i - 1) + " 0 0.01 0 0 0 0 1\n";
     }
     return text;
+}
+
+// Many bones ahead of the mage's four, so that every one of them gets another index.
+std::string TallSkeleton() {
+    std::string text = "bone b0 - 0 0 0 0 0 0 1\n";
+    for (int i = 1; i < 40; ++i) {
+        text += "bone b" + std::to_string(i) + " b0 0 0 0 0 0 0 1\n";
+    }
+    return text + "bone root b0 0 0 0 0 0 0 1\nbone spine root 0 1 0 0 0 0 1\n"
+                  "bone arm spine 0.5 0 0 0 0 0 1\nbone leg root 0 -1 0 0 0 0 1\n";
 }
 
 // The angle of a rotation about one axis, from its quaternion's component on that axis.
@@ -79,6 +92,8 @@ protected:
         SceneModelTest::SetUp();
         std::vector<SourceFile> sources = kSources;
         sources.emplace_back("big.skl", BigSkeleton());
+        sources.emplace_back("tiny.skl", "bone root - 0 0 0 0 0 0 1\n");
+        sources.emplace_back("tall.skl", TallSkeleton());
         OpenAndLoadManifest(sources, kManifest);
         body.attach(RhBody::CreateFromUID(ts::UIDFromName("bodies\\mage.bdy")));
         ASSERT_NE(body.get(), nullptr);
@@ -176,6 +191,60 @@ TEST_F(BodyTest, ASkeletonOfMoreBonesThanABoneSetHoldsIsRefused) {
     body->setSkeleton(big);
     EXPECT_EQ(body->getSkeleton()->GetNbBones(), 4u);
     ts::SafeRelease(&big);
+}
+
+// The draws are flushed at the end of each test, skinning the quad against the body's matrices.
+TEST_F(BodyTest, ANewSkeletonRemapsTheAnimationsTheSkinnedMeshAndTheBoneFrames) {
+    body->Draw(nullptr, 0.0f);
+    float t = 0.5f;
+    std::vector<TsSkeleton*> held = {body->getSkeleton()};
+    held[0]->AddRef();
+    RhRef<RhGeometry> onArm;
+    onArm.reset(body->getGeom(1).geometry);
+    struct Case {
+        const char* skeleton;
+        std::uint32_t bones;
+        int spine; // walk's track and the quad's top vertices follow it
+        int arm;   // the box's bone; -1 once it is on the body
+    };
+    for (const Case test : {Case{"bodies\\tall.skl", 44u, 41, 42}, Case{"bodies\\tiny.skl", 1u, -1, -1},
+                            Case{"bodies\\mage.skl", 4u, 1, -1}}) {
+        SCOPED_TRACE(test.skeleton);
+        // Held until the end: a skeleton no one holds leaves the archive's loaded set.
+        TsSkeleton* const skeleton = TsSkeleton::Create(ts::UIDFromName(test.skeleton));
+        ASSERT_NE(skeleton, nullptr);
+        held.push_back(skeleton);
+        body->setSkeleton(skeleton);
+        ASSERT_EQ(body->getSkeleton()->GetNbBones(), test.bones);
+        EXPECT_EQ(body->getAnim(0)->GetBoneOfTrack(0), test.spine);
+        const RhBody::Geom& box = body->getGeom(1);
+        EXPECT_EQ(box.geometry, onArm.get());
+        EXPECT_EQ(box.boneIndex, test.arm);
+        EXPECT_EQ(box.parentBoneFrame != nullptr, test.arm >= 0);
+        EXPECT_EQ(onArm->GetParent() == box.parentBoneFrame, test.arm >= 0);
+        // Sampling walk writes only bones of the new skeleton: at 1 s, two keys of 0.2 on the spine.
+        body->Draw(nullptr, t);
+        body->playBonesGroupAnim(0, true, 1.0f, 0.0f, 0);
+        body->Draw(nullptr, t + 1.0f);
+        t += 10.0f;
+        if (test.spine >= 0) {
+            const ts::math::Quat& spine = body->getPose()[std::uint32_t(test.spine)].rotation;
+            EXPECT_NEAR(AngleOf(spine.z, spine.w), 0.4f, 3e-3f);
+        }
+    }
+    for (TsSkeleton* skeleton : held) {
+        ts::SafeRelease(&skeleton);
+    }
+}
+
+TEST_F(BodyTest, AGeometryLetGoByItsBodyIsNoLongerSkinnedByIt) {
+    RhRef<RhGeometry> skin;
+    skin.reset(body->getGeom(0).geometry);
+    body->releaseGeometries();
+    EXPECT_EQ(body->getNbGeoms(), 0u);
+    body.reset();
+    // Drawn alone, the quad must not read the matrices of the body that is gone.
+    skin->Draw(nullptr, 0.0f);
 }
 
 TEST_F(BodyTest, TheFirstDrawAdvancesNothingAndBoneFramesFollowThePose) {

@@ -10,7 +10,10 @@
 #include "resources/TsAnim.h"
 #include "testing/ReportCapture.h"
 
+#include <pthread.h>
+
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -22,6 +25,21 @@ using ts::math::Vec3;
 constexpr const char* kSlide = "loc linear\n"
                                "key 0  0 0 0\n"
                                "key 2  2 4 6\n";
+
+// Runs the call on a thread of its own with a 256 KiB stack, and waits for it.
+void OnSmallStack(const std::function<void()>& inCall) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* const inContext) -> void* {
+        (*static_cast<const std::function<void()>*>(inContext))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&inCall)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 class FrameTest : public SceneTest {
 protected:
@@ -224,6 +242,30 @@ TEST_F(FrameTest, AParentThatWouldCloseACycleIsRefused) {
     EXPECT_EQ(a->GetRefCount(), 2u);
     a->Update(0.0f);
     c->Update(0.0f);
+}
+
+// On a thread of a small stack, where a release recursing through the chain would overflow it.
+TEST_F(FrameTest, ALongParentChainIsReleasedFrameByFrame) {
+    // Built from the leaf up, each parent new, so that no cycle check walks the chain.
+    constexpr int kDepth = 20000;
+    RhFrame* leaf = RhFrame::Create();
+    RhRef<RhFrame> middle;
+    RhFrame* frame = leaf;
+    for (int i = 1; i < kDepth; ++i) {
+        RhFrame* const parent = RhFrame::Create();
+        ASSERT_NE(parent, nullptr);
+        ASSERT_TRUE(frame->SetParent(parent));
+        parent->Release();
+        if (i == kDepth / 2) {
+            middle.reset(parent);
+        }
+        frame = parent;
+    }
+    // The release stops at the frame still held; the one holding it goes later.
+    OnSmallStack([&] { leaf->Release(); });
+    EXPECT_EQ(middle->GetRefCount(), 1u);
+    EXPECT_NE(middle->GetParent(), nullptr);
+    OnSmallStack([&] { middle.reset(); });
 }
 
 TEST_F(FrameTest, APlainDrawableDrawsNothingAndCastsNoShadow) {

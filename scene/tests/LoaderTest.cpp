@@ -1,6 +1,7 @@
 #include "SceneRscFixture.h"
 
 #include "core/TsCore.h"
+#include "core/TsCore_Param.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
 #include "model/RhModelFactories.h"
@@ -137,6 +138,12 @@ protected:
         ts::core::Shutdown();
     }
 
+    static HWND MainWindow() {
+        std::uintptr_t window = 0;
+        ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
+        return reinterpret_cast<HWND>(window);
+    }
+
     char mInstance = 0;
 };
 
@@ -151,4 +158,18 @@ TEST_F(LoaderQuitTest, ASynchronousLoadEndsWhenTheProgramQuitsAndTheQuitStaysKno
         EXPECT_FALSE(rh::load::WaitUntilIdle());
     }
     EXPECT_TRUE(ts::core::IsQuitRequested()) << "the main loop still sees the quit";
+}
+
+TEST_F(LoaderQuitTest, ASynchronousLoadEndsOnceTheWindowWasAskedToClose) {
+    ASSERT_TRUE(win32::InjectWindowEvent(MainWindow(), win32::WindowEvent::Close));
+    for (int i = 0; i < 3; ++i) {
+        ts::core::Update();
+    }
+    ASSERT_TRUE(ts::core::IsCloseRequested());
+    ASSERT_FALSE(ts::core::IsQuitRequested()) << "the window stays";
+    rh::load::SetTimeBudget(0.001f);
+    rh::load::Request(UID("a.lgt"));
+    tstest::ReportCapture capture;
+    EXPECT_FALSE(rh::load::WaitUntilIdle());
+    EXPECT_NE(capture.Output().find("closing"), std::string::npos) << capture.Output();
 }

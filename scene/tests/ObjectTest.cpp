@@ -40,11 +40,14 @@ public:
 
     const int id = ++sCreated;
     static inline int sCreated = 0;
+    // Released at Shut, after the log line.
+    RhRef<Counted> held;
 
 protected:
     bool Init() override { return RhObject::Init() && !gInitFails; }
     void Shut() override {
         gLog.push_back("shut " + std::to_string(id));
+        held.reset();
         RhObject::Shut();
     }
     ~Counted() override { gLog.push_back("destroyed " + std::to_string(id)); }
@@ -138,6 +141,18 @@ TEST_F(ObjectTest, ReferencesDecideWhenShutAndTheDestructorRun) {
              *mark = gLog;
              ref.reset();
              EXPECT_EQ(ref.get(), nullptr);
+         },
+         {"shut 1", "destroyed 1"},
+         {"shut 1", "destroyed 1", "shut 2", "destroyed 2"}},
+        {"reset to an object whose last reference the held one holds",
+         [](std::vector<std::string>* mark) {
+             RhRef<Counted> ref;
+             ref.create();
+             ref->held.create();
+             ref.reset(ref->held.get());
+             EXPECT_EQ(ref->id, 2);
+             EXPECT_EQ(ref->GetRefCount(), 1u);
+             *mark = gLog;
          },
          {"shut 1", "destroyed 1"},
          {"shut 1", "destroyed 1", "shut 2", "destroyed 2"}},

@@ -14,6 +14,8 @@
 #include "object/RhRef.h"
 #include "objects/TsLightmapShader.h"
 #include "scene/RhScene.h"
+#include "testing/ReportCapture.h"
+#include "testing/TestText.h"
 
 #include <cstdlib>
 #include <string>
@@ -116,6 +118,28 @@ TEST_F(SceneNodesTest, AParentThatComesLaterLeavesTheNodeARoot) {
     EXPECT_EQ(scene->drawables[3]->GetParent(), nullptr);
     EXPECT_EQ(scene->GetScene(), scene.get());
     EXPECT_EQ(scene->drawables[1]->GetScene(), nullptr) << "the scene parents nothing";
+}
+
+TEST_F(SceneNodesTest, ANodeNestedDeeperThanTheBoundIsLeftARoot) {
+    constexpr std::uint32_t kNodes = RhScene::kMaxNodeDepth + 3;
+    std::string nodes = "node n0 -\n";
+    for (std::uint32_t i = 1; i < kNodes; ++i) {
+        nodes += "node n" + std::to_string(i) + " n" + std::to_string(i - 1) + "\n";
+    }
+    OpenArchive({{"chain.scn", nodes}}, "scenemdl scenes\\chain.scn chain.scn\n");
+    RhRef<RhScene> scene;
+    {
+        tstest::ReportCapture capture;
+        scene.attach(RhScene::CreateFromUID(UID("scenes\\chain.scn")));
+        EXPECT_EQ(tstest::CountOf(capture.Output(), "deeper than"), 1) << capture.Output();
+    }
+    ASSERT_NE(scene.get(), nullptr);
+    ASSERT_EQ(scene->drawables.size(), kNodes);
+    // Depths 0 to the bound, then a new root with its child.
+    for (std::uint32_t i = 1; i < kNodes; ++i) {
+        const RhFrame* const parent = i == RhScene::kMaxNodeDepth + 1 ? nullptr : scene->drawables[i - 1];
+        EXPECT_EQ(scene->drawables[i]->GetParent(), parent) << i;
+    }
 }
 
 } // namespace

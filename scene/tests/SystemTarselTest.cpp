@@ -6,11 +6,15 @@
 #include "system/DirFinder.h"
 #include "utils/ErrorCode.h"
 
+#include "core/TsCore.h"
+#include "core/TsCore_Clock.h"
 #include "core/TsCore_Param.h"
+#include "managers/TsRscManager.h"
 #include "resources/TsRawData.h"
 #include "resources/TsUID.h"
 #include "testing/ReportCapture.h"
 #include "testing/TestText.h"
+#include "win32/TestHooks.h"
 #include "win32/WindowTestHooks.h"
 
 #include <utility>
@@ -239,4 +243,42 @@ TEST_F(BindingTest, ALoadEndsWhenTheProgramQuits) {
     uids.push_back(ts::UIDFromName("a.txt"));
     SystemTarsel::loadUIDs(uids);
     EXPECT_EQ(TsRawData::Create(ts::UIDFromName("a.txt")), nullptr);
+}
+
+// Each reading of the engine clock moves it on by half a second: a load's budget covers one step,
+// and its time limit comes long before a few hundred resources are read.
+TEST_F(BindingTest, ALoadBeingReadAtItsTimeLimitIsLeftToTheManager) {
+    std::vector<std::string> names = {"_root.txt"};
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("r" + std::to_string(i) + ".txt");
+    }
+    StartWith(names);
+    ts::vector<unsigned int> uids;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        uids.push_back(ts::UIDFromName(names[i].c_str()));
+    }
+    LONGLONG now = 0;
+    win32::SetPerformanceCounterSource(
+        [](void* const context) {
+            LONGLONG& counter = *static_cast<LONGLONG*>(context);
+            counter += 500'000'000;
+            return counter;
+        },
+        &now);
+    tscore_Clock_Reset();
+    {
+        tstest::ReportCapture capture;
+        SystemTarsel::loadUIDs(uids);
+    }
+    win32::SetPerformanceCounterSource(nullptr, nullptr);
+    tscore_Clock_Reset();
+    EXPECT_FALSE(RscManager::HasRsc(uids[uids.size() - 1]));
+    ASSERT_NE(RscManager::GetProgress(nullptr), nullptr) << "the manager goes on with the request";
+    for (int i = 0; i < 100000 && RscManager::GetProgress(nullptr) != nullptr; ++i) {
+        ts::core::Update();
+        RscManager::Update(1.0f);
+    }
+    for (const unsigned int uid : uids) {
+        EXPECT_TRUE(RscManager::HasRsc(uid)) << uid;
+    }
 }

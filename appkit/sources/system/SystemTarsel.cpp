@@ -13,10 +13,10 @@
 #include "utils/StringHelpers.h"
 
 #include "core/RhCore.h"
+#include "load/RhLoader.h"
 #include "world/RhFrameInterface.h"
 
 #include "core/TsCore.h"
-#include "core/TsCore_Clock.h"
 #include "core/TsCore_Ctrl.h"
 #include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyRaster.h"
@@ -34,13 +34,6 @@ constexpr const char* kRootPattern = "*_root.txt";
 constexpr std::size_t kRootMarkerLength = 9; // "_root.txt"
 constexpr const char* kRawDataExtensions[] = {"txt", "ini", "fnt", "dat", "csv", "xml"};
 constexpr const char* kTextureExtensions[] = {".png", ".tga", ".jpeg", ".jpg", ".bmp"};
-constexpr float kLoadBudgetMs = 1000.0f;
-// A synchronous load that takes longer is given up.
-constexpr float kLoadTimeLimitSeconds = 30.0f;
-
-bool QuitRequested() {
-    return ts::core::IsQuitRequested() || ts::core::IsCloseRequested();
-}
 
 // The kit's file streams reach the archive through these two.
 TsRawData* OpenArchiveRaw(const char* const iPath) {
@@ -223,26 +216,8 @@ RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose)
 }
 
 void SystemTarsel::loadUIDs(const ts::vector<unsigned int>& iUIDs) {
-    RscManager::PrefetchQ request;
-    for (const unsigned int uid : iUIDs) {
-        request.uids.push_back(uid);
-    }
-    if (!RscManager::AddPrefetchQ(&request)) {
-        return;
-    }
-    const float start = ts::clock::GetSeconds();
-    bool givenUp = false;
-    while (!request.IsDone()) {
-        if (!givenUp && (QuitRequested() || ts::clock::GetSeconds() - start > kLoadTimeLimitSeconds)) {
-            KIT_LOG(LOG_KIND_WARNING, "SystemTarsel::loadUIDs", "Chargement des ressources abandonné");
-            givenUp = true;
-            // A request being read cannot be aborted: it ends by itself, within the loader's tries.
-            if (RscManager::AbortPrefetchQ(&request)) {
-                break;
-            }
-        }
-        ts::core::Update();
-        RscManager::Update(kLoadBudgetMs);
+    if (!rh::load::LoadUIDs(iUIDs)) {
+        KIT_LOG(LOG_KIND_WARNING, "SystemTarsel::loadUIDs", "Chargement des ressources abandonné");
     }
 }
 

@@ -120,6 +120,10 @@ void RhBody::Shut() {
 
 void RhBody::releaseGeometries() {
     for (Geom& geom : geoms) {
+        // The geometry may live on elsewhere: its mesh must not keep reading this body's matrices.
+        if (TsMesh* const mesh = geom.geometry->GetMesh(); mesh != nullptr && mesh->IsSkinnable()) {
+            mesh->UnmapSkeleton();
+        }
         ts::SafeRelease(&geom.geometry);
         ts::SafeRelease(&geom.parentBoneFrame);
     }
@@ -142,19 +146,53 @@ void RhBody::setSkeleton(TsSkeleton* const inSkeleton) {
         KIT_LOG(LOG_KIND_ERROR, "RhBody::setSkeleton", text);
         return;
     }
-    ts::SafeRelease(&skeleton);
-    if (inSkeleton == nullptr) {
-        return;
-    }
-    inSkeleton->AddRef();
+    TsSkeleton* old = skeleton;
     skeleton = inSkeleton;
-    pose.clear();
-    skeleton->InitState(&pose);
-    skeleton->InitTarget(&target);
-    skeleton->ComputeTarget(&target, &pose);
+    if (skeleton != nullptr) {
+        skeleton->AddRef();
+        pose.clear();
+        skeleton->InitState(&pose);
+        skeleton->InitTarget(&target);
+        skeleton->ComputeTarget(&target, &pose);
+    }
+    // Animations, bones and skins indexed the old skeleton's bones, and the target may have moved.
+    for (TsSkelAnim* const anim : anims) {
+        anim->MapSkeleton(skeleton);
+    }
+    for (Geom& geom : geoms) {
+        MoveToBone(geom, old);
+        MapSkin(*geom.geometry);
+    }
+    ts::SafeRelease(&old);
     for (RhBonesGroup& group : mBonesGroups) {
         ResetGroup(group);
     }
+}
+
+void RhBody::MoveToBone(Geom& ioGeom, const TsSkeleton* const inOld) {
+    if (ioGeom.boneIndex < 0 || inOld == nullptr) {
+        return;
+    }
+    const RscUID bone = inOld->GetBoneUIDs()[std::uint32_t(ioGeom.boneIndex)];
+    ioGeom.boneIndex = skeleton != nullptr ? skeleton->FindBone(bone) : -1;
+    if (ioGeom.boneIndex < 0) {
+        ioGeom.boneIndex = -1;
+        ioGeom.geometry->SetParent(dummyFrame);
+        ts::SafeRelease(&ioGeom.parentBoneFrame);
+    }
+}
+
+void RhBody::MapSkin(RhGeometry& ioGeometry) const {
+    TsMesh* const mesh = ioGeometry.GetMesh();
+    if (mesh == nullptr || !mesh->IsSkinnable()) {
+        return;
+    }
+    if (skeleton == nullptr) {
+        mesh->UnmapSkeleton();
+        return;
+    }
+    mesh->MapSkeleton(skeleton->GetNbBones(), skeleton->GetBoneUIDs(), target.skinTR.begin());
+    mesh->EnableProcess(TsMesh::PROCESS_NRM_SKINNING);
 }
 
 void RhBody::ResetGroup(RhBonesGroup& ioGroup) const {
@@ -198,10 +236,8 @@ bool RhBody::addGeometry(RhGeometry* const inGeometry, const int inBoneIndex) {
         inGeometry->SetParent(boneFrame);
     }
     inGeometry->AddRef();
-    TsMesh* const mesh = inGeometry->GetMesh();
-    if (skeleton != nullptr && mesh != nullptr && mesh->IsSkinnable()) {
-        mesh->MapSkeleton(skeleton->GetNbBones(), skeleton->GetBoneUIDs(), target.skinTR.begin());
-        mesh->EnableProcess(TsMesh::PROCESS_NRM_SKINNING);
+    if (skeleton != nullptr) {
+        MapSkin(*inGeometry);
     }
     geoms.push_back({inBoneIndex < 0 ? -1 : inBoneIndex, boneFrame, inGeometry});
     return true;

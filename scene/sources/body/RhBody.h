@@ -48,10 +48,13 @@ public:
     void DrawShadow(RhCamera* inCamera, RhLight* inLight, std::uint8_t inSession, RhDrawable** ioFirst,
                     RhDrawable** ioLast) override;
 
-    // Releases the geometries, the animations and the skeleton.
+    // Releases the geometries, their meshes no longer skinned by the body, the animations and the
+    // skeleton.
     virtual void releaseGeometries();
-    // Resets the pose and every bone group to the new skeleton's rest pose. A skeleton of more
-    // bones than kMaxBones is refused (logged) and changes nothing.
+    // Resets the pose and every bone group to the new skeleton's rest pose, and maps the animations
+    // and skinned meshes to it; a geometry on a bone goes to the new skeleton's bone of that name,
+    // or onto the body when it has none. A skeleton of more bones than kMaxBones is refused
+    // (logged) and changes nothing.
     virtual void setSkeleton(TsSkeleton* inSkeleton);
     virtual TsSkeleton* getSkeleton() const { return skeleton; }
     // False without a skeleton or for null; otherwise holds the animation, mapped to the skeleton.
@@ -112,6 +115,11 @@ private:
     float GetAnimDuration(int inAnim) const override { return getAnimDuration(inAnim); }
     // Samples the track's clip into its pose; false when the body has no such clip.
     bool SampleTrack(RhBonesTrack& ioTrack);
+    // A geometry on a bone of the old skeleton onto the current skeleton's bone of that name, else
+    // onto the body.
+    void MoveToBone(Geom& ioGeom, const TsSkeleton* inOld);
+    // A skinnable mesh skinned by the skeleton's matrices in the target; unmapped without a skeleton.
+    void MapSkin(RhGeometry& ioGeometry) const;
     // The group's tracks idle and their poses at rest.
     void ResetGroup(RhBonesGroup& ioGroup) const;
     // Logs the warning the first time the body meets the name.

@@ -58,8 +58,24 @@ bool RhFrame::Init() {
 
 void RhFrame::Shut() {
     ts::SafeRelease(&anim);
-    ts::SafeRelease(&parent);
+    ReleaseParentChain();
     RhObject::Shut();
+}
+
+// A parent about to go is relieved of its own parent first, which this loop releases next: a long
+// chain goes frame by frame instead of one nested release per frame.
+void RhFrame::ReleaseParentChain() {
+    RhFrame* frame = parent;
+    parent = nullptr;
+    while (frame != nullptr) {
+        RhFrame* next = nullptr;
+        if (frame->GetRefCount() == 1) {
+            next = frame->parent;
+            frame->parent = nullptr;
+        }
+        frame->Release();
+        frame = next;
+    }
 }
 
 bool RhFrame::SetParent(RhFrame* const inParent) {

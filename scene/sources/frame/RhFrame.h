@@ -70,6 +70,8 @@ protected:
     // The time v wrapped (loop) or clamped into the entry length; 0 for a length of 0.
     void SetAnimTime(float inTime);
     void RebuildLocalMatrix();
+    // Lets go of the parent, and of each ancestor whose last reference that was, without recursion.
+    void ReleaseParentChain();
 
     bool dirty = false;
     ts::math::Matrix localMatrix;

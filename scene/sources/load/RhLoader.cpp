@@ -16,6 +16,8 @@ namespace {
 
 // Loader updates granted to a queue that is being loaded at shutdown.
 constexpr int kShutdownUpdates = 100000;
+// The manager's budget at each step of a blocking load: the caller waits for nothing else.
+constexpr float kBlockingLoadBudgetMs = 1000.0f;
 
 struct State {
     RscManager::PrefetchQ* pending = nullptr;
@@ -24,6 +26,8 @@ struct State {
 };
 
 State g;
+// Requests of blocking loads given up while the manager was reading them.
+ts::vector<RscManager::PrefetchQ*> gLeftToManager;
 
 RscManager::PrefetchQ* NewQueue() {
     void* const block = ts::mem::Alloc(sizeof(RscManager::PrefetchQ), ts::mem::ALLOC_FLAGS_1);
@@ -37,10 +41,45 @@ void DeleteQueue(RscManager::PrefetchQ** const ioQueue) {
     }
 }
 
-void ReportGiveUp(const int inLevel, const char* const inWhy) {
+bool IsLoading(const RscManager::PrefetchQ* const inQueue) {
+    return inQueue != nullptr && inQueue->state == RscManager::PQ_QUEUED;
+}
+
+void ReportGiveUp(const int inLevel, const char* const inWhy, const char* const inFunction) {
     char text[128];
     ts::libc::Sprintf(text, sizeof(text), "Synchronous load given up: %s\n", inWhy);
-    ts::core::Report(inLevel, text, __FILE__, "rh::load::WaitUntilIdle", __LINE__);
+    ts::core::Report(inLevel, text, __FILE__, inFunction, __LINE__);
+}
+
+// Whether a wait ends for the main window, reported: on quit or close, seen in the last engine
+// update's flags or asked for before the wait.
+bool Closing(const std::uint32_t inFlags, const char* const inFunction) {
+    if ((inFlags & (ts::core::QUIT | ts::core::CLOSE)) == 0 && !ts::core::IsQuitRequested() &&
+        !ts::core::IsCloseRequested()) {
+        return false;
+    }
+    ReportGiveUp(ts::core::REPORT_MESSAGE, "the main window is closing", inFunction);
+    return true;
+}
+
+// Whether a wait begun at inStart is past its time-out, reported.
+bool Late(const float inStart, const float inTimeoutSeconds, const char* const inFunction) {
+    if (ts::clock::GetSeconds() - inStart <= inTimeoutSeconds) {
+        return false;
+    }
+    ReportGiveUp(ts::core::REPORT_WARNING, "the resources did not arrive in time", inFunction);
+    return true;
+}
+
+void DeleteFinishedLeftovers() {
+    for (std::uint32_t i = 0; i < gLeftToManager.size();) {
+        if (IsLoading(gLeftToManager[i])) {
+            ++i;
+            continue;
+        }
+        DeleteQueue(&gLeftToManager[i]);
+        gLeftToManager.erase(gLeftToManager.begin() + i);
+    }
 }
 
 } // namespace
@@ -51,9 +90,10 @@ void Init() {
 }
 
 void Update() {
-    if (g.active != nullptr && g.active->state != RscManager::PQ_QUEUED) {
+    if (g.active != nullptr && !IsLoading(g.active)) {
         DeleteQueue(&g.active);
     }
+    DeleteFinishedLeftovers();
     if (g.active == nullptr && g.pending != nullptr && g.pending->uids.size() > 0) {
         if (RscManager::AddPrefetchQ(g.pending)) {
             g.active = g.pending;
@@ -69,18 +109,31 @@ void Update() {
 
 void Shutdown() {
     DeleteQueue(&g.pending);
-    if (g.active != nullptr && g.active->state == RscManager::PQ_QUEUED && !RscManager::AbortPrefetchQ(g.active)) {
-        for (int i = 0; i < kShutdownUpdates && g.active->state == RscManager::PQ_QUEUED; ++i) {
-            tscore_File_Update();
-            RscManager::Update(g.budgetMs);
-        }
-    }
-    if (g.active != nullptr && g.active->state == RscManager::PQ_QUEUED) {
-        ts::core::Report(ts::core::REPORT_WARNING, "The loader's queue is still being loaded; it is left allocated",
-                         __FILE__, "rh::load::Shutdown", __LINE__);
+    if (g.active != nullptr) {
+        gLeftToManager.push_back(g.active);
         g.active = nullptr;
     }
-    DeleteQueue(&g.active);
+    bool loading = false;
+    for (RscManager::PrefetchQ* const queue : gLeftToManager) {
+        loading = (IsLoading(queue) && !RscManager::AbortPrefetchQ(queue)) || loading;
+    }
+    for (int i = 0; i < kShutdownUpdates && loading; ++i) {
+        tscore_File_Update();
+        RscManager::Update(g.budgetMs);
+        loading = false;
+        for (const RscManager::PrefetchQ* const queue : gLeftToManager) {
+            loading = loading || IsLoading(queue);
+        }
+    }
+    for (RscManager::PrefetchQ*& queue : gLeftToManager) {
+        if (IsLoading(queue)) {
+            ts::core::Report(ts::core::REPORT_WARNING, "The loader's queue is still being loaded; it is left allocated",
+                             __FILE__, "rh::load::Shutdown", __LINE__);
+            queue = nullptr;
+        }
+        DeleteQueue(&queue);
+    }
+    gLeftToManager.free();
     g = State();
 }
 
@@ -126,16 +179,45 @@ bool WaitUntilIdle(const float inTimeoutSeconds) {
     while (!IsIdle()) {
         const std::uint32_t flags = ts::core::Update();
         Update();
-        if ((flags & (ts::core::QUIT | ts::core::CLOSE)) != 0 || ts::core::IsQuitRequested()) {
-            ReportGiveUp(ts::core::REPORT_MESSAGE, "the main window is closing");
-            return false;
-        }
-        if (!IsIdle() && ts::clock::GetSeconds() - start > inTimeoutSeconds) {
-            ReportGiveUp(ts::core::REPORT_WARNING, "the resources did not arrive in time");
+        if (Closing(flags, "rh::load::WaitUntilIdle") ||
+            (!IsIdle() && Late(start, inTimeoutSeconds, "rh::load::WaitUntilIdle"))) {
             return false;
         }
     }
     return true;
+}
+
+bool LoadUIDs(const ts::vector<unsigned int>& inUIDs, const float inTimeoutSeconds) {
+    if (inUIDs.size() == 0) {
+        return true;
+    }
+    RscManager::PrefetchQ* request = NewQueue();
+    if (request == nullptr) {
+        return false;
+    }
+    for (const unsigned int uid : inUIDs) {
+        request->uids.push_back(uid);
+    }
+    if (!RscManager::AddPrefetchQ(request)) {
+        DeleteQueue(&request);
+        return false;
+    }
+    const float start = ts::clock::GetSeconds();
+    std::uint32_t flags = 0;
+    while (!request->IsDone()) {
+        if (Closing(flags, "rh::load::LoadUIDs") || Late(start, inTimeoutSeconds, "rh::load::LoadUIDs")) {
+            if (!RscManager::AbortPrefetchQ(request)) {
+                gLeftToManager.push_back(request);
+                return false;
+            }
+            break;
+        }
+        flags = ts::core::Update();
+        RscManager::Update(kBlockingLoadBudgetMs);
+    }
+    const bool done = request->state == RscManager::PQ_DONE;
+    DeleteQueue(&request);
+    return done;
 }
 
 } // namespace rh::load

@@ -11,15 +11,18 @@ namespace rh::load {
 inline constexpr float kDefaultTimeBudgetMs = 0.2f;
 // A synchronous load gives up after this long on the engine clock.
 inline constexpr float kSyncLoadTimeoutSeconds = 60.0f;
+// A blocking load of a list of UIDs gives up after this long on the engine clock.
+inline constexpr float kBlockingLoadTimeoutSeconds = 30.0f;
 
 // No queues, the default budget.
 void Init();
 // Deletes a finished active queue, hands the pending one over when none is active, then runs the
 // resource manager for the budget.
 void Update();
-// Deletes the pending queue and takes the active one out of the resource manager. A queue the
-// manager is loading cannot be taken out: it is loaded to its end first, and left allocated with a
-// report if that does not happen in time, never freed under the manager.
+// Deletes the pending queue and takes the active one, and those left by blocking loads, out of the
+// resource manager. A queue the manager is loading cannot be taken out: it is loaded to its end
+// first, and left allocated with a report if that does not happen in time, never freed under the
+// manager.
 void Shutdown();
 
 // Values above 0 replace the budget.
@@ -34,7 +37,13 @@ void Request(RscUID inUID);
 // Neither a pending nor an active queue.
 bool IsIdle();
 // Runs the engine and the loader until the loader is idle: true then. False, with a report, when
-// the main window is closed or the program quits meanwhile, or after the time-out.
+// the main window is asked to close or the program quits (before or meanwhile), or after the
+// time-out.
 bool WaitUntilIdle(float inTimeoutSeconds = kSyncLoadTimeoutSeconds);
+// Loads the UIDs in a request of their own before returning, apart from the queues: true once it
+// is done. False when the manager refuses the request (no archive open), and with a report when
+// the wait ends as WaitUntilIdle's does. A request the manager is reading then cannot be aborted:
+// it is left to the manager and deleted once done.
+bool LoadUIDs(const ts::vector<unsigned int>& inUIDs, float inTimeoutSeconds = kBlockingLoadTimeoutSeconds);
 
 } // namespace rh::load

@@ -14,11 +14,12 @@ public:
         if (p == ptr) {
             return;
         }
+        // The new reference first: the held object may hold p's last one.
+        if (p != nullptr) {
+            p->AddRef();
+        }
         drop();
         ptr = p;
-        if (ptr != nullptr) {
-            ptr->AddRef();
-        }
     }
     // Takes over the caller's reference of p (the one a create function returns); the pointer
     // already held changes nothing.

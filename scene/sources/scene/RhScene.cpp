@@ -108,8 +108,10 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
     if (scene == nullptr) {
         return nullptr;
     }
-    // The frames made so far, in entry order, for the parent look-ups; the scene's lists hold them.
+    // The frames made so far and their depths, in entry order, for the parent look-ups; the scene's
+    // lists hold the frames.
     ts::vector<RhFrame*> frames;
+    ts::vector<std::uint32_t> depths;
     for (std::uint32_t i = 0; i < entryCpt; ++i) {
         const rh::mdl::SceneMdlEntry& entry = inModel->GetEntries()[i];
         RhFrame* frame = nullptr;
@@ -150,16 +152,26 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
             TS_ASSERT(empty);
             if (empty == nullptr) {
                 frames.push_back(nullptr);
+                depths.push_back(0);
                 continue;
             }
             scene->drawables.push_back(empty);
             frame = empty;
         }
         frame->nodeId = entry.nameUID;
-        frames.push_back(frame);
+        std::uint32_t depth = 0;
         if (entry.parent >= 0 && std::uint32_t(entry.parent) < i && frames[std::uint32_t(entry.parent)] != nullptr) {
-            frame->SetParent(frames[std::uint32_t(entry.parent)]);
+            depth = depths[std::uint32_t(entry.parent)] + 1;
+            if (depth > kMaxNodeDepth) {
+                ts::libc::Printf("<Tarsel> RhScene: entry %u nested deeper than %u parents, left a root\n", i,
+                                 kMaxNodeDepth);
+                depth = 0;
+            } else {
+                frame->SetParent(frames[std::uint32_t(entry.parent)]);
+            }
         }
+        frames.push_back(frame);
+        depths.push_back(depth);
         CopyTransform(entry, frame);
         if (entry.animUID != 0) {
             TsAnim* anim = TsAnim::Create(entry.animUID);
@@ -168,6 +180,7 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
         }
     }
     frames.free();
+    depths.free();
     return scene;
 }
 

@@ -7,12 +7,18 @@
 #include "frame/RhDrawable.h"
 #include "resources/TsRscUID.h"
 
+#include <cstdint>
+
 class RhCamera;
 class RhLight;
 class RhSceneMdl;
 
 class RhScene : public RhDrawable {
 public:
+    // The deepest parent chain a scene model may build: a node below it is left a root, which keeps
+    // the parent checks and the updates along a chain short whatever the model holds.
+    static constexpr std::uint32_t kMaxNodeDepth = 256;
+
     static RhScene* Create();
     std::uint32_t Release() override;
     // Null for 0; a model not loaded yet is loaded synchronously.
