@@ -290,9 +290,8 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
     constexpr int screenW = shown::kScreenWidth;
     constexpr int screenH = shown::kScreenHeight;
     AddStill(pictures, "QD_BUTTON_WHITE_", screenW, screenH, [skin](Canvas& c) { MenuField(c, skin); });
-    const char* const menuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
     for (int i = 0; i < shown::kEntryCount; ++i) {
-        AddStill(pictures, std::string("QD_BUTTON_MENU_") + menuWords[i] + "_", screenW, screenH,
+        AddStill(pictures, std::string("QD_BUTTON_MENU_") + kMenuWords[i] + "_", screenW, screenH,
                  [skin, font, i](Canvas& c) { MenuEntries(c, skin, *font, i); });
     }
     // Captions are written over it in black.

@@ -9,7 +9,6 @@ namespace mkpics {
 
 namespace {
 
-constexpr const char* kMenuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
 static_assert(std::size(kMenuWords) == shown::kEntryCount);
 
 // A rim of that colour and width around a fill, both with rounded corners.

@@ -6,9 +6,12 @@
 
 namespace mkpics {
 
+// The main menu's entries, top to bottom, as their pictures are named and their words read.
+constexpr const char* kMenuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
+
 // Behind the menu's entries: the skin's dark colour deepening downwards, nothing else.
 void MenuField(Canvas& ioCanvas, const SkinLook& iSkin);
-// Transparent but for a plate with its word in each entry, the lit one (-1 for none) in gold.
+// Transparent but for a plate with its word in each entry, the lit one in gold.
 void MenuEntries(Canvas& ioCanvas, const SkinLook& iSkin, const CaptionFont& iFont, int iLit);
 // The menu's field with a name plate in each player slot's label, edged in the slot's colour.
 void SelectionField(Canvas& ioCanvas, const SkinLook& iSkin);
