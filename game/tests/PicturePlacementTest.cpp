@@ -174,6 +174,34 @@ std::vector<Rect2i> InPicture(std::vector<Rect2i> iRects, const Rect2i& iPicture
     return iRects;
 }
 
+// The menu's frame shows its words pixel for pixel as the pictures draw them: the entry picture
+// blended over the background, each texel on its pixel.
+void ExpectShownOneToOne(const Layout& iLayout, const DrawnPicture& iBackground, const DrawnPicture& iEntries) {
+    ASSERT_EQ(iBackground.rgba.size(), iEntries.rgba.size());
+    int probed = 0;
+    int wrong = 0;
+    for (const Rect2i& entry : iLayout.entries) {
+        for (int y = entry.y; y < entry.y + entry.h; ++y) {
+            for (int x = entry.x; x < entry.x + entry.w; ++x) {
+                if (Inside(iLayout.cursor, x, y)) {
+                    continue;
+                }
+                const int alpha = iEntries.alpha(x, y);
+                std::uint32_t drawn = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const int below = int(iBackground.rgb(x, y) >> shift & 0xFF);
+                    const int over = int(iEntries.rgb(x, y) >> shift & 0xFF);
+                    drawn |= std::uint32_t((over * alpha + below * (255 - alpha) + 127) / 255) << shift;
+                }
+                ++probed;
+                wrong += Step(GameTestApplication::Rgb(iLayout.menuFrame, x, y), drawn) > 12 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(probed, 100000);
+    EXPECT_EQ(wrong, 0) << "pixels of the menu's frame off its pictures";
+}
+
 class PicturePlacementTest : public GameTest {
 protected:
     // Through the main menu, with the pointer on each entry in turn, the solo selection with all
@@ -289,6 +317,9 @@ TEST_F(PicturePlacementTest, ScreensAreDrawnAtTheirSizeWithTheirWordsAndMarksInT
         for (const char* const word : kMenuWords) {
             menu.push_back(LoadDrawnPicture(skin, std::string("QD_BUTTON_MENU_") + word + "_Disabled"));
             ExpectMarksInside(menu.back(), entries, word);
+        }
+        if (std::string(skin) == "Default") {
+            ExpectShownOneToOne(layout, LoadDrawnPicture(skin, "QD_BUTTON_WHITE_Disabled"), menu[0]);
         }
         // With the pointer on entry i the picture shown differs from another entry's only in the
         // two entries: what lights up is the entry under the pointer.
