@@ -12,18 +12,6 @@ namespace {
 constexpr int kFlatTolerance = 6;
 constexpr int kDrawnTolerance = 10;
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    std::uint32_t rgb(const int iX, const int iY) const {
-        const unsigned char* const p = &rgba[(std::size_t(iY) * width + iX) * 4];
-        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    }
-    bool opaque(const int iX, const int iY) const { return rgba[(std::size_t(iY) * width + iX) * 4 + 3] == 255; }
-};
-
 bool Near(const std::uint32_t iA, const std::uint32_t iB, const int iTolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
         if (std::abs(int(iA >> shift & 0xFF) - int(iB >> shift & 0xFF)) > iTolerance) {
@@ -33,12 +21,20 @@ bool Near(const std::uint32_t iA, const std::uint32_t iB, const int iTolerance) 
     return true;
 }
 
-Picture LoadPicture(const std::string& iName) {
+} // namespace
+
+std::uint32_t DrawnPicture::rgb(const int iX, const int iY) const {
+    const unsigned char* const p = &rgba[(std::size_t(iY) * width + iX) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+DrawnPicture LoadDrawnPicture(const std::string& iSkin, const std::string& iName) {
     const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
     const std::filesystem::path folder =
-        std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "data" / "pictures" / "skins" / "Default";
-    Picture picture;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "data" / "pictures" / "skins" / iSkin;
+    DrawnPicture picture;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
         const std::string file = entry.path().filename().string();
         // The name, then "_WWWW_HHHH.png".
         if (file.size() == iName.size() + 14 && file.compare(0, iName.size(), iName) == 0) {
@@ -56,11 +52,9 @@ Picture LoadPicture(const std::string& iName) {
     return picture;
 }
 
-} // namespace
-
 PictureMatch ComparePicture(const std::vector<std::uint32_t>& iFrame, const int iFrameWidth, const std::string& iName,
                             const Rect2i& iRect, const Rect2i& iClip) {
-    const Picture picture = LoadPicture(iName);
+    const DrawnPicture picture = LoadDrawnPicture("Default", iName);
     PictureMatch match;
     if (picture.rgba.empty() || iFrame.empty()) {
         return match;
@@ -72,7 +66,8 @@ PictureMatch ComparePicture(const std::vector<std::uint32_t>& iFrame, const int 
             bool flat = true;
             for (int dy = -2; dy <= 2 && flat; ++dy) {
                 for (int dx = -2; dx <= 2 && flat; ++dx) {
-                    flat = picture.opaque(x + dx, y + dy) && Near(picture.rgb(x + dx, y + dy), drawn, kFlatTolerance);
+                    flat = picture.alpha(x + dx, y + dy) == 255 &&
+                           Near(picture.rgb(x + dx, y + dy), drawn, kFlatTolerance);
                 }
             }
             const int frameX = iRect.x + (2 * x + 1) * iRect.w / (2 * picture.width);

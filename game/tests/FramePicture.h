@@ -7,6 +7,20 @@
 #include <string>
 #include <vector>
 
+// A picture as the data build drew it, RGBA rows top first; empty when there is none.
+struct DrawnPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    std::uint32_t rgb(int iX, int iY) const;
+    int alpha(int iX, int iY) const { return rgba[(std::size_t(iY) * width + iX) * 4 + 3]; }
+};
+
+// The skin's picture named by what comes before its used size, as "QD_CURSOR_P1_Disabled"; a
+// test failure when the data build drew none.
+DrawnPicture LoadDrawnPicture(const std::string& iSkin, const std::string& iName);
+
 struct PictureMatch {
     int probed = 0;
     int wrong = 0;

@@ -113,6 +113,13 @@ GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
     return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
 }
 
+GameTestApplication& GameTestApplication::pointAt(std::function<Point2i()> iWhere) {
+    return then([iWhere = std::move(iWhere)](GameTestApplication&) {
+        const Point2i at = iWhere();
+        gPointer = {at.x, at.y};
+    });
+}
+
 GameTestApplication& GameTestApplication::press(const int iButton, const bool iDown) {
     return then([iButton, iDown](GameTestApplication& ioApp) {
         EXPECT_TRUE(dinput8::InjectMouseButton(iButton, iDown));

@@ -10,6 +10,7 @@
 #include "front/Application.h"
 
 #include "testing/TempFolder.h"
+#include "utils/Point2i.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,8 @@ public:
     GameTestApplication& waitUntil(std::function<bool()> iCondition, const std::string& iWhat, int iMaxFrames = 300);
     // Places the pointer at the client point; the move reaches the windows with the next frame.
     GameTestApplication& pointAt(int iX, int iY);
+    // The same at a point found when the step runs, as the place of a component.
+    GameTestApplication& pointAt(std::function<Point2i()> iWhere);
     // Button 0 is the left, 1 the right; the input layer reports it with the next frame.
     GameTestApplication& press(int iButton, bool iDown);
     // The pointer to the point, then the button pressed and released, one frame each.

@@ -52,8 +52,8 @@ TEST_F(ShippedStylesTest, AShownPictureLoadsAtItsUsedSize) {
     StartOnGameData();
     ArchivePicture picture;
     ASSERT_EQ(picture.loadFile("data\\Ressources\\skins\\Default\\QD_BUTTON_MENU_SOLO_Disabled.png"), ERROR_OK);
-    EXPECT_EQ(picture.getUsedSize(), Point2i(160, 120));
-    EXPECT_EQ(picture.getBitmapSize(), Point2i(256, 128));
+    EXPECT_EQ(picture.getUsedSize(), Point2i(640, 480));
+    EXPECT_EQ(picture.getBitmapSize(), Point2i(1024, 512));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(StyleFrameTest, EachButtonStateAndTheLifeBarShowTheirPictures) {
     window->open();
     Button* buttons[4];
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = new Button(Rect2i(40 + i * 100, 40, 64, 64), "", kPortrait, "");
+        buttons[i] = new Button(Rect2i(40 + i * 100, 40, 80, 80), "", kPortrait, "");
         window->addComponent(buttons[i]);
     }
     auto* const bar = new Button(Rect2i(40, 200, 100, 10), "", kLifeBar, "");
@@ -56,7 +56,7 @@ TEST_F(StyleFrameTest, EachButtonStateAndTheLifeBarShowTheirPictures) {
     const char* const states[] = {"Released", "Pressed", "RolledOver", "Disabled"};
     const auto expectState = [&](const int iButton) {
         ASSERT_EQ(buttons[iButton]->getState(), iButton);
-        mGui.ExpectShown(SourcePicture(std::string(kPortraitName) + states[iButton] + "_0064_0064.png"),
+        mGui.ExpectShown(SourcePicture(std::string(kPortraitName) + states[iButton] + "_0080_0080.png"),
                          40 + iButton * 100, 40, states[iButton]);
     };
     // Over the third button, then holding the second one down.

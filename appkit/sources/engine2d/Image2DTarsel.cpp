@@ -15,6 +15,8 @@
 
 namespace {
 
+// Direct3D samples each pixel at its whole coordinates, the corner of a texel drawn 1:1.
+constexpr float kHalfPixel = 0.5f;
 constexpr std::uint16_t kQuadVertices = 4;
 constexpr std::uint8_t kQuadFormat = SURF_POSITION | SURF_TEXCOORD | SURF_COLOR;
 // Off: the depth test, and bit 0x20, which the surface shader does not read.
@@ -97,7 +99,9 @@ int Image2DTarsel::refreshCoordinates(const std::uint8_t iDirty) {
     for (const Vertex2D& vertex : vertices) {
         const Color c = vertex.color;
         const float uv[2] = {vertex.u, vertex.v};
-        const float position[3] = {vertex.x, vertex.y, vertex.z};
+        // Pixel centres lie on whole coordinates: half a pixel back maps each texel on its pixel,
+        // where a sample on the texels' edge would take one or the other by rounding.
+        const float position[3] = {vertex.x - kHalfPixel, vertex.y - kHalfPixel, vertex.z};
         mSurf->Color(ts::color::Pack(colorFormat, std::uint32_t(c.getR()), std::uint32_t(c.getG()),
                                      std::uint32_t(c.getB()), std::uint32_t(c.getA())),
                      colorFormat);

@@ -27,6 +27,17 @@ float SegmentDistance(const Point p, const Point a, const Point b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// The share of the pixel's 4 x 4 samples inside the shape.
+template <typename Inside> float Coverage(const int iX, const int iY, Inside&& iInside) {
+    int inside = 0;
+    for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+            inside += iInside(Point{iX + (sx + 0.5f) / kSamples, iY + (sy + 0.5f) / kSamples}) ? 1 : 0;
+        }
+    }
+    return inside / float(kSamples * kSamples);
+}
+
 } // namespace
 
 Rgba Mix(const Rgba from, const Rgba to, const float t) {
@@ -96,13 +107,7 @@ template <typename Inside> void Canvas::shape(const Point iMin, const Point iMax
     const int right = std::min(mWidth, static_cast<int>(std::ceil(iMax.x)) + 1);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            int inside = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    inside += iInside(Point{x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples}) ? 1 : 0;
-                }
-            }
-            blend(x, y, iColor, inside / float(kSamples * kSamples));
+            blend(x, y, iColor, Coverage(x, y, iInside));
         }
     }
 }
@@ -139,6 +144,30 @@ void Canvas::frame(const int iThickness, const Rgba iColor) {
     rect(0, mHeight - iThickness, mWidth, iThickness, iColor);
     rect(0, iThickness, iThickness, mHeight - 2 * iThickness, iColor);
     rect(mWidth - iThickness, iThickness, iThickness, mHeight - 2 * iThickness, iColor);
+}
+
+void Canvas::roundedRect(const float iX, const float iY, const float iW, const float iH, const float iRadius,
+                         const Rgba iColor) {
+    const float radius = std::min({iRadius, iW / 2, iH / 2});
+    const auto inside = [&](const Point p) {
+        // The distance past the inner rectangle whose corners are the arcs' centres.
+        const float dx = std::max({iX + radius - p.x, p.x - (iX + iW - radius), 0.0f});
+        const float dy = std::max({iY + radius - p.y, p.y - (iY + iH - radius), 0.0f});
+        return p.x >= iX && p.x <= iX + iW && p.y >= iY && p.y <= iY + iH && dx * dx + dy * dy <= radius * radius;
+    };
+    const int top = std::max(0, static_cast<int>(std::floor(iY)));
+    const int bottom = std::min(mHeight, static_cast<int>(std::ceil(iY + iH)));
+    const int left = std::max(0, static_cast<int>(std::floor(iX)));
+    const int right = std::min(mWidth, static_cast<int>(std::ceil(iX + iW)));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            // Most pixels lie wholly inside, away from the edges and corners: only the others are sampled.
+            const bool whole =
+                x >= iX && x + 1 <= iX + iW && y >= iY && y + 1 <= iY + iH &&
+                ((x >= iX + radius && x + 1 <= iX + iW - radius) || (y >= iY + radius && y + 1 <= iY + iH - radius));
+            blend(x, y, iColor, whole ? 1.0f : Coverage(x, y, inside));
+        }
+    }
 }
 
 void Canvas::disc(const Point iCentre, const float iRadius, const Rgba iColor) {

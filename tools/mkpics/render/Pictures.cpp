@@ -1,27 +1,27 @@
 #include "mkpics/Pictures.h"
 
+#include "Palette.h"
+#include "Screens.h"
+#include "ShownLayout.h"
+
 #include "data/QD_GameTables.h"
+
+#include <memory>
+#include <optional>
 
 namespace mkpics {
 
 namespace {
 
-constexpr Rgba kBlack{0, 0, 0, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kGrey{150, 150, 150, 255};
-constexpr Rgba kHighlight{255, 215, 0, 255};
-
 constexpr const char* kStates[] = {"Released", "Pressed", "RolledOver", "Disabled"};
 constexpr const char* kNineParts[] = {"BordureGauche", "BordureDroite", "BordureHaut",  "BordureBas", "CoinHautGauche",
                                       "CoinHautDroit", "CoinBasGauche", "CoinBasDroit", "Fond"};
-constexpr const char* kMenuWords[] = {"SOLO", "MULTI", "OPTIONS", "CREDITS", "ECHOPPE", "GRIMOIRE"};
 
 // Class colours and symbols in class order.
 constexpr Rgba kClassColours[QD_CLASS_COUNT] = {
     {60, 160, 60, 255},  {90, 40, 140, 255}, {235, 235, 245, 255}, {210, 120, 30, 255},
     {40, 120, 220, 255}, {70, 70, 70, 255},  {220, 60, 160, 255},  {215, 45, 40, 255},
 };
-constexpr Rgba kPlayerColours[] = {{230, 40, 40, 255}, {40, 90, 240, 255}, {40, 190, 60, 255}, {240, 200, 20, 255}};
 
 enum class Look { Released, Pressed, RolledOver, Disabled };
 // The check boxes' and lifts' states, in their words' order.
@@ -72,8 +72,17 @@ void AddButton(std::vector<Picture>& ioPictures, const std::string& iPrefix, con
 // The same picture under the four state names, for components shown in one state only.
 void AddStill(std::vector<Picture>& ioPictures, const std::string& iPrefix, const int iWidth, const int iHeight,
               const std::function<void(Canvas&)>& iDraw) {
+    // Drawn once, for the first state asked for; the others copy it.
+    const auto drawn = std::make_shared<std::optional<Canvas>>();
     for (const char* const state : kStates) {
-        ioPictures.push_back({iPrefix + state + ".png", iWidth, iHeight, iDraw});
+        ioPictures.push_back({iPrefix + state + ".png", iWidth, iHeight, [iDraw, drawn](Canvas& c) {
+                                  if (!drawn->has_value()) {
+                                      iDraw(c);
+                                      drawn->emplace(c);
+                                  } else {
+                                      c = **drawn;
+                                  }
+                              }});
     }
 }
 
@@ -191,29 +200,35 @@ Rgba SpellColour(const std::string& iType) {
     return {100, 25, 80, 255};
 }
 
-// The main menu: its six words in a column, one of them lit (or none for -1).
-void MenuScreen(Canvas& c, const SkinLook& iSkin, const CaptionFont& iFont, const int iLit) {
-    c.gradient(iSkin.light, Mix(iSkin.light, iSkin.dark, 0.35f));
-    c.frame(3, iSkin.dark);
-    const float rowHeight = (c.height() - 12) / 6.0f;
-    for (int i = 0; i < 6; ++i) {
-        const Point at{c.width() / 2.0f, 6 + rowHeight * (i + 0.5f)};
-        if (i == iLit) {
-            c.rect(8, static_cast<int>(at.y - rowHeight / 2), c.width() - 16, static_cast<int>(rowHeight), iSkin.dark);
-        }
-        c.text(iFont, kMenuWords[i], at, c.width() - 20, static_cast<int>(rowHeight), i == iLit ? kHighlight : kBlack);
-    }
-}
-
-void Screen(Canvas& c, const Rgba iTop, const Rgba iBottom, const char* iCaption, const CaptionFont& iFont) {
+// For the styles no screen shows: small, as nothing is drawn over them.
+void Screen(Canvas& c, const Rgba iTop, const Rgba iBottom) {
     c.gradient(iTop, iBottom);
     for (int i = 0; i < 12; ++i) {
         // Fixed sparkles, the same in every build.
         c.disc({float((i * 37) % c.width()), float((i * 53) % c.height())}, 2, Mix(iTop, kWhite, 0.5f));
     }
-    if (iCaption != nullptr) {
-        c.text(iFont, iCaption, Centre(c), c.width() - 16, c.height() / 3, IsDark(iBottom) ? kWhite : kBlack);
-    }
+}
+
+// An arrow pointing up and to the left, its point at the tip: outlined, filled with the colour.
+void PointerArrow(Canvas& c, const Point iTip, const Rgba iOutline, const Rgba iFill) {
+    const auto at = [iTip](const std::vector<Point>& iPoints) {
+        std::vector<Point> placed;
+        for (const Point p : iPoints) {
+            placed.push_back({iTip.x + p.x, iTip.y + p.y});
+        }
+        return placed;
+    };
+    c.polygon(at({{0, 0}, {0, 24}, {7, 17}, {12, 28}, {16, 26}, {11, 16}, {20, 16}}), iOutline);
+    c.polygon(at({{2, 5}, {2, 19}, {7.5f, 13.5f}, {13, 25}, {14, 24.5f}, {8.5f, 14}, {15, 14}}), iFill);
+}
+
+// A rounded tag of the player's colour with its name, as ink that reads on that colour.
+void PlayerTag(Canvas& c, const CaptionFont& iFont, const float iX, const float iY, const float iW, const float iH,
+               const Rgba iColour, const std::string& iPlayer) {
+    c.roundedRect(iX, iY, iW, iH, 4, Mix(iColour, kBlack, 0.6f));
+    c.roundedRect(iX + 1, iY + 1, iW - 2, iH - 2, 3, iColour);
+    c.text(iFont, iPlayer, {iX + iW / 2, iY + iH / 2}, static_cast<int>(iW) - 4, static_cast<int>(iH) - 2,
+           IsDark(iColour) ? kWhite : kBlack);
 }
 
 void NinePart(std::vector<Picture>& ioPictures, const std::string& iPrefix, const Rgba iEdge, const Rgba iFill) {
@@ -262,7 +277,7 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         plain(c);
         c.polygon(Arrow(Centre(c), 8, 1), skin.dark);
     });
-    AddButton(pictures, "boutonDemo", 128, 64, plain);
+    AddButton(pictures, "boutonDemo", shown::kStart.w, shown::kStart.h, plain);
     const char* const lifts[] = {"Up", "Down", "Left", "Right"};
     for (int direction = 0; direction < 4; ++direction) {
         AddButton(pictures, std::string("LiftButton") + lifts[direction], 32, 32, [plain, skin, direction](Canvas& c) {
@@ -271,56 +286,58 @@ std::vector<Picture> SkinPictures(const SkinLook& iSkin, const CaptionFont& iFon
         });
     }
 
-    AddButton(pictures, "QD_BUTTON_WHITE_", 160, 120, [skin, font](Canvas& c) { MenuScreen(c, skin, *font, -1); });
-    for (int i = 0; i < 6; ++i) {
-        AddButton(pictures, std::string("QD_BUTTON_MENU_") + kMenuWords[i] + "_", 160, 120,
-                  [skin, font, i](Canvas& c) { MenuScreen(c, skin, *font, i); });
+    // The screens' pictures are shown disabled: one look in every state.
+    constexpr int screenW = shown::kScreenWidth;
+    constexpr int screenH = shown::kScreenHeight;
+    AddStill(pictures, "QD_BUTTON_WHITE_", screenW, screenH, [skin](Canvas& c) { MenuField(c, skin); });
+    for (int i = 0; i < shown::kEntryCount; ++i) {
+        AddStill(pictures, std::string("QD_BUTTON_MENU_") + kMenuWords[i] + "_", screenW, screenH,
+                 [skin, font, i](Canvas& c) { MenuEntries(c, skin, *font, i); });
     }
-    // Captions are written over these in black.
-    AddButton(pictures, "QD_BUTTON_MENU_WHITE_", 160, 120, [skin](Canvas& c) {
-        c.gradient(kWhite, Mix(kWhite, skin.light, 0.6f));
-        c.frame(2, skin.light);
+    // Captions are written over it in black.
+    AddStill(pictures, "QD_BUTTON_MENU_WHITE_", shown::kNotice.w, shown::kNotice.h,
+             [skin](Canvas& c) { NoticeBack(c, skin); });
+    AddStill(pictures, "QD_BUTTON_MENU_BLACK_", 160, 120, [](Canvas& c) {
+        Screen(c, {50, 50, 60, 255}, {10, 10, 15, 255});
     });
-    AddButton(pictures, "QD_BUTTON_MENU_BLACK_", 160, 120, [font](Canvas& c) {
-        Screen(c, {50, 50, 60, 255}, {10, 10, 15, 255}, nullptr, *font);
+    AddStill(pictures, "QD_BUTTON_MENU_RED_", 160, 120, [](Canvas& c) {
+        Screen(c, {200, 50, 40, 255}, {90, 10, 10, 255});
     });
-    AddButton(pictures, "QD_BUTTON_MENU_RED_", 160, 120, [font](Canvas& c) {
-        Screen(c, {200, 50, 40, 255}, {90, 10, 10, 255}, nullptr, *font);
-    });
-    AddButton(pictures, "QD_BUTTON_MENU_BACKGROUND_", 160, 120,
-              [skin, font](Canvas& c) { Screen(c, skin.light, skin.dark, nullptr, *font); });
-    AddButton(pictures, "QD_BUTTON_SELECTIONPLAYER_BACKGROUND_", 160, 120,
-              [skin, font](Canvas& c) { Screen(c, skin.dark, Mix(skin.dark, kBlack, 0.5f), "MAGES", *font); });
+    AddStill(pictures, "QD_BUTTON_MENU_BACKGROUND_", 160, 120, [skin](Canvas& c) { Screen(c, skin.light, skin.dark); });
+    AddStill(pictures, "QD_BUTTON_SELECTIONPLAYER_BACKGROUND_", screenW, screenH,
+             [skin](Canvas& c) { SelectionField(c, skin); });
 
+    // The markers sit on a portrait's corner; its middle band keeps the symbol and the name clear.
+    constexpr int size = shown::kPortraitSize;
     for (int form = 0; form < QD_FORM_COUNT; ++form) {
         const int cls = form / QD_SEX_COUNT;
         const int sex = form % QD_SEX_COUNT;
         AddButton(pictures,
                   std::string("QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_") + QD_CLASSES[cls] + "_SEX_" + QD_SEXES[sex] +
                       "_",
-                  64, 64, [font, cls, sex](Canvas& c) {
+                  size, size, [font, cls, sex](Canvas& c) {
                       const Rgba colour = kClassColours[cls];
                       const Rgba ink = IsDark(colour) ? kWhite : kBlack;
-                      c.gradient(Mix(colour, kWhite, 0.2f), Mix(colour, kBlack, 0.2f));
-                      ClassSymbol(c, cls, {32, 26}, 16, ink);
-                      c.text(*font, sex == 0 ? "F" : "M", {55, 9}, 14, 14, ink);
-                      c.text(*font, QD_CLASSES[cls], {32, 55}, 56, 12, ink);
+                      c.gradient(Mix(colour, kWhite, 0.2f), Mix(colour, kBlack, 0.25f));
+                      c.text(*font, sex == 0 ? "F" : "M", {size / 2.0f, 10}, 24, 16, ink);
+                      ClassSymbol(c, cls, {size / 2.0f, 34}, 14, ink);
+                      c.text(*font, QD_CLASSES[cls], {size / 2.0f, 56}, size - 6, 12, ink);
                   });
     }
 
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < shown::kSlotCount; ++p) {
         const std::string player = "P" + std::to_string(p + 1);
         const Rgba colour = kPlayerColours[p];
-        AddButton(pictures, "QD_BUTTON_SELECTION_" + player + "_", 128, 64, [font, colour, player](Canvas& c) {
-            c.gradient(Rgba{colour.r, colour.g, colour.b, 70}, Rgba{colour.r, colour.g, colour.b, 70});
-            c.frame(5, colour);
-            c.text(*font, player, {20, 16}, 36, 20, colour);
-        });
-        AddButton(pictures, "QD_CURSOR_" + player + "_", 64, 64, [font, colour, player](Canvas& c) {
-            c.ring({32, 32}, 26, 6, colour);
-            c.ring({32, 32}, 30, 2, kBlack);
-            c.text(*font, player, {32, 32}, 40, 28, colour);
-        });
+        AddStill(pictures, "QD_BUTTON_SELECTION_" + player + "_", shown::kMarkerWidth, shown::kMarkerHeight,
+                 [font, colour, player](Canvas& c) {
+                     PlayerTag(c, *font, 0, 0, float(c.width()), float(c.height()), colour, player);
+                 });
+        // Transparent but for an arrow pointing at the corner where the pointer is, and its tag.
+        AddStill(pictures, "QD_CURSOR_" + player + "_", shown::kCursorSize, shown::kCursorSize,
+                 [font, colour, player](Canvas& c) {
+                     PointerArrow(c, {0, 0}, Mix(colour, kBlack, 0.65f), colour);
+                     PlayerTag(c, *font, 17, 22, 28, 18, colour, player);
+                 });
     }
 
     // The display shows its gauges and their background disabled: one look in every state.
@@ -391,11 +408,7 @@ std::vector<Picture> ImagePictures(const CaptionFont& iFont) {
     return {
         {"mouse.png", 32, 32,
          [](Canvas& c) {
-             const std::vector<Point> arrow = {{2, 2}, {2, 26}, {9, 19}, {14, 30}, {18, 28}, {13, 18}, {22, 18}};
-             c.polygon(arrow, kBlack);
-             const std::vector<Point> inner = {{4, 7},      {4, 21},     {9.5f, 15.5f}, {15, 27},
-                                               {16, 26.5f}, {10.5f, 16}, {17, 16}};
-             c.polygon(inner, kWhite);
+             PointerArrow(c, {2, 2}, kBlack, kWhite);
          }},
         {"logo.png", 256, 128,
          [font](Canvas& c) {

@@ -50,6 +50,10 @@ int main(const int argc, char** const argv) {
         return 1;
     }
     const std::filesystem::path out = argv[2];
+    // A picture drawn at another size by an earlier build has another file name: none stays behind.
+    std::error_code ignored;
+    std::filesystem::remove_all(out / "images", ignored);
+    std::filesystem::remove_all(out / "skins", ignored);
     std::filesystem::create_directories(out);
     std::ofstream manifest(out / "pictures.manifest", std::ios::binary);
     manifest << "# Written by mkpics: the front end's pictures.\n";

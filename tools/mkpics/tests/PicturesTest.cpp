@@ -59,8 +59,8 @@ TEST_F(PicturesTest, EverySkinHasItsPicturesOnceEach) {
 
 TEST_F(PicturesTest, TheFourStatesDifferAndTheFormsAndSpellsDiffer) {
     const auto pictures = mkpics::SkinPictures(mkpics::Skins()[0], sFont);
-    for (const std::string prefix : {"QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_DRUID_SEX_FEMALE_",
-                                     "QD_ICON_SPELL_CL_3_SP_7_", "QD_BUTTON_MENU_SOLO_"}) {
+    for (const std::string prefix :
+         {"QD_BUTTON_SELECTIONPLAYER_PERSO_CLASS_DRUID_SEX_FEMALE_", "QD_ICON_SPELL_CL_3_SP_7_"}) {
         std::vector<std::vector<std::uint8_t>> states;
         for (const char* const state : {"Released", "Pressed", "RolledOver", "Disabled"}) {
             states.push_back(Draw(pictures, prefix + state + ".png").pixels());
@@ -69,6 +69,13 @@ TEST_F(PicturesTest, TheFourStatesDifferAndTheFormsAndSpellsDiffer) {
             for (std::size_t b = a + 1; b < states.size(); ++b) {
                 EXPECT_NE(states[a], states[b]) << prefix << a << " " << b;
             }
+        }
+    }
+    // What the game shows disabled only has one look, no state's rim or fading around it.
+    for (const std::string prefix : {"QD_BUTTON_MENU_SOLO_", "QD_CURSOR_P2_", "QD_BUTTON_SELECTION_P3_"}) {
+        const auto disabled = Draw(pictures, prefix + "Disabled.png").pixels();
+        for (const char* const state : {"Released", "Pressed", "RolledOver"}) {
+            EXPECT_EQ(Draw(pictures, prefix + state + ".png").pixels(), disabled) << prefix << state;
         }
     }
     // Each spell type has its own colour: the icons' backs differ between spell 0 and 1 of a class.

@@ -49,6 +49,8 @@ public:
     void erase(int iX, int iY, int iW, int iH);
     // A band of that thickness along the edges.
     void frame(int iThickness, Rgba iColor);
+    // A rectangle with corners rounded to that radius, edges smoothed.
+    void roundedRect(float iX, float iY, float iW, float iH, float iRadius, Rgba iColor);
     void disc(Point iCentre, float iRadius, Rgba iColor);
     void ring(Point iCentre, float iRadius, float iThickness, Rgba iColor);
     void line(Point iFrom, Point iTo, float iWidth, Rgba iColor);
