@@ -30,6 +30,9 @@ void SetButton(const Uint8 sdlButton, const bool down) {
         return;
     }
     const BYTE bit = static_cast<BYTE>(1u << button);
+    if (down && (gInput.buttons & bit) == 0) {
+        ++gInput.buttonPresses[button];
+    }
     gInput.buttons = down ? (gInput.buttons | bit) : (gInput.buttons & ~bit);
 }
 
@@ -54,7 +57,12 @@ int Watch(void*, SDL_Event* const event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (const BYTE key = KeyCodeOfScancode(event->key.keysym.scancode); key != 0) {
-            gInput.keys[key] = event->type == SDL_KEYDOWN;
+            const bool down = event->type == SDL_KEYDOWN;
+            // Auto-repeat is no new press.
+            if (down && !gInput.keys[key]) {
+                ++gInput.keyPresses[key];
+            }
+            gInput.keys[key] = down;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -4,7 +4,9 @@
 
 #include "dinput8/DirectInput8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace dinput8 {
 
@@ -23,11 +25,16 @@ void KeyboardDevice::Describe(DIDEVICEINSTANCEA& instance) const {
     std::snprintf(instance.tszProductName, sizeof(instance.tszProductName), "Keyboard");
 }
 
+void KeyboardDevice::OnAcquired() {
+    const TrackedInput& input = Tracked();
+    std::copy(std::begin(input.keyPresses), std::end(input.keyPresses), mSeenPresses);
+}
+
 void KeyboardDevice::ReadState(void* const data) {
     BYTE* const keys = static_cast<BYTE*>(data);
     const TrackedInput& input = Tracked();
     for (int key = 0; key < 256; ++key) {
-        keys[key] = input.keys[key] ? 0x80 : 0;
+        keys[key] = DownSinceRead(input.keys[key], input.keyPresses[key], mSeenPresses[key]) ? 0x80 : 0;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "Device.h"
 
+#include <cstdint>
+
 namespace dinput8 {
 
 class KeyboardDevice final : public Device {
@@ -12,7 +14,10 @@ public:
 private:
     void Describe(DIDEVCAPS& caps) const override;
     void Describe(DIDEVICEINSTANCEA& instance) const override;
+    void OnAcquired() override;
     void ReadState(void* data) override;
+
+    std::uint32_t mSeenPresses[256] = {};
 };
 
 } // namespace dinput8

@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace dinput8 {
 
@@ -45,6 +47,7 @@ HRESULT MouseDevice::SetAxisMode(const DWORD mode) {
 void MouseDevice::OnAcquired() {
     mReadX = Tracked().motionX;
     mReadY = Tracked().motionY;
+    std::copy(std::begin(Tracked().buttonPresses), std::end(Tracked().buttonPresses), mSeenPresses);
     if (IsExclusive()) {
         SetRelativeMode(true);
     }
@@ -63,7 +66,8 @@ void MouseDevice::ReadState(void* const data) {
     state.lY = static_cast<LONG>(input.motionY - mReadY);
     state.lZ = 0;
     for (int button = 0; button < 8; ++button) {
-        state.rgbButtons[button] = (input.buttons & (1u << button)) != 0 ? 0x80 : 0;
+        const bool down = (input.buttons & (1u << button)) != 0;
+        state.rgbButtons[button] = DownSinceRead(down, input.buttonPresses[button], mSeenPresses[button]) ? 0x80 : 0;
     }
     mReadX = input.motionX;
     mReadY = input.motionY;

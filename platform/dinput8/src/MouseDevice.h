@@ -22,6 +22,7 @@ private:
 
     std::int64_t mReadX = 0;
     std::int64_t mReadY = 0;
+    std::uint32_t mSeenPresses[8] = {};
 };
 
 } // namespace dinput8

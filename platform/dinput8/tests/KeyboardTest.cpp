@@ -86,3 +86,22 @@ TEST_F(KeyboardTest, FollowsTheEventsSdlDelivers) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     EXPECT_EQ(DownKeys(keyboard), std::vector<int>{DIK_RIGHT});
 }
+
+TEST_F(KeyboardTest, ATapBetweenTwoReadsShowsAtTheFirstAndItsReleaseAtTheNext) {
+    IDirectInputDevice8A* const keyboard = Make(GUID_SysKeyboard);
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(dinput8::InjectKey(DIK_Z, true));
+    ASSERT_TRUE(dinput8::InjectKey(DIK_Z, false));
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_TRUE(DownKeys(keyboard).empty()) << "a tap before the acquisition";
+    ASSERT_TRUE(dinput8::InjectKey(DIK_SPACE, true));
+    ASSERT_TRUE(dinput8::InjectKey(DIK_SPACE, false));
+    EXPECT_EQ(DownKeys(keyboard), std::vector<int>{DIK_SPACE});
+    EXPECT_TRUE(DownKeys(keyboard).empty());
+    // A held key's auto-repeat is no new press: its release reads at once.
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, true));
+    EXPECT_EQ(DownKeys(keyboard), std::vector<int>{DIK_LEFT});
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, true));
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, false));
+    EXPECT_TRUE(DownKeys(keyboard).empty());
+}

@@ -114,3 +114,23 @@ TEST_F(MouseTest, ExclusiveMouseStillReportsMotion) {
     EXPECT_EQ(state.lX, 5);
     EXPECT_EQ(state.lY, 6);
 }
+
+TEST_F(MouseTest, AClickBetweenTwoReadsShowsAtTheFirstAndItsReleaseAtTheNext) {
+    IDirectInputDevice8A* const mouse = Make(GUID_SysMouse);
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_TRUE(dinput8::InjectMouseButton(2, true));
+    ASSERT_TRUE(dinput8::InjectMouseButton(2, false));
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    EXPECT_EQ(Read(mouse).rgbButtons[2], 0) << "a click before the acquisition";
+    // One click, then two, each wholly between two reads.
+    for (const int clicks : {1, 2}) {
+        for (int click = 0; click < clicks; ++click) {
+            ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
+            ASSERT_TRUE(dinput8::InjectMouseButton(0, false));
+        }
+        const DIMOUSESTATE2 first = Read(mouse);
+        EXPECT_EQ(first.rgbButtons[0], 0x80) << clicks;
+        EXPECT_EQ(first.rgbButtons[1], 0) << clicks;
+        EXPECT_EQ(Read(mouse).rgbButtons[0], 0) << clicks;
+    }
+}

@@ -1,6 +1,8 @@
 #include "win32/Debug.h"
 #include "win32/TestHooks.h"
 
+#include "Latin1.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +27,7 @@ void OutputDebugStringA(const LPCSTR text) {
         gSink(gSinkContext, text);
         return;
     }
-    std::fputs(text, stderr);
+    win32::PutLatin1(text, stderr);
 }
 
 BOOL IsDebuggerPresent() {

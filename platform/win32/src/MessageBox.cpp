@@ -1,6 +1,8 @@
 #include "win32/MessageBox.h"
 #include "win32/TestHooks.h"
 
+#include "Latin1.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -25,21 +27,6 @@ Uint32 SdlFlags(const UINT type) {
     }
 }
 
-// The program's texts are Latin-1; SDL shows UTF-8.
-std::string Latin1ToUtf8(const char* const text) {
-    std::string utf8;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x80) {
-            utf8 += static_cast<char>(byte);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 int ShowSdlBox(const char* text, const char* caption, const UINT type) {
     static const SDL_MessageBoxButtonData okButtons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
@@ -52,8 +39,8 @@ int ShowSdlBox(const char* text, const char* caption, const UINT type) {
     const bool question = (type & kButtonMask) == MB_ABORTRETRYIGNORE;
     SDL_MessageBoxData data{};
     data.flags = SdlFlags(type);
-    const std::string title = Latin1ToUtf8(caption);
-    const std::string message = Latin1ToUtf8(text);
+    const std::string title = win32::Latin1ToUtf8(caption);
+    const std::string message = win32::Latin1ToUtf8(text);
     data.title = title.c_str();
     data.message = message.c_str();
     data.numbuttons = question ? 3 : 1;
@@ -68,7 +55,11 @@ int ShowSdlBox(const char* text, const char* caption, const UINT type) {
 // Without a person to answer, the box is written out; a question stays unanswered (0), which
 // callers treat as a box that could not be shown.
 int AnswerNonInteractive(const char* text, const char* caption, const UINT type) {
-    std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    std::fputc('[', stderr);
+    win32::PutLatin1(caption, stderr);
+    std::fputs("] ", stderr);
+    win32::PutLatin1(text, stderr);
+    std::fputc('\n', stderr);
     return (type & kButtonMask) == MB_OK ? IDOK : 0;
 }
 

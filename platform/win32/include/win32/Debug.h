@@ -1,5 +1,5 @@
 #pragma once
-// Debugger output and breakpoints. Debugger output goes to stderr.
+// Debugger output and breakpoints. Debugger output goes to stderr, its Latin-1 texts as UTF-8.
 
 #include "Types.h"
 

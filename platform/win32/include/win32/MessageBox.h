@@ -1,6 +1,6 @@
 #pragma once
 // Modal message boxes. Interactive runs show an SDL message box; non-interactive runs
-// (TS_NONINTERACTIVE set, or no display) write the box to stderr and answer by default:
+// (TS_NONINTERACTIVE set, or no display) write the box to stderr (as UTF-8) and answer by default:
 // OK for a box with one button, 0 ("could not be shown") for a question.
 
 #include "Types.h"
