@@ -277,6 +277,9 @@ bool Device::UseProgram() {
     };
     const ShaderStage* const vertex = mPipeline.vertexShader != nullptr ? &mPipeline.vertexShader->Stage() : nullptr;
     const ShaderStage* const pixel = mPipeline.pixelShader != nullptr ? &mPipeline.pixelShader->Stage() : nullptr;
+    if (pixel == nullptr && settings.textured) {
+        ReportUnappliedStageCombines(mPipeline.stageStates);
+    }
     if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings)) {
         return false;
     }

@@ -10,9 +10,15 @@ namespace d3d9 {
 bool IsRenderStateApplied(D3DRENDERSTATETYPE state, DWORD value);
 bool IsSamplerStateApplied(D3DSAMPLERSTATETYPE state, DWORD value, bool mirrorOnceAvailable);
 
+// The stages whose combines the fixed path could draw with: the first, and the second that ends them.
+constexpr int kCombinedStages = 2;
+
 // Once per state for the process.
 void ReportUnappliedRenderState(D3DRENDERSTATETYPE state, DWORD value);
 void ReportUnappliedSamplerState(D3DSAMPLERSTATETYPE state, DWORD value);
+// Of a draw through the fixed path with a texture on stage 0, which modulates it by the vertex
+// colour: any other combine, once per stage state for the process.
+void ReportUnappliedStageCombines(const DWORD (*stages)[D3DTSS_COUNT]);
 // Once for the process: a depth bias on lines or points, which GL offsets polygons only.
 void ReportUnappliedLineBias();
 // Once for the process: palettes have no effect, as no paletted texture can be created.

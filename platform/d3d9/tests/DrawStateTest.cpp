@@ -220,3 +220,53 @@ TEST_F(DrawStateTest, FirstUseOfAValueNotAppliedIsReportedOnce) {
                       "d3d9: sampler state 11 = 0x1 is recorded but not applied\n"
                       "d3d9: texture palettes are recorded but not applied\n");
 }
+
+TEST_F(DrawStateTest, StatesTheFixedPathDoesNotDrawWithAreReported) {
+    MakeTarget(2, 2);
+    testing::internal::CaptureStderr();
+    // D3D's defaults are applied: nothing to report.
+    EXPECT_EQ(mDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF), D3D_OK);
+    EXPECT_EQ(mDevice->SetRenderState(D3DRS_POINTSIZE, FloatBits(1.0f)), D3D_OK);
+    EXPECT_EQ(mDevice->SetRenderState(D3DRS_COLORWRITEENABLE2, 0xF), D3D_OK);
+    EXPECT_EQ(std::string(testing::internal::GetCapturedStderr()), "");
+
+    testing::internal::CaptureStderr();
+    const struct {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    } unapplied[] = {
+        {D3DRS_TEXTUREFACTOR, 0x80FF0000}, {D3DRS_VERTEXBLEND, 1},       {D3DRS_POINTSIZE, FloatBits(4.0f)},
+        {D3DRS_COLORWRITEENABLE2, 0x1},    {D3DRS_COLORWRITEENABLE3, 0}, {D3DRS_TEXTUREFACTOR, 0x12345678},
+    };
+    for (const auto& set : unapplied) {
+        EXPECT_EQ(mDevice->SetRenderState(set.state, set.value), D3D_OK);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "d3d9: render state 60 = 0x80FF0000 is recorded but not applied\n"
+              "d3d9: render state 151 = 0x1 is recorded but not applied\n"
+              "d3d9: render state 154 = 0x40800000 is recorded but not applied\n"
+              "d3d9: render state 191 = 0x1 is recorded but not applied\n"
+              "d3d9: render state 192 = 0x0 is recorded but not applied\n");
+
+    // The fixed path modulates the stage-0 texture by the vertex colour: another combine is
+    // reported at the first draw that would use it, once.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(mDevice->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
+    testing::internal::CaptureStderr();
+    DrawTexturedTriangles(TexturedTargetQuad(0.0f));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "modulate is applied";
+    ASSERT_EQ(mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+    ASSERT_EQ(mDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
+    testing::internal::CaptureStderr();
+    const std::string recorded = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    DrawTexturedTriangles(TexturedTargetQuad(0.0f));
+    DrawTexturedTriangles(TexturedTargetQuad(0.0f));
+    EXPECT_EQ(recorded, "") << "reported when drawn, not when set";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "d3d9: texture stage 0 state 1 = 0x2 is recorded but not applied\n"
+              "d3d9: texture stage 1 state 1 = 0x4 is recorded but not applied\n");
+    texture->Release();
+}
