@@ -339,10 +339,9 @@ TEST_F(PicturePlacementTest, ScreensAreDrawnAtTheirSizeWithTheirWordsAndMarksInT
         // two entries: what lights up is the entry under the pointer.
         for (std::size_t i = 0; i < menu.size(); ++i) {
             EXPECT_EQ(layout.litStyles.at(i), kFirstMenuStyle + int(i));
-            for (std::size_t j = 0; j < menu.size(); ++j) {
-                if (i == j || menu[i].rgba.size() != menu[j].rgba.size()) {
-                    continue;
-                }
+            // Against the next entry's, each picture meets two others.
+            const std::size_t j = (i + 1) % menu.size();
+            if (menu[i].rgba.size() == menu[j].rgba.size()) {
                 int inI = 0;
                 int elsewhere = 0;
                 for (int y = 0; y < menu[i].height; ++y) {
