@@ -28,28 +28,49 @@ std::uint32_t DrawnPicture::rgb(const int iX, const int iY) const {
     return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }
 
-DrawnPicture LoadDrawnPicture(const std::string& iSkin, const std::string& iName) {
+namespace {
+
+// The file the data build drew for the name; empty, with a test failure, when there is none.
+std::filesystem::path DrawnPictureFile(const std::string& iSkin, const std::string& iName) {
     const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
     const std::filesystem::path folder =
         std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "data" / "pictures" / "skins" / iSkin;
-    DrawnPicture picture;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
         const std::string file = entry.path().filename().string();
         // The name, then "_WWWW_HHHH.png".
         if (file.size() == iName.size() + 14 && file.compare(0, iName.size(), iName) == 0) {
-            int channels = 0;
-            unsigned char* const pixels =
-                stbi_load(entry.path().c_str(), &picture.width, &picture.height, &channels, 4);
-            if (pixels != nullptr) {
-                picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
-                stbi_image_free(pixels);
-            }
-            break;
+            return entry.path();
         }
     }
-    EXPECT_FALSE(picture.rgba.empty()) << "no picture " << iName << " in " << folder;
+    ADD_FAILURE() << "no picture " << iName << " in " << folder;
+    return {};
+}
+
+} // namespace
+
+DrawnPicture LoadDrawnPicture(const std::string& iSkin, const std::string& iName) {
+    const std::filesystem::path file = DrawnPictureFile(iSkin, iName);
+    DrawnPicture picture;
+    int channels = 0;
+    unsigned char* const pixels =
+        file.empty() ? nullptr : stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (pixels != nullptr) {
+        picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
+        stbi_image_free(pixels);
+    }
     return picture;
+}
+
+std::pair<int, int> DrawnPictureSize(const std::string& iSkin, const std::string& iName) {
+    const std::filesystem::path file = DrawnPictureFile(iSkin, iName);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (file.empty() || stbi_info(file.c_str(), &width, &height, &channels) == 0) {
+        return {0, 0};
+    }
+    return {width, height};
 }
 
 PictureMatch ComparePicture(const std::vector<std::uint32_t>& iFrame, const int iFrameWidth, const std::string& iName,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A picture as the data build drew it, RGBA rows top first; empty when there is none.
@@ -20,6 +21,8 @@ struct DrawnPicture {
 // The skin's picture named by what comes before its used size, as "QD_CURSOR_P1_Disabled"; a
 // test failure when the data build drew none.
 DrawnPicture LoadDrawnPicture(const std::string& iSkin, const std::string& iName);
+// Its width and height, read from the file's header only; 0 by 0 when there is none.
+std::pair<int, int> DrawnPictureSize(const std::string& iSkin, const std::string& iName);
 
 struct PictureMatch {
     int probed = 0;

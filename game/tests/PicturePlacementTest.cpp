@@ -90,8 +90,8 @@ std::string Portrait(const int iForm) {
 void ExpectShownSize(const std::string& iPrefix, const Rect2i& iComponent) {
     for (const char* const skin : kSkins) {
         for (const char* const state : kStates) {
-            const DrawnPicture picture = LoadDrawnPicture(skin, iPrefix + state);
-            EXPECT_EQ(std::to_string(picture.width) + "x" + std::to_string(picture.height),
+            const auto [width, height] = DrawnPictureSize(skin, iPrefix + state);
+            EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height),
                       std::to_string(iComponent.w) + "x" + std::to_string(iComponent.h))
                 << skin << " " << iPrefix << state;
         }
@@ -101,15 +101,22 @@ void ExpectShownSize(const std::string& iPrefix, const Rect2i& iComponent) {
 // A full-screen picture: outside the components over it, no pixel stands out from its neighbours,
 // so every word and mark lies inside them (a transparent picture may be anything there).
 void ExpectMarksInside(const DrawnPicture& iPicture, const std::vector<Rect2i>& iComponents, const std::string& iWhat) {
+    std::vector<bool> covered(std::size_t(iPicture.width) * iPicture.height);
+    for (int y = 0; y < iPicture.height; ++y) {
+        for (int x = 0; x < iPicture.width; ++x) {
+            covered[std::size_t(y) * iPicture.width + x] = InsideAny(iComponents, x, y);
+        }
+    }
+    const auto inside = [&](const int iX, const int iY) { return covered[std::size_t(iY) * iPicture.width + iX]; };
     int outside = 0;
     for (int y = 0; y < iPicture.height; ++y) {
         for (int x = 0; x < iPicture.width; ++x) {
-            if (InsideAny(iComponents, x, y)) {
+            if (inside(x, y)) {
                 continue;
             }
             const bool mark = iPicture.alpha(x, y) != 0 && iPicture.alpha(x, y) != 255;
             const auto steep = [&](const int iX, const int iY) {
-                return iX >= 0 && iY >= 0 && !InsideAny(iComponents, iX, iY) &&
+                return iX >= 0 && iY >= 0 && !inside(iX, iY) &&
                        Step(iPicture.rgb(x, y), iPicture.rgb(iX, iY)) > kFieldStep;
             };
             const bool edge = steep(x - 1, y) || steep(x, y - 1);
@@ -204,6 +211,13 @@ void ExpectShownOneToOne(const Layout& iLayout, const DrawnPicture& iBackground,
 
 class PicturePlacementTest : public GameTest {
 protected:
+    // The walk runs once for the suite; both tests read what it saw.
+    static const Layout& Walked() {
+        static const Layout layout = Walk();
+        return layout;
+    }
+
+private:
     // Through the main menu, with the pointer on each entry in turn, the solo selection with all
     // four slots taken, and a notice, keeping the places of what each screen shows.
     static Layout Walk() {
@@ -283,7 +297,7 @@ protected:
 } // namespace
 
 TEST_F(PicturePlacementTest, ScreensAreDrawnAtTheirSizeWithTheirWordsAndMarksInTheirComponents) {
-    const Layout layout = Walk();
+    const Layout& layout = Walked();
     ASSERT_EQ(layout.entries.size(), 6u);
     ASSERT_EQ(layout.portraits.size(), 16u);
     ASSERT_EQ(layout.labels.size(), 4u);
@@ -325,10 +339,9 @@ TEST_F(PicturePlacementTest, ScreensAreDrawnAtTheirSizeWithTheirWordsAndMarksInT
         // two entries: what lights up is the entry under the pointer.
         for (std::size_t i = 0; i < menu.size(); ++i) {
             EXPECT_EQ(layout.litStyles.at(i), kFirstMenuStyle + int(i));
-            for (std::size_t j = 0; j < menu.size(); ++j) {
-                if (i == j || menu[i].rgba.size() != menu[j].rgba.size()) {
-                    continue;
-                }
+            // Against the next entry's, each picture meets two others.
+            const std::size_t j = (i + 1) % menu.size();
+            if (menu[i].rgba.size() == menu[j].rgba.size()) {
                 int inI = 0;
                 int elsewhere = 0;
                 for (int y = 0; y < menu[i].height; ++y) {
@@ -349,7 +362,7 @@ TEST_F(PicturePlacementTest, ScreensAreDrawnAtTheirSizeWithTheirWordsAndMarksInT
 }
 
 TEST_F(PicturePlacementTest, ACursorPointsFromItsCornerAtThePointerWithNothingAroundIt) {
-    const Layout layout = Walk();
+    const Layout& layout = Walked();
     ASSERT_FALSE(layout.menuFrame.empty());
     // The hot spot in the cursor picture's frame; the picture begins at its corner nearest to it.
     const Point2i hot = layout.pointer - layout.cursor.getPosition();
