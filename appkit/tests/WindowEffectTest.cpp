@@ -53,6 +53,8 @@ protected:
         mApplication.setManager(new SkinManager);
         mApplication.setManager(mStyles);
         mStyles->createDefaultStyles();
+        mApplication.setManager(mInterface);
+        EXPECT_EQ(mInterface->init(), 0);
     }
     std::unique_ptr<Window> NewWindow(const bool iRandomEffect) {
         auto window = std::make_unique<Window>(Rect2i(0, 0, 100, 100), CGS_CONTAINER_INVISIBLE, iRandomEffect);
@@ -71,6 +73,7 @@ protected:
     TestApplication mApplication;
     EffectEngine* const mEngine = new EffectEngine(&mLog, &mDeleted);
     ComponentGSManager* const mStyles = new ComponentGSManager;
+    InterfaceManager* const mInterface = new InterfaceManager;
 };
 
 } // namespace
