@@ -135,7 +135,7 @@ TEST_F(ApplicationMediaTest, MediaPlayByTheirLowerCasedExtension) {
     const tstest::ReportCapture capture;
     for (const Case& c : cases) {
         int ends = 0;
-        EXPECT_EQ(mApplication.playMedia(c.path, CountCall, &ends), c.result) << c.path;
+        EXPECT_EQ(mApplication.playMedia(c.path, CountCall, &ends, true), c.result) << c.path;
         mInterface->update();
         EXPECT_EQ(Windows()->getComponentCount(), c.video ? 1 : 0) << c.path;
         if (c.video) {
@@ -207,6 +207,16 @@ TEST_F(ApplicationMediaTest, FontsNotYetLoadedAreLoadedAndTheFirstFailureStops) 
     EXPECT_EQ(mApplication.loadPolices(), ERROR_OK);
     EXPECT_TRUE(after->isLoaded());
     EXPECT_EQ(first->mLoads, 1);
+}
+
+TEST_F(ApplicationMediaTest, AStoredFontKnowsItsIndex) {
+    auto* const font = new FakePolice(ERROR_OK);
+    EXPECT_EQ(font->getIndex(), -1);
+    mApplication.setPoliceCount(3);
+    mApplication.setPolice(2, font);
+    EXPECT_EQ(font->getIndex(), 2);
+    mApplication.setPolice(1, nullptr);
+    EXPECT_EQ(mApplication.getPolice(1), nullptr);
 }
 
 TEST_F(ApplicationMediaTest, TheApplicationsFontComesFromTheDataSet) {

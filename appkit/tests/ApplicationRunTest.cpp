@@ -10,6 +10,8 @@
 #include "engine2d/PoliceThumbs.h"
 #include "gui/ComponentGSManager.h"
 #include "gui/InterfaceManager.h"
+#include "gui/TextEdit.h"
+#include "gui/TextEditGS.h"
 #include "gui/Window.h"
 #include "input/InputManager.h"
 #include "main/ApplicationGeneric.h"
@@ -157,6 +159,27 @@ protected:
             lines.push_back(iLog.substr(begin, iLog.find('\n', at) - begin));
         }
         return lines;
+    }
+
+    // The last presented frame, one 32-bit pixel per position, row by row.
+    static std::vector<std::uint32_t> ReadFrame() {
+        DpyManager::SyncFrame();
+        std::vector<std::uint32_t> pixels(
+            std::size_t(DpyManager::GetRasterWidth(DPYR_IN_FRAME)) * DpyManager::GetRasterHeight(DPYR_IN_FRAME), 0);
+        EXPECT_TRUE(DpyManager::ReadFrame(pixels.data()));
+        return pixels;
+    }
+    // The white pixels of the frame in [left, right) x [top, bottom).
+    static int WhiteIn(const std::vector<std::uint32_t>& iPixels, const int iLeft, const int iTop, const int iRight,
+                       const int iBottom) {
+        const std::size_t width = DpyManager::GetRasterWidth(DPYR_IN_FRAME);
+        int count = 0;
+        for (int y = iTop; y < iBottom; ++y) {
+            for (int x = iLeft; x < iRight; ++x) {
+                count += (iPixels[std::size_t(y) * width + std::size_t(x)] & 0xFFFFFF) == 0xFFFFFF;
+            }
+        }
+        return count;
     }
 
     tstest::TempFolder mFolder;
@@ -333,26 +356,43 @@ TEST_F(ApplicationRunTest, TheStatisticsAreDrawnIntoTheFrame) {
         if (iUpdate < 2) {
             return;
         }
-        DpyManager::SyncFrame();
-        pixels.assign(
-            std::size_t(DpyManager::GetRasterWidth(DPYR_IN_FRAME)) * DpyManager::GetRasterHeight(DPYR_IN_FRAME), 0);
-        ASSERT_TRUE(DpyManager::ReadFrame(pixels.data()));
+        pixels = ReadFrame();
         application.quit();
     };
     EXPECT_EQ(application.run(), ERROR_OK);
     ASSERT_FALSE(pixels.empty());
-    const std::size_t width = DpyManager::GetRasterWidth(DPYR_IN_FRAME);
-    const auto whiteIn = [&](const int iLeft, const int iTop, const int iRight, const int iBottom) {
-        int count = 0;
-        for (int y = iTop; y < iBottom; ++y) {
-            for (int x = iLeft; x < iRight; ++x) {
-                count += (pixels[std::size_t(y) * width + std::size_t(x)] & 0xFFFFFF) == 0xFFFFFF;
-            }
+    EXPECT_GT(WhiteIn(pixels, 0, 0, 200, 192), 200) << "six lines of text";
+    EXPECT_EQ(WhiteIn(pixels, 400, 300, 600, 400), 0);
+}
+
+// The caret of an empty, focused text edit: 2 pixels wide and the font's height, at the client origin (108, 100),
+// white over the black frame in the blink's on phase and gone in its off phase.
+TEST_F(ApplicationRunTest, AFocusedTextEditsCaretIsDrawnWhileItBlinksOn) {
+    FakeClock clock;
+    LoopApplication application(ENGINE2D_KIND_TARSEL);
+    std::vector<std::uint32_t> shown;
+    std::vector<std::uint32_t> hidden;
+    application.mOnUpdate = [&](const int iUpdate) {
+        if (iUpdate == 1) {
+            application.getComponentGSManager()->setComponentGS(CGS_TEXT_EDIT, new TextEditGS(CGS_CONTAINER_INVISIBLE));
+            auto* const window = new Window(Rect2i(0, 0, 640, 480), CGS_CONTAINER_INVISIBLE, false);
+            auto* const edit = new TextEdit(Rect2i(100, 100, 200, 40), "", 20, gColorBlack, nullptr, 0, CGS_TEXT_EDIT);
+            window->addComponent(edit);
+            window->open();
+        } else if (iUpdate == 4) {
+            shown = ReadFrame();
+            clock.AtMilliseconds(1000);
+        } else if (iUpdate == 6) {
+            hidden = ReadFrame();
+            application.quit();
         }
-        return count;
     };
-    EXPECT_GT(whiteIn(0, 0, 200, 192), 200) << "six lines of text";
-    EXPECT_EQ(whiteIn(400, 300, 600, 400), 0);
+    EXPECT_EQ(application.run(), ERROR_OK);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_GT(WhiteIn(shown, 104, 96, 114, 140), 40) << "about 2 x 32 pixels";
+    EXPECT_EQ(WhiteIn(shown, 0, 0, 640, 90), 0);
+    EXPECT_EQ(WhiteIn(hidden, 104, 96, 114, 140), 0);
 }
 
 // Without a loaded font the timers run at once and the text comes at the end of start-up.

@@ -69,6 +69,21 @@ TEST_F(ContainerLiftTest, ItemsFollowTheScrollAndTheLift) {
     EXPECT_EQ(AssertionOf([&] { list->setScroll(211); }), "iScroll >= 0 && iScroll <= getScrollMax()");
 }
 
+TEST_F(ContainerLiftTest, TheWheelScrollsAStepANotchWithinTheRange) {
+    ContainerLift* const list = ShowList(10);
+    const struct {
+        int delta;
+        int scroll;
+    } turns[] = {{-120, 10}, {-360, 40}, {120, 30}, {60, 25}, {600, 0}, {-6000, 210}, {-120, 210}, {120, 200}};
+    for (const auto& turn : turns) {
+        EXPECT_EQ(list->onMouseEvent(MouseEvent::wheel(turn.delta, 0)), 1) << turn.delta;
+        EXPECT_EQ(list->getScroll(), turn.scroll) << turn.delta;
+        EXPECT_EQ(list->getLift()->getValue(), turn.scroll);
+        EXPECT_EQ(list->getItem(0)->getY(), 50 - turn.scroll);
+    }
+    EXPECT_EQ(mCalls, 0) << "scrolling selects nothing";
+}
+
 TEST_F(ContainerLiftTest, AClickSelectsAndHighlightsTheItem) {
     ContainerLift* const list = ShowList(10);
     Click(60, 50 + 2 * 30 + 5);

@@ -11,6 +11,8 @@
 #include "engine2d/Police.h"
 #include "engine2d/Text.h"
 #include "engine2d/Texture.h"
+#include "engine2d/TextureFormat.h"
+#include "engine2d/TextureTarsel.h"
 #include "gui/Button.h"
 #include "gui/ButtonG.h"
 #include "gui/ButtonGS.h"
@@ -29,12 +31,12 @@
 #include "core/TsCore_Param.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
-#include "testing/DemoRun.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsFrameFx.h"
 #include "objects/TsGeomShader.h"
 #include "objects/TsShader.h"
 #include "resources/TsSurface.h"
+#include "testing/DemoRun.h"
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
@@ -60,6 +62,25 @@ TEST(Engine2DTarselMathTest, FrameTimesCountAtMostATenthOfASecond) {
     } cases[] = {{0, 0.0f}, {16, 0.016f}, {100, 0.1f}, {250, 0.1f}, {60000, 0.1f}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(Engine2DTarsel::frameSeconds(Time(c.milliseconds)), c.seconds) << c.milliseconds;
+    }
+}
+
+// The engine's pixel codes 0 to 3 and the kit formats they stand for, both ways; the rest have no counterpart.
+TEST(Engine2DTarselMathTest, PixelFormatsTranslateBothWays) {
+    const std::pair<int, int> pairs[] = {{0, TEXTURE_FORMAT_R8G8B8A8},
+                                         {1, TEXTURE_FORMAT_A8B8G8R8},
+                                         {2, TEXTURE_FORMAT_A8R8G8B8_IMAGE},
+                                         {3, TEXTURE_FORMAT_B8G8R8A8}};
+    for (const auto& [engine, kit] : pairs) {
+        EXPECT_EQ(TextureTarsel::kitFormatOf(engine), kit) << engine;
+        EXPECT_EQ(TextureTarsel::engineFormatOf(kit), engine) << kit;
+    }
+    for (const int engine : {-1, 4, 5, 6}) {
+        EXPECT_EQ(TextureTarsel::kitFormatOf(engine), TEXTURE_FORMAT_NONE) << engine;
+    }
+    for (const int kit : {TEXTURE_FORMAT_NONE, TEXTURE_FORMAT_A8R8G8B8, TEXTURE_FORMAT_A1R5G5B5, TEXTURE_FORMAT_A8,
+                          TEXTURE_FORMAT_NONE_2, TEXTURE_FORMAT_COUNT}) {
+        EXPECT_EQ(TextureTarsel::engineFormatOf(kit), TextureTarsel::kNoEngineFormat) << kit;
     }
 }
 

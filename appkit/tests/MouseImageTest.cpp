@@ -88,6 +88,22 @@ TEST_F(MouseImageTest, HiddenOrNotShownCursorsDrawNothing) {
     EXPECT_EQ(Draw(), Drawn()) << "back to the default picture, without texture";
 }
 
+TEST_F(MouseImageTest, LockedOrDisabledCursorsDrawNothing) {
+    mMouse.setCursorTexture(mArrow, 0);
+    mMouse.setCursorTexture(mShadow, 3);
+    mMouse.setCursorEnabled(false, 3);
+    EXPECT_EQ(Draw(), Drawn({{mArrow, {0, 0}}})) << "a disabled cursor, though shown";
+
+    // While locked the images do not follow; they are placed again when unlocked.
+    mMouse.setLocked(true);
+    EXPECT_TRUE(mMouse.isLocked());
+    mMouse.setPosition({5, 6}, 0);
+    EXPECT_EQ(Draw(), Drawn());
+    mMouse.setLocked(false);
+    mMouse.setCursorEnabled(true, 3);
+    EXPECT_EQ(Draw(), Drawn({{mArrow, {5, 6}}, {mShadow, {0, 0}}}));
+}
+
 TEST_F(MouseImageTest, AnOwnedPictureGivesItsTextureReferenceBack) {
     mArrow->incReferenceCount();
     {

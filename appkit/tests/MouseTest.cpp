@@ -125,6 +125,12 @@ TEST(MouseEventTest, EachFormCarriesItsPayload) {
     EXPECT_EQ(release.getButton(), 0);
     EXPECT_EQ(release.getCursorIndex(), 2);
     EXPECT_FALSE(release.isDoubleClick());
+
+    const MouseEvent wheel = MouseEvent::wheel(-240, 3);
+    EXPECT_EQ(wheel.getType(), MOUSEEVENT_WHEEL);
+    EXPECT_EQ(wheel.getWheelDelta(), -240);
+    EXPECT_EQ(wheel.getCursorIndex(), 3);
+    EXPECT_EQ(AssertionOf([&] { release.getWheelDelta(); }), "mType == MOUSEEVENT_WHEEL");
 }
 
 TEST(MouseEventTest, NeedsTheApplicationsInputManager) {

@@ -250,3 +250,24 @@ TEST_F(SkinTest, ANinePartFrameLaysOutItsPicturesAndShrinksANarrowFrame) {
     EXPECT_EQ(graphics->getImage(CONTAINER_9PART_BACKGROUND)->getWidth(), 0.0f);
     EXPECT_EQ(frame.render(), ERROR_OK);
 }
+
+TEST_F(SkinTest, MarkingAFramesTexturesKeepsTheirSource) {
+    std::vector<std::string> pictures;
+    for (const char* const word : kNinePartWords) {
+        pictures.push_back(std::string("cadre") + word + ".png");
+    }
+    StartWithSkins({"Bleu"}, pictures);
+    ASSERT_EQ(mSkins->init(), ERROR_OK);
+    ASSERT_EQ(mInterface->init(), ERROR_OK);
+    mStyles->reserveStyles(CGS_FIRST_FREE + 1);
+    mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", Rect2i(4, 4, 4, 4), false));
+
+    Container frame(Rect2i(0, 0, 40, 30), CGS_FIRST_FREE);
+    auto* const graphics = static_cast<ContainerG9Part*>(frame.getContainerG());
+    EXPECT_EQ(graphics->getImage(CONTAINER_9PART_LEFT)->getTexture()->getFlags(), TF_SOURCE_FILE);
+    graphics->markTextures();
+    for (int i = 0; i < CONTAINER_9PART_COUNT; ++i) {
+        EXPECT_EQ(graphics->getImage(i)->getTexture()->getFlags(), TF_SOURCE_FILE | TF_FILTER_WHEN_BOTH_SIDES_DIFFER)
+            << kNinePartWords[i];
+    }
+}

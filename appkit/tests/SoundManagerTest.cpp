@@ -2,6 +2,8 @@
 
 #include "AssertCatcher.h"
 #include "SilentSound.h"
+#include "engine2d/Engine2DRecording.h"
+#include "engine2d/VolumeTarget.h"
 #include "sound/ChannelSound.h"
 #include "utils/ErrorCode.h"
 
@@ -84,6 +86,30 @@ TEST_F(SoundManagerTest, GroupVolumeAndEnabledFlagReachTheirChannels) {
     mSound.setVolume(90);
     EXPECT_EQ(mSound.takeLog().size(), 7u);
     EXPECT_EQ(mSound.getChannelVolumeByGroup(3), 90);
+}
+
+// Notes each volume it is given.
+class VolumeProbe : public VolumeTarget {
+public:
+    void setVolume(const int iVolume) override { mVolumes.push_back(iVolume); }
+    std::vector<int> mVolumes;
+};
+
+TEST_F(SoundManagerTest, TheVolumeReachesTheTargetsTheEngineLists) {
+    // Without a 2D engine only the channels take it.
+    mSound.setVolume(10);
+    auto* const engine = new Engine2DRecording;
+    mApplication.setManager(engine);
+    VolumeProbe first;
+    VolumeProbe second;
+    engine->addVolumeTarget(&first);
+    engine->addVolumeTarget(&second);
+    mSound.setVolume(90);
+    engine->removeVolumeTarget(&first);
+    mSound.setVolume(30);
+    EXPECT_EQ(first.mVolumes, std::vector<int>{90});
+    EXPECT_EQ(second.mVolumes, (std::vector<int>{90, 30}));
+    EXPECT_EQ(mSound.getChannelGroupVolume(1), 255) << "group 1 keeps its own";
 }
 
 // A new channel has volume -1 until a volume is given to it.

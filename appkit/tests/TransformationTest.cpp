@@ -2,9 +2,11 @@
 // draws its children between the begin and the end of its transform; the back-end's transform is
 // the identity and its rendered component renders nothing.
 
+#include "AssertCatcher.h"
 #include "GuiFixture.h"
 
 #include "engine2d/RenderedComponent.h"
+#include "engine2d/Texture.h"
 #include "engine2d/Transformation.h"
 #include "utils/ErrorCode.h"
 
@@ -16,6 +18,7 @@ namespace {
 class ProbeTransformation : public Transformation {
 public:
     explicit ProbeTransformation(CallLog* const ioLog) : Transformation(Rect2i(10, 20, 100, 100), 5), mLog(ioLog) {}
+    void unsupportedOperation() override {}
     bool isIdentity() const override { return false; }
     void applyTransform() override { mLog->push_back("apply"); }
     void beginTransform() override { mLog->push_back("begin"); }
@@ -23,6 +26,17 @@ public:
 
 private:
     CallLog* mLog;
+};
+
+// Renders into a memory texture of its own, shown by its picture, as a back-end that renders would.
+class TexturedRenderedComponent : public RenderedComponentTarsel {
+public:
+    explicit TexturedRenderedComponent(Texture* const iTexture) : RenderedComponentTarsel(Rect2i(0, 0, 8, 8)) {
+        iTexture->incReferenceCount();
+        iTexture->incLoadedCount();
+        mRenderTexture = iTexture;
+        setTexture(iTexture);
+    }
 };
 
 using TransformationTest = GuiTest;
@@ -51,12 +65,25 @@ TEST_F(TransformationTest, TheBackEndsKindsKeepTheIdentityAndRenderNothingIntoTh
     EXPECT_EQ(transformation->render(), ERROR_OK);
     EXPECT_EQ(mLog, (CallLog{"c:render"}));
 
+    EXPECT_EQ(AssertionOf([&] { transformation->unsupportedOperation(); }), "0");
+
     const std::unique_ptr<RenderedComponent> rendered(mEngine->createRenderedComponent(Rect2i(0, 0, 50, 50)));
     EXPECT_EQ(rendered->renderToTexture(child), ERROR_OK);
     EXPECT_EQ(rendered->getTexture(), nullptr);
     mEngine->clearRecording();
     EXPECT_EQ(rendered->render(), ERROR_OK);
     EXPECT_TRUE(mEngine->getRecording().empty());
+}
+
+TEST_F(TransformationTest, ARenderedComponentGivesItsTexturesLoadsAndReferenceBack) {
+    Texture* const texture = mEngine->createTexture(8, 8, 0, nullptr, 0);
+    auto* const rendered = new TexturedRenderedComponent(texture);
+    EXPECT_EQ(texture->getLoadedCount(), 2) << "its own and its picture's";
+    EXPECT_EQ(texture->getReferenceCount(), 2);
+    delete rendered;
+    EXPECT_EQ(texture->getLoadedCount(), 0);
+    EXPECT_EQ(texture->getReferenceCount(), 1) << "the test's own";
+    texture->release();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST_F(WindowPlayVideoTest, PlaybackIsUnsupported) {
     mEngine->setBackgroundColor(kBackground);
 
     std::vector<Component*> ends;
-    auto* const video = new WindowPlayVideo("intro.avi", CountEnd, &ends, gColorBlack);
+    auto* const video = new WindowPlayVideo("intro.avi", CountEnd, &ends, false, gColorBlack);
     EXPECT_FALSE(shown->isVisible());
     EXPECT_EQ(mEngine->getBackgroundColor(), gColorBlack);
     video->open();
@@ -58,7 +58,7 @@ TEST_F(WindowPlayVideoTest, PlaybackIsUnsupported) {
 TEST_F(WindowPlayVideoTest, AVideoWindowStillWaitingToOpenGoesWithTheInterfaceManager) {
     ProbeWindow* const other = Open("other");
     mInterface->update();
-    (new WindowPlayVideo("intro.avi", CountEnd, nullptr, gColorBlack))->open();
+    (new WindowPlayVideo("intro.avi", CountEnd, nullptr, false, gColorBlack))->open();
     EXPECT_FALSE(other->isVisible());
     mApplication.deleteManagers();
     EXPECT_EQ(mLog.back(), "other:deleted");

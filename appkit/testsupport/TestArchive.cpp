@@ -24,7 +24,7 @@ bool LoadSynchronously(const RscUID iUID) {
     return RscManager::AtomPrefetch(nullptr, &request);
 }
 
-TsRawData* OpenRaw(const char* const iPath) {
+TsRawData* OpenRaw(const char* const iPath, bool) {
     ts::vector<unsigned int> found;
     sNames->FindUIDByName(found, iPath, TsUIDBase::kMatchFlags);
     if (found.size() != 1 || !LoadSynchronously(found[0])) {

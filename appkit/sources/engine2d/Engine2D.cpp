@@ -52,6 +52,14 @@ void Engine2D::setScreenSize(const Point2i& iSize) {
     mScreenRect.setSize(iSize);
 }
 
+void Engine2D::addVolumeTarget(VolumeTarget* const iTarget) {
+    mVolumeTargets.push_back(iTarget);
+}
+
+void Engine2D::removeVolumeTarget(VolumeTarget* const iTarget) {
+    std::erase(mVolumeTargets, iTarget);
+}
+
 void Engine2D::registerTexture(Texture* const iTexture) {
     mTextures.push_back(iTexture);
 }

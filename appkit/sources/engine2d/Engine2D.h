@@ -10,16 +10,19 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class ClipGroup2D;
 class Image2D;
 class Image2DStreched;
+class OpeningEffect;
 class RenderedComponent;
 class SheetMove;
 class Text;
 class Texture;
 class TextureLoader;
 class Transformation;
+class VolumeTarget;
 
 // The kinds Engine2D::create knows.
 enum Engine2DKind : int {
@@ -67,6 +70,9 @@ public:
     virtual unsigned getTextureMemoryUsed() const = 0;
     virtual unsigned getTextureMemoryAvailable() const = 0;
     virtual int getKind() const = 0;
+    // The window opening effects the engine offers; the window that asks owns the new effect.
+    virtual int getEffectCount() const = 0;
+    virtual OpeningEffect* getEffect(int iIndex) = 0;
 
     // Before the application's init only.
     void setScreenSize(const Point2i& iSize);
@@ -78,6 +84,11 @@ public:
     void setBackgroundColor(const Color iColor) { mBackgroundColor = iColor; }
     float getDepth2D() const { return mDepth2D; }
     void setDepth2D(const float iDepth) { mDepth2D = iDepth; }
+
+    // Not owned; the sound manager hands its volume to each.
+    void addVolumeTarget(VolumeTarget* iTarget);
+    void removeVolumeTarget(VolumeTarget* iTarget);
+    const std::vector<VolumeTarget*>& getVolumeTargets() const { return mVolumeTargets; }
 
     // Every texture registers in its constructor and unregisters in its destructor.
     void registerTexture(Texture* iTexture);
@@ -98,6 +109,7 @@ protected:
 
 private:
     Color mBackgroundColor = gColorBlack;
+    std::vector<VolumeTarget*> mVolumeTargets;
     float mDepth2D = 1024.0f;
     std::list<Texture*> mTextures;
     Rect2i mScreenRect{0, 0, 1024, 768};

@@ -27,6 +27,9 @@ public:
     unsigned getTextureMemoryUsed() const override { return 0; }
     unsigned getTextureMemoryAvailable() const override { return 0; }
     int getKind() const override { return ENGINE2D_KIND_RECORDING; }
+    // No opening effect.
+    int getEffectCount() const override { return 0; }
+    OpeningEffect* getEffect(int) override { return nullptr; }
 
     const Recording2D& getRecording() const { return mRecording; }
     void clearRecording() { mRecording.clear(); }

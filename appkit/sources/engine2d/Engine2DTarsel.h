@@ -36,6 +36,9 @@ public:
     unsigned getTextureMemoryUsed() const override { return 0; }
     unsigned getTextureMemoryAvailable() const override { return 0; }
     int getKind() const override { return ENGINE2D_KIND_TARSEL; }
+    // No opening effect.
+    int getEffectCount() const override { return 0; }
+    OpeningEffect* getEffect(int) override { return nullptr; }
 
     // The world the frames draw; the scene layer holds a reference of it. Null draws none.
     void setWorld(RhWorld* iWorld);

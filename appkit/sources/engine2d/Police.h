@@ -26,6 +26,9 @@ public:
     int getLineSpacing() const { return mLineSpacing; }
     int getCharSpacing() const { return mCharSpacing; }
     int getMaxCharWidth() const { return mMaxCharWidth; }
+    // The font's index in the application's font list, given when it is stored there; -1 before.
+    int getIndex() const { return mReserved; }
+    void setIndex(const int iIndex) { mReserved = iIndex; }
 
 protected:
     int mLineSpacing = 0;

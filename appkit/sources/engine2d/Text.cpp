@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kColorDigits = 8;
+// The application's texture of white pixels, which the caret stretches over its rectangle.
+constexpr int kWhiteTexture = 1;
 
 } // namespace
 
@@ -45,6 +47,11 @@ void Text::placeCursor() {
         return;
     }
     mCursorImage->setSize(mCursorWidth, getSize(), IMAGE2D_MODE_STRETCH);
+    // Texts made before the white textures exist (at start-up) get it at their next layout.
+    const ApplicationGeneric* const application = getApplicationGeneric();
+    if (application->getTexGameCount() > kWhiteTexture) {
+        mCursorImage->setTexture(application->getTexGame(kWhiteTexture));
+    }
     mCursorImage->setClipGroup(mClipGroup);
     int x = 0;
     int y = 0;

@@ -52,6 +52,11 @@ Texture::~Texture() {
     getApplicationGeneric()->getEngine2D()->unregisterTexture(this);
 }
 
+void Texture::addFlags(const std::uint16_t iFlags) {
+    KIT_ASSERT((iFlags & TF_SOURCE_MASK) == 0);
+    mFlags = std::uint16_t(mFlags | iFlags);
+}
+
 void Texture::setSource(const std::uint16_t iSource) {
     KIT_ASSERT((iSource & TF_SOURCE_MASK) == iSource);
     mFlags = std::uint16_t((mFlags & ~TF_SOURCE_MASK) | iSource);

@@ -79,6 +79,8 @@ public:
 
     std::uint16_t getSource() const { return mFlags & TF_SOURCE_MASK; }
     std::uint16_t getFlags() const { return mFlags; }
+    // Options only: the source bits stay as they are.
+    void addFlags(std::uint16_t iFlags);
     const char* getFileName() const;
     std::uint32_t getResource() const;
     TextureLoader* getLoader() const;

@@ -18,6 +18,21 @@ int TextureTarsel::kitFormatOf(const int iEngineFormat) {
     return iEngineFormat >= 0 && iEngineFormat < 4 ? kKitFormats[iEngineFormat] : TEXTURE_FORMAT_NONE;
 }
 
+int TextureTarsel::engineFormatOf(const int iKitFormat) {
+    switch (iKitFormat) {
+    case TEXTURE_FORMAT_A8R8G8B8_IMAGE:
+        return 2;
+    case TEXTURE_FORMAT_A8B8G8R8:
+        return 1;
+    case TEXTURE_FORMAT_R8G8B8A8:
+        return 0;
+    case TEXTURE_FORMAT_B8G8R8A8:
+        return 3;
+    default:
+        return kNoEngineFormat;
+    }
+}
+
 int TextureTarsel::load() {
     KIT_ASSERT(mTsBitmap == NULL);
     int err = ERROR_OK;

@@ -31,6 +31,9 @@ public:
 
     // The kit's format of a pixel code of the engine's images; 0 for none.
     static int kitFormatOf(int iEngineFormat);
+    // The engine's pixel code of a kit format; kNoEngineFormat for a format the engine lacks.
+    static int engineFormatOf(int iKitFormat);
+    static constexpr int kNoEngineFormat = -1;
 
 private:
     TsTextureSrc* mTsBitmap = nullptr;

@@ -11,6 +11,8 @@ public:
     // Container style 7, no margins.
     Transformation(const Rect2i& iRect, std::uint8_t iOption);
 
+    // Not supported by any back-end: a programming error.
+    virtual void unsupportedOperation() = 0;
     virtual bool isIdentity() const = 0;
     virtual void applyTransform() = 0;
     virtual void beginTransform() = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The transformation of the back-end over the 3D engine. Its transform is the identity, which
-// nothing changes, so its children draw as they are.
+// The transformation of the back-end over the 3D engine. Its four matrices are the identity,
+// which nothing changes, so its children draw as they are.
 
 #include "Transformation.h"
 
@@ -10,7 +10,9 @@ class TransformationTarsel : public Transformation {
 public:
     explicit TransformationTarsel(const Rect2i& iRect);
 
-    // Byte for byte.
+    // Asserts "0".
+    void unsupportedOperation() override;
+    // The transform (the second matrix), byte for byte.
     bool isIdentity() const override;
     void applyTransform() override {}
     void beginTransform() override {}
@@ -18,5 +20,8 @@ public:
     void refresh() override;
 
 private:
-    ts::math::Matrix mTransform;
+    static constexpr int kMatrixCount = 4;
+    static constexpr int kTransformMatrix = 1;
+
+    ts::math::Matrix mMatrices[kMatrixCount];
 };

@@ -127,3 +127,11 @@ void ContainerG9Part::setClipGroup(ClipGroup2D* const iClipGroup) {
         image->setClipGroup(iClipGroup);
     }
 }
+
+void ContainerG9Part::markTextures() {
+    for (Image2D* const image : mImages) {
+        if (image->getTexture() != nullptr) {
+            image->getTexture()->addFlags(TF_FILTER_WHEN_BOTH_SIDES_DIFFER);
+        }
+    }
+}

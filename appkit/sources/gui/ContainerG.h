@@ -57,6 +57,8 @@ public:
     int refresh() override;
     void setClipGroup(ClipGroup2D* iClipGroup) override;
     const Image2D* getImage(int iSlot) const { return mImages[iSlot]; }
+    // The pictures shown now are filtered only where both sides of their image are stretched.
+    void markTextures();
 
 private:
     Image2D* mImages[CONTAINER_9PART_COUNT];

@@ -23,6 +23,8 @@ namespace {
 
 // The skin's texture slot of the selection picture.
 constexpr int kSelectionSlot = 1;
+// A wheel turn of one notch scrolls one step.
+constexpr int kWheelNotch = 120;
 
 const ContainerLiftGS* ListStyle(int iStyle) {
     if (iStyle == CGS_CONTAINER_INVISIBLE) {
@@ -205,6 +207,10 @@ int ContainerLift::onMouseEvent(const MouseEvent& iEvent) {
     const int result = Container::onMouseEvent(iEvent);
     if (result != 0) {
         return result;
+    }
+    if (iEvent.getType() == MOUSEEVENT_WHEEL) {
+        setScroll(std::clamp(mScroll - iEvent.getWheelDelta() * mScrollStep / kWheelNotch, 0, getScrollMax()));
+        return 1;
     }
     if (iEvent.getType() != MOUSEEVENT_BUTTON_PRESSED || iEvent.getCursorIndex() != 0 || iEvent.getButton() != 0 ||
         !mSelectable) {

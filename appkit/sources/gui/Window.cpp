@@ -2,7 +2,11 @@
 
 #include "ContainerWindow.h"
 #include "InterfaceManager.h"
+#include "engine2d/Engine2D.h"
+#include "engine2d/OpeningEffect.h"
 #include "main/ApplicationGeneric.h"
+
+#include "core/TsLibC_Random.h"
 
 namespace {
 
@@ -12,8 +16,38 @@ InterfaceManager* Interface() {
 
 } // namespace
 
-Window::Window(const Rect2i& iRect, const int iStyle, bool /*iRandomEffect*/, const Rect2i* const iMargins)
-    : Container(iRect, iStyle, iMargins) {}
+Window::Window(const Rect2i& iRect, const int iStyle, const bool iRandomEffect, const Rect2i* const iMargins)
+    : Container(iRect, iStyle, iMargins) {
+    if (!iRandomEffect) {
+        return;
+    }
+    Engine2D* const engine = getApplicationGeneric()->getEngine2D();
+    const int count = engine->getEffectCount();
+    if (count > 0) {
+        mEffect.reset(engine->getEffect(ts::libc::RandRange(0, count - 1)));
+        mEffectTimer.restart();
+    }
+}
+
+Window::~Window() = default;
+
+int Window::render() {
+    if (mEffect == nullptr) {
+        return Container::render();
+    }
+    const Time elapsed = mEffectTimer.getTime();
+    const Time duration = mEffect->getDuration();
+    if (elapsed > duration) {
+        mEffect.reset();
+        return Container::render();
+    }
+    // A zero duration draws its one frame at the end of the effect.
+    const float progress = duration > Time(0) ? elapsed.getSeconds() / duration.getSeconds() : 1.0f;
+    mEffect->beginRender(progress, *this);
+    const int err = Container::render();
+    mEffect->endRender();
+    return err;
+}
 
 void Window::open() {
     if (mIsOpen) {

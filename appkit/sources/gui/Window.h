@@ -3,13 +3,20 @@
 // topmost window of its priority, deleted when closed. It swallows every mouse event over it.
 
 #include "Container.h"
+#include "utils/Time.h"
+#include "utils/TimerBase.h"
 
 #include <cstdint>
+#include <memory>
+
+class OpeningEffect;
 
 class Window : public Container {
 public:
-    // The 2D engine offers no opening effect, so the flag asking for a random one changes nothing.
+    // With the random-effect flag the window opens with one of the 2D engine's opening effects,
+    // picked at random; an engine that offers none opens it plainly.
     Window(const Rect2i& iRect, int iStyle, bool iRandomEffect, const Rect2i* iMargins = nullptr);
+    ~Window() override;
 
     // Once only: queued, the window joins the stack at the end of the current event.
     virtual void open();
@@ -29,8 +36,13 @@ public:
 
     // The children first; then 1 over the window.
     int onMouseEvent(const MouseEvent& iEvent) override;
+    // Inside the opening effect until its duration has passed; the effect goes after that.
+    int render() override;
+    bool hasEffect() const { return mEffect != nullptr; }
 
 private:
+    std::unique_ptr<OpeningEffect> mEffect;
+    TimerBase<Time> mEffectTimer;
     bool mIsOpen = false;
     std::uint8_t mPriority = 128;
 };

@@ -32,7 +32,7 @@ void ShowOtherWindows(const Window* const iExcept, const bool iShown) {
 } // namespace
 
 WindowPlayVideo::WindowPlayVideo(const StringBase<char>& iFileName, const ComponentCallbackFunction iEndFunction,
-                                 void* const iUserData, const Color iBackgroundColor)
+                                 void* const iUserData, bool, const Color iBackgroundColor)
     : Window(Engine()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false, &kNoMargins), mFileName(iFileName) {
     mEndCallback.set(iEndFunction, iUserData);
     ShowOtherWindows(this, false);

@@ -8,8 +8,9 @@
 
 class WindowPlayVideo : public Window {
 public:
+    // The flag is part of what the application hands over; without a decoder it changes nothing.
     WindowPlayVideo(const StringBase<char>& iFileName, ComponentCallbackFunction iEndFunction, void* iUserData,
-                    Color iBackgroundColor);
+                    bool iFlag, Color iBackgroundColor);
     // Shows every window again.
     ~WindowPlayVideo() override;
 

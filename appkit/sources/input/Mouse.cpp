@@ -90,6 +90,15 @@ void Mouse::setHidden(const bool iHidden) {
     refreshAll();
 }
 
+void Mouse::setLocked(const bool iLocked) {
+    mLocked = iLocked ? 1 : 0;
+    refreshAll();
+}
+
+void Mouse::setCursorEnabled(const bool iEnabled, const int iCursor) {
+    cursor(iCursor).mEnabled = iEnabled ? 1 : 0;
+}
+
 int Mouse::refreshAll() {
     for (MouseCursor& record : mCursors) {
         rebuildImages(record);
@@ -98,7 +107,7 @@ int Mouse::refreshAll() {
 }
 
 void Mouse::rebuildImages(MouseCursor& ioCursor) {
-    if (mHidden != 0) {
+    if (isFrozen()) {
         return;
     }
     const MouseCursorImages& pictures = *ioCursor.mCurrentImages;
@@ -113,7 +122,7 @@ void Mouse::rebuildImages(MouseCursor& ioCursor) {
 }
 
 void Mouse::placeImages(MouseCursor& ioCursor) {
-    if (mHidden != 0) {
+    if (isFrozen()) {
         return;
     }
     const MouseCursorImages& pictures = *ioCursor.mCurrentImages;
@@ -126,11 +135,11 @@ void Mouse::placeImages(MouseCursor& ioCursor) {
 }
 
 int Mouse::render() {
-    if (mHidden != 0) {
+    if (isFrozen()) {
         return ERROR_OK;
     }
     for (MouseCursor& record : mCursors) {
-        if (record.mShown == 0) {
+        if (record.mEnabled == 0 || record.mShown == 0) {
             continue;
         }
         const std::size_t count = std::min(record.mCurrentImages->size(), record.mImages.size());

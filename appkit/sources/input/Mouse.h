@@ -34,6 +34,8 @@ struct MouseCursor {
     // One 2D image per picture, made when first needed; never fewer.
     std::vector<std::unique_ptr<Image2D>> mImages;
     std::uint8_t mButtons[kMouseButtonCount] = {};
+    // A cursor is drawn only when enabled and shown.
+    std::uint8_t mEnabled = 1;
     std::uint8_t mShown = 1;
 };
 
@@ -57,6 +59,10 @@ public:
     // While hidden the cursors' images are neither rebuilt, placed nor drawn.
     void setHidden(bool iHidden);
     bool isHidden() const { return mHidden != 0; }
+    // Locked as when hidden: the images stay where they are and nothing is drawn.
+    void setLocked(bool iLocked);
+    bool isLocked() const { return mLocked != 0; }
+    void setCursorEnabled(bool iEnabled, int iCursor);
     // Rebuilds the images of the four cursors through the application's 2D engine.
     int refreshAll();
     // The first images of each shown cursor, one per picture of its current list.
@@ -66,7 +72,9 @@ private:
     MouseCursor& cursor(int iCursor);
     void rebuildImages(MouseCursor& ioCursor);
     void placeImages(MouseCursor& ioCursor);
+    bool isFrozen() const { return mHidden != 0 || mLocked != 0; }
 
     MouseCursor mCursors[kMouseCursorCount];
     std::uint8_t mHidden = 0;
+    std::uint8_t mLocked = 0;
 };

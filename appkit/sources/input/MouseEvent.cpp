@@ -21,6 +21,12 @@ MouseEvent::MouseEvent(const int iButton, const int iCursor) : MouseEvent(MOUSEE
     mButton = iButton;
 }
 
+MouseEvent MouseEvent::wheel(const int iDelta, const int iCursor) {
+    MouseEvent event(MOUSEEVENT_WHEEL, iCursor);
+    event.mWheelDelta = iDelta;
+    return event;
+}
+
 const MouseCursor& MouseEvent::getCursor() const {
     return mMouse->getCursor(mCursor);
 }
@@ -33,4 +39,9 @@ const Point2i& MouseEvent::getMove() const {
 int MouseEvent::getButtonPressed() const {
     KIT_ASSERT(mType == MOUSEEVENT_BUTTON_PRESSED);
     return mButton;
+}
+
+int MouseEvent::getWheelDelta() const {
+    KIT_ASSERT(mType == MOUSEEVENT_WHEEL);
+    return mWheelDelta;
 }

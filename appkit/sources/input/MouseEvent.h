@@ -1,6 +1,6 @@
 #pragma once
-// A mouse move, button press or button release of one of the four cursors, as the GUI's
-// components receive it. No wheel event is produced.
+// A mouse move, button press, button release or wheel turn of one of the four cursors, as the
+// GUI's components receive it. No wheel event is produced by the input feed.
 
 #include "utils/Point2i.h"
 
@@ -23,6 +23,8 @@ public:
     MouseEvent(int iButton, bool iDoubleClick, int iCursor);
     // A release.
     MouseEvent(int iButton, int iCursor);
+    // A wheel turn by the delta, 120 a notch, positive away from the user.
+    static MouseEvent wheel(int iDelta, int iCursor);
 
     MouseEventType getType() const { return mType; }
     int getCursorIndex() const { return mCursor; }
@@ -36,6 +38,8 @@ public:
     // For a press or a release.
     int getButton() const { return mButton; }
     bool isDoubleClick() const { return mDoubleClick != 0; }
+    // Only for a wheel turn.
+    int getWheelDelta() const;
     // An event of that type from button 0 of cursor 0, the only one the widgets answer.
     bool isPrimary(const MouseEventType iType) const { return mType == iType && mCursor == 0 && mButton == 0; }
 
@@ -48,4 +52,5 @@ private:
     Point2i mMove;
     int mButton = 0;
     std::uint8_t mDoubleClick = 0;
+    int mWheelDelta = 0;
 };

@@ -15,8 +15,8 @@ void SetArchiveFolderLister(const ArchiveFolderLister iLister) {
     sLister = iLister;
 }
 
-TsRawData* OpenArchiveFile(const char* const iPath) {
-    return sOpener != nullptr ? sOpener(iPath) : nullptr;
+TsRawData* OpenArchiveFile(const char* const iPath, const bool iVerbose) {
+    return sOpener != nullptr ? sOpener(iPath, iVerbose) : nullptr;
 }
 
 bool ListArchiveFolder(const char* const iFolder, std::vector<StringBase<char>>& oFolders,

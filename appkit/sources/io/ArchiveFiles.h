@@ -9,8 +9,8 @@
 class TsRawData;
 
 // The loaded raw data of the one archive resource the path names, with one reference for the
-// caller; null when there is none.
-using ArchiveFileOpener = TsRawData* (*)(const char* iPath);
+// caller; null when there is none, which a verbose look-up reports.
+using ArchiveFileOpener = TsRawData* (*)(const char* iPath, bool iVerbose);
 // The subfolders and the files one level below a folder of the archive; false when the archive
 // holds nothing below it.
 using ArchiveFolderLister = bool (*)(const char* iFolder, std::vector<StringBase<char>>& oFolders,
@@ -20,6 +20,6 @@ using ArchiveFolderLister = bool (*)(const char* iFolder, std::vector<StringBase
 void SetArchiveFileOpener(ArchiveFileOpener iOpener);
 void SetArchiveFolderLister(ArchiveFolderLister iLister);
 
-TsRawData* OpenArchiveFile(const char* iPath);
+TsRawData* OpenArchiveFile(const char* iPath, bool iVerbose);
 bool ListArchiveFolder(const char* iFolder, std::vector<StringBase<char>>& oFolders,
                        std::vector<StringBase<char>>& oFiles);

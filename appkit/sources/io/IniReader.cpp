@@ -4,6 +4,7 @@
 #include "StreamFileR.h"
 #include "StreamFileW.h"
 
+#include "main/ApplicationGeneric.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 #include "utils/MsgBox.h"
@@ -18,15 +19,28 @@ void IniReader::add(ReaderType* const iReaderType) {
     mReaderTypes.emplace_back(iReaderType);
 }
 
+int IniReader::open(std::unique_ptr<StreamGenericR>& oStream) const {
+    if (gApplicationGeneric != nullptr) {
+        StreamGenericR* stream = nullptr;
+        const int err = gApplicationGeneric->createStreamRead(mFileName.c_str(), stream, 0, true);
+        oStream.reset(stream);
+        return err;
+    }
+    auto file = std::make_unique<StreamFileR>(mFileName.c_str(), 0, true);
+    const int err = file->openAsRead();
+    oStream = std::move(file);
+    return err;
+}
+
 int IniReader::read() {
-    StreamFileR file(mFileName.c_str(), 0, true);
-    const int err = file.openAsRead();
+    std::unique_ptr<StreamGenericR> file;
+    const int err = open(file);
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "IniReader::read");
         return err;
     }
     StringBase<char> line;
-    for (int number = 1; file.readLine(line) == ERROR_OK; ++number) {
+    for (int number = 1; file->readLine(line) == ERROR_OK; ++number) {
         if (!line.empty() && line.compare(0, 2, "//") != 0) {
             readLine(line, number);
         }
@@ -82,12 +96,14 @@ int IniReader::writeTo(const StringBase<char>& iPath) const {
 int IniReader::write() {
     StringBase<char> temporary = mFileName;
     temporary << kTemporarySuffix;
+    // The stream completes the temporary's name itself; the replacing needs both completed.
     int err = writeTo(temporary);
-    if (err == ERROR_OK && !ReplaceLocalFile(temporary.c_str(), mFileName.c_str())) {
+    const StringBase<char> completedTemporary = CompletePath(temporary.c_str());
+    if (err == ERROR_OK && !ReplaceLocalFile(completedTemporary.c_str(), CompletePath(mFileName.c_str()).c_str())) {
         err = ERROR_FILEIO_WRITEERROR;
     }
     if (err != ERROR_OK) {
-        RemoveLocalFile(temporary.c_str());
+        RemoveLocalFile(completedTemporary.c_str());
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "IniReader::write");
     }
     return err;

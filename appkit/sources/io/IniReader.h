@@ -1,9 +1,12 @@
 #pragma once
 // Binds the lines "key = value" of a small text file to program variables through reader types.
 // Lines starting with "//" are comments; the key and the value each lose one blank next to the
-// first '='. Bad lines are reported one by one and the rest of the file is still read.
+// first '='. Bad lines are reported one by one and the rest of the file is still read. The
+// application, when there is one, completes the file's name.
 
 #include "ReaderType.h"
+
+class StreamGenericR;
 
 #include <memory>
 #include <vector>
@@ -27,6 +30,8 @@ public:
     int writeIfIncomplete();
 
 private:
+    // Through the application's read streams when there is one (the registered big files first).
+    int open(std::unique_ptr<StreamGenericR>& oStream) const;
     void readLine(const StringBase<char>& iLine, int iLineNumber);
     void report(int iLineNumber, const char* iMessage, const StringBase<char>& iLine) const;
     int writeTo(const StringBase<char>& iPath) const;

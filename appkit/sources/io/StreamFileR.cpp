@@ -3,6 +3,7 @@
 #include "ArchiveFiles.h"
 #include "LocalFiles.h"
 
+#include "main/ApplicationGeneric.h"
 #include "resources/TsRawData.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
@@ -13,7 +14,7 @@
 #include <limits>
 
 StreamFileR::StreamFileR(const char* const iPath, const int iOptions, const bool iDetectFileType)
-    : StreamGenericR(iOptions, iDetectFileType), mPath(iPath) {}
+    : StreamGenericR(iOptions, iDetectFileType), mPath(CompletePath(iPath)) {}
 
 StreamFileR::~StreamFileR() {
     close();
@@ -26,7 +27,7 @@ int StreamFileR::openAsRead() {
     if (ReadLocalFile(mPath.c_str(), mLocalData) && mLocalData.size() <= std::numeric_limits<std::uint32_t>::max()) {
         mData = mLocalData.data();
         mSize = static_cast<std::int64_t>(mLocalData.size());
-    } else if ((mRscRawData = OpenArchiveFile(mPath.c_str())) != nullptr) {
+    } else if ((mRscRawData = OpenArchiveFile(mPath.c_str(), true)) != nullptr) {
         mData = static_cast<const std::uint8_t*>(mRscRawData->GetData());
         mSize = mRscRawData->GetSize();
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a whole file held in memory: the working folder's file when there is one (the files the
-// program writes), else the resource archive's (io/ArchiveFiles.h).
+// program writes), else the resource archive's (io/ArchiveFiles.h). The application, when there is
+// one, completes the path.
 
 #include "StreamGenericR.h"
 

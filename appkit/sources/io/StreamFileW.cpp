@@ -2,11 +2,13 @@
 
 #include "LocalFiles.h"
 
+#include "main/ApplicationGeneric.h"
+
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 
 StreamFileW::StreamFileW(const char* const iPath, const int iOptions, const int iFileType)
-    : StreamGenericW(iOptions, iFileType), mPath(iPath) {}
+    : StreamGenericW(iOptions, iFileType), mPath(CompletePath(iPath)) {}
 
 StreamFileW::~StreamFileW() {
     close();

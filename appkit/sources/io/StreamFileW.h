@@ -1,5 +1,6 @@
 #pragma once
-// Writes a file of the working folder, creating the folders its path needs.
+// Writes a file of the working folder, creating the folders its path needs. The application, when
+// there is one, completes the path.
 
 #include "StreamGenericW.h"
 

@@ -44,14 +44,15 @@ constexpr int kFullVolume = 255;
 // A file of the working folder (one the program wrote), a file the streams read from the resource
 // archive, or a picture of the archive under its used-size name.
 bool LocalOrResourceFileExists(const char* const iPath) {
+    const StringBase<char> completed = CompletePath(iPath);
     std::error_code error;
-    if (std::filesystem::is_regular_file(LocalPath(iPath), error)) {
+    if (std::filesystem::is_regular_file(LocalPath(completed.c_str()), error)) {
         return true;
     }
-    TsRawData* file = OpenArchiveFile(iPath);
+    TsRawData* file = OpenArchiveFile(completed.c_str(), false);
     const bool found = file != nullptr;
     releaseAndNull(file);
-    // The name table is there once the system manager has started the engine.
+    // The name table is there once the system manager has started the engine; the test completes the path itself.
     return found || (SystemTarsel::getRscUID() != nullptr && SystemTarsel::textureExists(iPath));
 }
 
@@ -372,6 +373,9 @@ void ApplicationGeneric::setPoliceCount(const int iCount) {
 
 void ApplicationGeneric::setPolice(const int iIndex, Police* const iPolice) {
     KIT_ASSERT(iIndex >= 0 && iIndex < getPoliceCount());
+    if (iPolice != nullptr) {
+        iPolice->setIndex(iIndex);
+    }
     mPolice[static_cast<std::size_t>(iIndex)].reset(iPolice);
 }
 
@@ -485,6 +489,15 @@ int ApplicationGeneric::createStreamRead(const char* const iPath, StreamGenericR
     }
     oStream = file.release();
     return ERROR_OK;
+}
+
+StringBase<char> CompletePath(const char* const iPath) {
+    if (gApplicationGeneric == nullptr) {
+        return iPath;
+    }
+    StringBase<char> completed;
+    gApplicationGeneric->getCompletePath(iPath, completed);
+    return completed;
 }
 
 ApplicationGeneric* getApplicationGeneric() {

@@ -121,8 +121,8 @@ public:
 
     // A video (".wmv", ".avi", ".mov", ".mpg", ".mpeg", in any case) opens a video window over
     // black, which calls back when the video ends; a picture does nothing; another extension
-    // answers ERROR_NOT_YET_IMPLEMENTED.
-    int playMedia(const char* iPath, ComponentCallbackFunction iEndFunction, void* iUserData);
+    // answers ERROR_NOT_YET_IMPLEMENTED. The flag goes to the video window.
+    int playMedia(const char* iPath, ComponentCallbackFunction iEndFunction, void* iUserData, bool iFlag);
 
     // State.
     bool isBeforeStart() const { return mState < APPSTATE_STARTING; }
@@ -246,5 +246,7 @@ extern ApplicationGeneric* gApplicationGeneric;
 ApplicationGeneric* getApplicationGeneric();
 // The application's font of that index.
 Police* POL(int iIndex);
+// The path completed by the application when there is one, else the path itself.
+StringBase<char> CompletePath(const char* iPath);
 // quit on the application; the argument is not used.
 void QuitApplication(int iUnused);

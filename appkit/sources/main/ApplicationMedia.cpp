@@ -126,14 +126,14 @@ int ApplicationGeneric::loadPolices() {
 // Media
 
 int ApplicationGeneric::playMedia(const char* const iPath, const ComponentCallbackFunction iEndFunction,
-                                  void* const iUserData) {
+                                  void* const iUserData, const bool iFlag) {
     StringBase<char> extension;
     getExtension(iPath, extension);
     std::string lower(extension.c_str());
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](const unsigned char iChar) { return static_cast<char>(std::tolower(iChar)); });
     if (IsOneOf(lower, {".wmv", ".avi", ".mov", ".mpg", ".mpeg"})) {
-        (new WindowPlayVideo(iPath, iEndFunction, iUserData, gColorBlack))->open();
+        (new WindowPlayVideo(iPath, iEndFunction, iUserData, iFlag, gColorBlack))->open();
         return ERROR_OK;
     }
     if (IsOneOf(lower, {".png", ".jpg", ".jpeg", ".bmp", ".gif"})) {

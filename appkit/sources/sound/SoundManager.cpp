@@ -2,6 +2,9 @@
 
 #include "ChannelSound.h"
 #include "SoundManagerEmpty.h"
+#include "engine2d/Engine2D.h"
+#include "engine2d/VolumeTarget.h"
+#include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
@@ -114,6 +117,13 @@ void SoundManager::setChannelGroup3D(const int iGroup, const bool iIs3D) {
 
 void SoundManager::setVolume(const int iVolume) {
     setChannelGroupVolume(0, iVolume);
+    const Engine2D* const engine = getApplicationGeneric()->peekEngine2D();
+    if (engine == nullptr) {
+        return;
+    }
+    for (VolumeTarget* const target : engine->getVolumeTargets()) {
+        target->setVolume(iVolume);
+    }
 }
 
 void SoundManager::setSound(const int iSound, const char* const iFileName) {

@@ -36,8 +36,8 @@ constexpr const char* kRawDataExtensions[] = {"txt", "ini", "fnt", "dat", "csv",
 constexpr const char* kTextureExtensions[] = {".png", ".tga", ".jpeg", ".jpg", ".bmp"};
 
 // The kit's file streams reach the archive through these two.
-TsRawData* OpenArchiveRaw(const char* const iPath) {
-    const RscUID uid = SystemTarsel::resolveUID(iPath, false);
+TsRawData* OpenArchiveRaw(const char* const iPath, const bool iVerbose) {
+    const RscUID uid = SystemTarsel::resolveUID(iPath, iVerbose);
     if (uid == 0) {
         return nullptr;
     }
