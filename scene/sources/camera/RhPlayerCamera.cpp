@@ -1,8 +1,7 @@
 #include "RhPlayerCamera.h"
 
-#include "load/RhLoad.h"
+#include "load/RhLoadModel.h"
 #include "model/RhCameraMdl.h"
-#include "model/RhFactory.h"
 #include "resources/TsAnim.h"
 
 RhPlayerCamera* RhPlayerCamera::Create() {
@@ -10,16 +9,7 @@ RhPlayerCamera* RhPlayerCamera::Create() {
 }
 
 RhPlayerCamera* RhPlayerCamera::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhCameraMdl* model = RhFactory<RhCameraMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhCameraMdl>::getInstance(inUID);
-    }
-    RhPlayerCamera* const camera = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return camera;
+    return CreateFromModelUID<RhPlayerCamera, RhCameraMdl>(inUID, &LoadFromModel);
 }
 
 RhPlayerCamera* RhPlayerCamera::LoadFromModel(const RhCameraMdl* const inModel) {
