@@ -1,22 +1,30 @@
 // Clip bounds from an animation's notes, the capsule that names clips of an archive animation, and
 // a frame playing the capsule's clips.
 
-#include "BindingFixture.h"
+#include "SceneEngineFixture.h"
 #include "SceneFixture.h"
-
-#include "AssertCatcher.h"
 
 #include "anim/AnimCap.h"
 #include "anim/ClipNotes.h"
 #include "frame/RhFrame.h"
+#include "load/RhNameTable.h"
+#include "world/RhFrameInterface.h"
+
+#include "managers/TsRscManager.h"
+#include "rscpack/Archive.h"
+#include "rscpack/RawResource.h"
+#include "testing/TempFolder.h"
 
 #include "resources/TsAnim.h"
 #include "resources/TsUID.h"
 #include "testing/ReportCapture.h"
 #include "testing/TestText.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,18 +84,53 @@ struct Releaser {
 };
 using FramePtr = std::unique_ptr<RhFrame, Releaser>;
 
-class AnimCapTest : public BindingTest {
+// The condition of the first engine assertion the call reports, or "" when none fails.
+template <typename F> std::string AssertionOf(F&& inCall) {
+    const tstest::ReportCapture capture;
+    inCall();
+    const std::string& output = capture.Output();
+    const std::string head = "Assert has failed on ";
+    const std::size_t at = output.find(head);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t begin = at + head.size();
+    return output.substr(begin, output.find(" [", begin) - begin);
+}
+
+// The scene layer started on an archive of the resources, with its name table.
+class AnimCapTest : public SceneEngineTest {
 protected:
     void SetUp() override {
-        BindingTest::SetUp();
-        StartWith({"data\\_root.txt"},
-                  {SceneTest::AnimResource("data\\walk.anm", std::string(kRamp) +
+        SceneEngineTest::SetUp();
+        mOldFolder = std::filesystem::current_path().string();
+        std::filesystem::current_path(mFolder.Path());
+        Start({SceneTest::AnimResource("data\\walk.anm", std::string(kRamp) +
                                                                  "note 1.0 marche.debut\nnote 2.5 marche.fin\n"
                                                                  "note 1.5 saut.fin\n"
                                                                  "note 3.0 chute.debut\nnote 2.0 chute.fin\n"),
                    SceneTest::AnimResource("data\\run.anm", std::string(kRamp) +
                                                                 "note 0.5 marche.debut\nnote 1.0 marche.fin\n"
                                                                 "note 2.0 saut.debut\nnote 4.0 saut.fin\n")});
+    }
+    void TearDown() override {
+        rh::load::SetNameTable(nullptr);
+        rh::frame::Shutdown();
+        std::filesystem::current_path(mOldFolder);
+        SceneEngineTest::TearDown();
+    }
+
+    void Start(std::vector<rscpack::Resource> inResources) {
+        rscpack::Resource root;
+        std::string error;
+        ASSERT_TRUE(rscpack::MakeRawResource("data\\_root.txt", {'r'}, &root, &error)) << error;
+        inResources.push_back(std::move(root));
+        rscpack::Archive archive;
+        ASSERT_TRUE(rscpack::BuildArchive(inResources, &archive, &error)) << error;
+        ASSERT_TRUE(rscpack::WriteArchive(archive, mFolder.Path(rscpack::kBaseName), &error)) << error;
+        ASSERT_TRUE(rh::frame::Init());
+        ASSERT_TRUE(RscManager::OpenBigFile(rscpack::kBaseName));
+        ASSERT_TRUE(rh::load::OpenNameTable(ts::UIDFromName(rscpack::kNameTableName)));
     }
 
     // A capsule over the named animation with the clips marche, saut and chute.
@@ -103,6 +146,10 @@ protected:
         EXPECT_EQ(inCap.getAnimDesc(inIndex).start, inStart) << inCap.getAnimDesc(inIndex).name;
         EXPECT_EQ(inCap.getAnimDesc(inIndex).end, inEnd) << inCap.getAnimDesc(inIndex).name;
     }
+
+private:
+    tstest::TempFolder mFolder;
+    std::string mOldFolder;
 };
 
 } // namespace

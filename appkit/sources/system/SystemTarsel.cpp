@@ -14,18 +14,17 @@
 
 #include "core/RhCore.h"
 #include "load/RhLoader.h"
+#include "load/RhNameTable.h"
 #include "world/RhFrameInterface.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Ctrl.h"
-#include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
 #include "resources/TsRawData.h"
 #include "resources/TsUID.h"
 
-TsUID* SystemTarsel::sRscUID = nullptr;
 StringBase<char> SystemTarsel::sResourceRoot;
 
 namespace {
@@ -74,7 +73,7 @@ SystemTarsel::SystemTarsel() {
 SystemTarsel::~SystemTarsel() {
     SetArchiveFileOpener(nullptr);
     SetArchiveFolderLister(nullptr);
-    ts::SafeRelease(&sRscUID);
+    rh::load::SetNameTable(nullptr);
     sResourceRoot.clear();
     rh::frame::Shutdown();
     rh::core::Shutdown();
@@ -96,12 +95,7 @@ int SystemTarsel::initStatic() {
         KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Impossible de trouver un TsUID");
         return ERROR_FAILED;
     }
-    ts::vector<unsigned int> uids;
-    uids.push_back(table);
-    loadUIDs(uids);
-    ts::SafeRelease(&sRscUID);
-    sRscUID = TsUID::Create(table);
-    if (sRscUID == nullptr) {
+    if (!rh::load::OpenNameTable(table)) {
         KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Impossible de charger un TsUID");
         return ERROR_FAILED;
     }
@@ -109,7 +103,7 @@ int SystemTarsel::initStatic() {
         TsRawData::RegisterClass(ts::UIDFromName(extension));
     }
     ts::vector<unsigned int> roots;
-    sRscUID->FindUIDByName(roots, kRootPattern, TsUIDBase::kMatchFlags);
+    getRscUID()->FindUIDByName(roots, kRootPattern, TsUIDBase::kMatchFlags);
     if (roots.size() == 0) {
         KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic",
                 "Impossible de trouver un fichier '_root.txt' à la racine des ressources (du dépôt de ressources). Il "
@@ -120,7 +114,7 @@ int SystemTarsel::initStatic() {
         KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Trop de fichiers _root.txt trouvés !!");
         return ERROR_INVALID;
     }
-    const StringBase<char> marker(sRscUID->FindNameByUID(roots[0]));
+    const StringBase<char> marker(getRscUID()->FindNameByUID(roots[0]));
     sResourceRoot = marker.substr(0, marker.size() - kRootMarkerLength).c_str();
     SetArchiveFileOpener(&OpenArchiveRaw);
     SetArchiveFolderLister(&ListArchiveRaw);
@@ -197,22 +191,8 @@ void SystemTarsel::feedMouse(Mouse& ioMouse) const {
 }
 
 RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose) {
-    KIT_ASSERT(sRscUID && "La lecture du BigFile Tarsel a probablement échouée");
-    if (iPattern == nullptr) {
-        ts::libc::Printf("Resolving NULL to : %i\n", 0);
-        return 0;
-    }
-    ts::vector<unsigned int> found;
-    sRscUID->FindUIDByName(found, iPattern, TsUIDBase::kMatchFlags);
-    if (found.size() == 1) {
-        return found[0];
-    }
-    if (iVerbose) {
-        ts::libc::Printf(found.size() == 0 ? "Resolving %s to %i (no files found)\n"
-                                           : "Resolving %s to %i (Multiple files matching pattern found)\n",
-                         iPattern, 0);
-    }
-    return 0;
+    KIT_ASSERT(getRscUID() && "La lecture du BigFile Tarsel a probablement échouée");
+    return rh::load::ResolveUID(iPattern, iVerbose);
 }
 
 void SystemTarsel::loadUIDs(const ts::vector<unsigned int>& iUIDs) {

@@ -2,10 +2,13 @@
 // The kit's system manager bound to the 3D engine: it starts the scene layer and with it the
 // engine, opens the resource archive and its name table, finds the resource root, makes the
 // kit's text and data files readable out of the archive, resolves names and patterns to resource
-// UIDs, and runs the scene layer once per frame.
+// UIDs and loads resources through the scene layer's loader, and runs the scene layer once per
+// frame.
 
 #include "SystemBase.h"
 #include "utils/StringBase.h"
+
+#include "load/RhNameTable.h"
 
 #include "core/TsCore_STL_I.h"
 #include "resources/TsRscUID.h"
@@ -45,7 +48,8 @@ public:
     // Whether the archive holds the file, or something below the folder, at the completed path.
     static bool pathExists(const char* iPath, bool& oIsDirectory);
 
-    static TsUID* getRscUID() { return sRscUID; }
+    // The scene loader's name table.
+    static TsUID* getRscUID() { return rh::load::GetNameTable(); }
     // The folder prefix of the root marker, as "data\".
     static const StringBase<char>& getResourceRoot() { return sResourceRoot; }
 
@@ -58,6 +62,5 @@ private:
 
     std::int8_t mCtrlIndex = -1;
 
-    static TsUID* sRscUID;
     static StringBase<char> sResourceRoot;
 };

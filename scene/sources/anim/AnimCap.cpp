@@ -2,11 +2,9 @@
 
 #include "ClipNotes.h"
 
-#include "system/SystemTarsel.h"
-#include "utils/Assert.h"
-#include "utils/Log.h"
+#include "core/RhReport.h"
 
-#include "core/TsLibC_Printf.h"
+#include "core/TsCore_Assert.h"
 #include "resources/TsAnim.h"
 
 AnimCap::~AnimCap() {
@@ -15,12 +13,7 @@ AnimCap::~AnimCap() {
 
 void AnimCap::setTsAnim(const char* const iName) {
     ts::SafeRelease(&mAnim);
-    mUID = SystemTarsel::resolveUID(iName, true);
-    if (mUID == 0) {
-        StringBase<char> text("Erreur lors du chargement de ");
-        text << (iName != nullptr ? iName : "");
-        KIT_LOG(LOG_KIND_ERROR, "AnimCap::setTsAnim", text.c_str());
-    }
+    mResource.setName(iName, "AnimCap::setTsAnim");
     // Bounds found in the old animation mean nothing in the new one.
     for (AnimDesc& desc : mAnims) {
         desc.start = desc.end = -1.0f;
@@ -35,23 +28,18 @@ void AnimCap::setAnimCount(const std::uint32_t iCount) {
 
 void AnimCap::setAnim(const std::uint32_t iIndex, const char* const iStr) {
     mDirty = true;
-    KIT_ASSERT(iStr);
-    KIT_ASSERT(iStr[0] != 0);
-    KIT_ASSERT(iIndex < mAnims.size());
+    if (!TS_CHECK(iStr) || !TS_CHECK(iStr[0] != 0) || !TS_CHECK(iIndex < mAnims.size())) {
+        return;
+    }
     mAnims[iIndex] = AnimDesc{iStr, -1.0f, -1.0f};
 }
 
 TsAnim* AnimCap::getTsAnim() {
-    if (mUID == 0) {
-        ts::libc::Printf("Attention, le nom du tsAnim n'a pas \xE9t\xE9 sp\xE9"
-                         "cifi\xE9\n");
-        return nullptr;
-    }
     if (mAnim == nullptr) {
-        ts::vector<unsigned int> uids;
-        uids.push_back(mUID);
-        SystemTarsel::loadUIDs(uids);
-        mAnim = TsAnim::Create(mUID);
+        if (!mResource.load("tsAnim")) {
+            return nullptr;
+        }
+        mAnim = TsAnim::Create(mResource.getUID());
     }
     if (mAnim != nullptr) {
         refreshAnimData();
@@ -66,7 +54,7 @@ bool AnimCap::findAnimBounds(const char* const iName, float& oStart, float& oEnd
     }
     const ClipNotes result = FindClipNotes(*mAnim, iName, &oStart, &oEnd);
     if (const char* const error = ClipNotesError(result)) {
-        KIT_LOG(LOG_KIND_ERROR, "AnimCap::findAnimBounds", error);
+        rh::report::DataFault("AnimCap::findAnimBounds", error);
     }
     return result == ClipNotes::kFound;
 }
@@ -80,9 +68,7 @@ void AnimCap::refreshAnimData() {
             continue;
         }
         if (!findAnimBounds(desc.name.c_str(), desc.start, desc.end)) {
-            StringBase<char> text("Impossible de trouver l'animation ");
-            text << desc.name.c_str();
-            KIT_LOG(LOG_KIND_ERROR, "AnimCap::refreshAnimData", text.c_str());
+            rh::report::DataFault("AnimCap::refreshAnimData", ("Impossible de trouver l'animation " + desc.name).c_str());
             desc.start = desc.end = 0.0f;
         }
     }
@@ -90,6 +76,9 @@ void AnimCap::refreshAnimData() {
 }
 
 const AnimCap::AnimDesc& AnimCap::getAnimDesc(const std::uint32_t iIndex) const {
-    KIT_ASSERT(iIndex < mAnims.size());
+    static const AnimDesc kNoClip;
+    if (!TS_CHECK(iIndex < mAnims.size())) {
+        return kNoClip;
+    }
     return mAnims[iIndex];
 }

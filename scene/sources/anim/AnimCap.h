@@ -3,7 +3,7 @@
 // and plays clips by their index. The animation loads synchronously at the first getTsAnim; the
 // clip bounds are found then from the animation's notes. A plain class; its owner deletes it.
 
-#include "resources/TsRscUID.h"
+#include "load/RhNamedResource.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +37,7 @@ public:
     std::uint32_t getAnimCount() const { return std::uint32_t(mAnims.size()); }
 
 private:
-    RscUID mUID = 0;
+    RhNamedResource mResource;
     TsAnim* mAnim = nullptr;
     std::vector<AnimDesc> mAnims;
     bool mDirty = true;

@@ -4,11 +4,9 @@
 #include "RhBody.h"
 #include "model/RhBodyMdl.h"
 #include "model/RhFactory.h"
-#include "system/SystemTarsel.h"
-#include "utils/Assert.h"
-#include "utils/Log.h"
+#include "core/RhReport.h"
 
-#include "core/TsLibC_Printf.h"
+#include "core/TsCore_Assert.h"
 #include "resources/TsSkelAnim.h"
 
 BodyCap::~BodyCap() {
@@ -17,12 +15,7 @@ BodyCap::~BodyCap() {
 
 void BodyCap::setBodyMdl(const char* const iName) {
     ts::SafeRelease(&mBodyMdl);
-    mUID = SystemTarsel::resolveUID(iName, true);
-    if (mUID == 0) {
-        StringBase<char> text("Erreur lors du chargement de ");
-        text << (iName != nullptr ? iName : "");
-        KIT_LOG(LOG_KIND_ERROR, "BodyCap::setBodyMdl", text.c_str());
-    }
+    mResource.setName(iName, "BodyCap::setBodyMdl");
     // Bounds found in the old model's animations mean nothing in the new one's.
     for (AnimDesc& desc : mAnims) {
         desc.start = desc.end = -1.0f;
@@ -37,25 +30,20 @@ void BodyCap::setAnimCount(const std::uint32_t iCount) {
 
 void BodyCap::setAnim(const std::uint32_t iIndex, const char* const iStr) {
     mDirty = true;
-    KIT_ASSERT(iStr);
-    KIT_ASSERT(iStr[0] != 0);
-    KIT_ASSERT(iIndex < mAnims.size());
+    if (!TS_CHECK(iStr) || !TS_CHECK(iStr[0] != 0) || !TS_CHECK(iIndex < mAnims.size())) {
+        return;
+    }
     mAnims[iIndex] = AnimDesc{iStr, 0, -1.0f, -1.0f};
 }
 
 RhBody* BodyCap::createBody() {
-    if (mUID == 0) {
-        ts::libc::Printf("Attention, le nom du body n'a pas \xE9t\xE9 sp\xE9"
-                         "cifi\xE9\n");
-        return nullptr;
-    }
     if (mBodyMdl == nullptr) {
-        ts::vector<unsigned int> uids;
-        uids.push_back(mUID);
-        SystemTarsel::loadUIDs(uids);
+        if (!mResource.load("body")) {
+            return nullptr;
+        }
         // Held by the capsule, the model keeps its skeleton and animations loaded for every body
         // built later.
-        mBodyMdl = RhFactory<RhBodyMdl>::getInstance(mUID);
+        mBodyMdl = RhFactory<RhBodyMdl>::getInstance(mResource.getUID());
     }
     RhBody* const body = RhBody::LoadFromModel(mBodyMdl);
     if (body == nullptr) {
@@ -75,7 +63,7 @@ bool BodyCap::findAnimBounds(const char* const iName, const RhBody* const iBody,
         }
         const ClipNotes result = FindClipNotes(*anim, iName, &oStart, &oEnd);
         if (const char* const error = ClipNotesError(result)) {
-            KIT_LOG(LOG_KIND_ERROR, "BodyCap::findAnimBounds", error);
+            rh::report::DataFault("BodyCap::findAnimBounds", error);
         }
         if (result == ClipNotes::kInverted) {
             return false;
@@ -98,9 +86,7 @@ void BodyCap::refreshAnimData(const RhBody* const iBody) {
             continue;
         }
         if (!findAnimBounds(desc.name.c_str(), iBody, desc.slot, desc.start, desc.end)) {
-            StringBase<char> text("Impossible de trouver l'animation ");
-            text << desc.name.c_str();
-            KIT_LOG(LOG_KIND_ERROR, "BodyCap::refreshAnimData", text.c_str());
+            rh::report::DataFault("BodyCap::refreshAnimData", ("Impossible de trouver l'animation " + desc.name).c_str());
             desc.slot = 0;
             desc.start = desc.end = 0.0f;
         }
@@ -118,11 +104,17 @@ void BodyCap::refreshBonesGroups(const RhBody* const iBody) {
 }
 
 const BodyCap::AnimDesc& BodyCap::getAnimDesc(const std::uint32_t iIndex) const {
-    KIT_ASSERT(iIndex < mAnims.size());
+    static const AnimDesc kNoClip;
+    if (!TS_CHECK(iIndex < mAnims.size())) {
+        return kNoClip;
+    }
     return mAnims[iIndex];
 }
 
 const BodyCap::BonesGroupDesc& BodyCap::getBonesGroupDesc(const std::uint32_t iGroupIndex) const {
-    KIT_ASSERT(iGroupIndex < mBonesNames.size());
+    static const BonesGroupDesc kNoGroup;
+    if (!TS_CHECK(iGroupIndex < mBonesNames.size())) {
+        return kNoGroup;
+    }
     return mBonesNames[iGroupIndex];
 }

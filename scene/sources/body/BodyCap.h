@@ -6,7 +6,7 @@
 // it built.
 
 #include "RhBonesGroup.h"
-#include "resources/TsRscUID.h"
+#include "load/RhNamedResource.h"
 
 #include <cstdint>
 #include <string>
@@ -54,7 +54,7 @@ public:
     std::vector<BonesGroupDesc> mBonesNames;
 
 private:
-    RscUID mUID = 0;
+    RhNamedResource mResource;
     RhBodyMdl* mBodyMdl = nullptr;
     std::vector<AnimDesc> mAnims;
     bool mDirty = true;

@@ -2,11 +2,9 @@
 
 #include "BodyCap.h"
 #include "geometry/RhGeometry.h"
-#include "load/RhLoad.h"
+#include "load/RhLoadModel.h"
 #include "model/RhBodyMdl.h"
-#include "model/RhFactory.h"
-#include "utils/Assert.h"
-#include "utils/Log.h"
+#include "core/RhReport.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_LibC.h"
@@ -35,16 +33,7 @@ RhBody* RhBody::Create() {
 }
 
 RhBody* RhBody::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhBodyMdl* model = RhFactory<RhBodyMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhBodyMdl>::getInstance(inUID);
-    }
-    RhBody* const body = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return body;
+    return CreateFromModelUID<RhBody, RhBodyMdl>(inUID, &LoadFromModel);
 }
 
 RhBody* RhBody::LoadFromModel(const RhBodyMdl* const inModel) {
@@ -143,7 +132,7 @@ void RhBody::setSkeleton(TsSkeleton* const inSkeleton) {
         char text[96];
         ts::libc::Sprintf(text, sizeof(text), "Squelette de %u bones refus\xE9 : %u au plus", inSkeleton->GetNbBones(),
                           kMaxBones);
-        KIT_LOG(LOG_KIND_ERROR, "RhBody::setSkeleton", text);
+        rh::report::DataFault("RhBody::setSkeleton", text);
         return;
     }
     TsSkeleton* old = skeleton;
@@ -245,13 +234,17 @@ bool RhBody::addGeometry(RhGeometry* const inGeometry, const int inBoneIndex) {
 
 void RhBody::playBonesGroupAnim(const int iAnim, const bool iLoop, const float iSpeed, const float iFade,
                                 const std::uint32_t iIndexBonesGroup) {
-    KIT_ASSERT(iSpeed >= 0.0f);
-    KIT_ASSERT(iIndexBonesGroup < mBonesGroups.size());
+    TS_ASSERT(iSpeed >= 0.0f);
+    if (!TS_CHECK(iIndexBonesGroup < mBonesGroups.size())) {
+        return;
+    }
     mBonesGroups[iIndexBonesGroup].Play(*this, iAnim, iLoop, iSpeed, iFade);
 }
 
 void RhBody::setTrackParam(const float iTime, const std::uint32_t iGroup, const std::uint32_t iTrack) {
-    KIT_ASSERT(iGroup < getBonesGroupCount() && iTrack < 2);
+    if (!TS_CHECK(iGroup < getBonesGroupCount() && iTrack < 2)) {
+        return;
+    }
     mBonesGroups[iGroup].SetTrackTime(*this, iTrack, iTime);
 }
 
@@ -264,12 +257,13 @@ void RhBody::setBonesGroupCount(const std::uint32_t iCount) {
 }
 
 void RhBody::setBonesOfBonesGroup(const std::uint32_t iIndexGroup, const std::vector<std::string>& iBonesNames) {
-    KIT_ASSERT(iIndexGroup < getBonesGroupCount());
     const TsSkeleton* const skel = skeleton;
-    KIT_ASSERT(skel);
+    if (!TS_CHECK(iIndexGroup < getBonesGroupCount()) || !TS_CHECK(skel)) {
+        return;
+    }
     RhBonesGroup& group = mBonesGroups[iIndexGroup];
     if (iBonesNames.empty()) {
-        KIT_LOG(LOG_KIND_WARNING, "RhBody::setBonesOfBonesGroup",
+        rh::report::Warning("RhBody::setBonesOfBonesGroup",
                 "Liste de bones fournie vide, concernera alors TOUT les bones. Utiliser de pr\xE9"
                 "f\xE9rence setAllBonesOfBonesGroup().");
         group.mAllBones = true;
@@ -280,13 +274,17 @@ void RhBody::setBonesOfBonesGroup(const std::uint32_t iIndexGroup, const std::ve
 }
 
 void RhBody::setBonesOfBonesGroup(const std::uint32_t iIndexGroup, const RhBonesBitset& iBones) {
-    KIT_ASSERT(iIndexGroup < getBonesGroupCount());
+    if (!TS_CHECK(iIndexGroup < getBonesGroupCount())) {
+        return;
+    }
     mBonesGroups[iIndexGroup].bones = iBones;
     mBonesGroups[iIndexGroup].mAllBones = false;
 }
 
 void RhBody::setAllBonesOfBonesGroup(const std::uint32_t iIndexGroup) {
-    KIT_ASSERT(iIndexGroup < getBonesGroupCount());
+    if (!TS_CHECK(iIndexGroup < getBonesGroupCount())) {
+        return;
+    }
     mBonesGroups[iIndexGroup].mAllBones = true;
 }
 
@@ -296,11 +294,9 @@ void RhBody::fillBonesBitsetFromNames(const TsSkeleton* const skel, const std::v
     const int bonesCount = int(skel->GetNbBones());
     for (const std::string& name : iBonesNames) {
         const int boneIdx = skel->FindBone(ts::UIDFromName(name.c_str()));
-        KIT_ASSERT(boneIdx >= -1 && boneIdx < bonesCount);
-        if (boneIdx == -1) {
-            StringBase<char> text("Nom de bones introuvable ");
-            text << name.c_str();
-            KIT_LOG(LOG_KIND_ERROR, "RhBody::fillBonesBitsetFromNames", text.c_str());
+        TS_ASSERT(boneIdx >= -1 && boneIdx < bonesCount);
+        if (boneIdx < 0 || boneIdx >= bonesCount) {
+            rh::report::DataFault("RhBody::fillBonesBitsetFromNames", ("Nom de bones introuvable " + name).c_str());
             continue;
         }
         oBones.set(std::size_t(boneIdx));
@@ -346,27 +342,37 @@ float RhBody::getAnimDuration(const int iIndex) const {
 }
 
 float RhBody::getBonesGroupAnimDuration(const std::uint32_t iGroupIndex) const {
-    KIT_ASSERT(iGroupIndex < mBonesGroups.size());
+    if (!TS_CHECK(iGroupIndex < mBonesGroups.size())) {
+        return 0.0f;
+    }
     return getAnimDuration(mBonesGroups[iGroupIndex].tracks[0].anim);
 }
 
 std::int16_t RhBody::getBonesGroupAnim(const std::uint32_t iGroup) const {
-    KIT_ASSERT(iGroup < getBonesGroupCount());
+    if (!TS_CHECK(iGroup < getBonesGroupCount())) {
+        return -1;
+    }
     return mBonesGroups[iGroup].tracks[0].anim;
 }
 
 float RhBody::getBonesGroupAnimTime(const std::uint32_t iGroup) const {
-    KIT_ASSERT(iGroup < getBonesGroupCount());
+    if (!TS_CHECK(iGroup < getBonesGroupCount())) {
+        return 0.0f;
+    }
     return mBonesGroups[iGroup].tracks[0].time;
 }
 
 bool RhBody::isBonesGroupAnimLooping(const std::uint32_t iGroup) const {
-    KIT_ASSERT(iGroup < getBonesGroupCount());
+    if (!TS_CHECK(iGroup < getBonesGroupCount())) {
+        return false;
+    }
     return mBonesGroups[iGroup].tracks[0].loop;
 }
 
 bool RhBody::isTrackActive(const std::uint32_t iGroup, const std::uint32_t iTrack) const {
-    KIT_ASSERT(iGroup < getBonesGroupCount() && iTrack < 2);
+    if (!TS_CHECK(iGroup < getBonesGroupCount() && iTrack < 2)) {
+        return false;
+    }
     return mBonesGroups[iGroup].tracks[iTrack].IsActive();
 }
 
@@ -375,9 +381,7 @@ void RhBody::WarnOnce(const char* const inFunction, const char* const inText, co
         return;
     }
     warnedNames.push_back(inName);
-    StringBase<char> text(inText);
-    text << inName.c_str();
-    KIT_LOG(LOG_KIND_WARNING, inFunction, text.c_str());
+    rh::report::Warning(inFunction, (inText + inName).c_str());
 }
 
 bool RhBody::SampleTrack(RhBonesTrack& ioTrack) {
@@ -420,13 +424,13 @@ void RhBody::refreshSkel() {
     const std::uint32_t written = MergeBonesGroups(mBonesGroups, skeleton->GetNbBones(), pose.begin(), &conflict);
     // Both last as long as the groups play: logged when they start, not at every frame.
     if (conflict && !lastConflict) {
-        KIT_LOG(LOG_KIND_WARNING, "RhBody::refreshSkel",
+        rh::report::Warning("RhBody::refreshSkel",
                 "Certains bones ont \xE9t\xE9 sett\xE9s deux fois ! Conflit entre les groupes actifs !");
     }
     const bool uncovered = written < skeleton->GetNbBones();
     if (uncovered && !lastUncovered) {
-        KIT_LOG(
-            LOG_KIND_WARNING, "RhBody::refreshSkel",
+        rh::report::Warning(
+            "RhBody::refreshSkel",
             "Certains bones n'ont pas \xE9t\xE9 sett\xE9s ! Les groupes actifs ne couvrent pas tout le squelette !");
     }
     lastConflict = conflict;

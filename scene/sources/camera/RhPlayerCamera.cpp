@@ -1,9 +1,8 @@
 #include "RhPlayerCamera.h"
 
 #include "core/TsCore_Assert.h"
-#include "load/RhLoad.h"
+#include "load/RhLoadModel.h"
 #include "model/RhCameraMdl.h"
-#include "model/RhFactory.h"
 #include "resources/TsAnim.h"
 
 std::uint32_t RhPlayerCamera::Release() {
@@ -15,16 +14,7 @@ RhPlayerCamera* RhPlayerCamera::Create() {
 }
 
 RhPlayerCamera* RhPlayerCamera::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhCameraMdl* model = RhFactory<RhCameraMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhCameraMdl>::getInstance(inUID);
-    }
-    RhPlayerCamera* const camera = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return camera;
+    return CreateFromModelUID<RhPlayerCamera, RhCameraMdl>(inUID, &LoadFromModel);
 }
 
 RhPlayerCamera* RhPlayerCamera::LoadFromModel(const RhCameraMdl* const inModel) {

@@ -2,7 +2,6 @@
 
 #include "anim/AnimCap.h"
 #include "anim/LoopTime.h"
-#include "utils/Assert.h"
 
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
@@ -158,8 +157,7 @@ RhScene* RhFrame::GetScene() const {
 }
 
 void RhFrame::setTsAnim(TsAnim* const inAnim) {
-    KIT_ASSERT(!mAnimCap);
-    if (inAnim == anim) {
+    if (!TS_CHECK(!mAnimCap) || inAnim == anim) {
         return;
     }
     if (inAnim != nullptr) {

@@ -4,9 +4,8 @@
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Math.h"
 #include "light/RhLight.h"
-#include "load/RhLoad.h"
+#include "load/RhLoadModel.h"
 #include "managers/TsDpyManager.h"
-#include "model/RhFactory.h"
 #include "model/RhGeometryMdl.h"
 #include "objects/TsDpyState.h"
 #include "objects/TsGeomShader.h"
@@ -52,16 +51,7 @@ RhGeometry* RhGeometry::Create() {
 }
 
 RhGeometry* RhGeometry::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhGeometryMdl* model = RhFactory<RhGeometryMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhGeometryMdl>::getInstance(inUID);
-    }
-    RhGeometry* const geometry = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return geometry;
+    return CreateFromModelUID<RhGeometry, RhGeometryMdl>(inUID, &LoadFromModel);
 }
 
 RhGeometry* RhGeometry::LoadFromModel(const RhGeometryMdl* const inModel) {

@@ -1,8 +1,7 @@
 #include "RhPlayerLight.h"
 
 #include "core/TsCore_Assert.h"
-#include "load/RhLoad.h"
-#include "model/RhFactory.h"
+#include "load/RhLoadModel.h"
 #include "model/RhLightMdl.h"
 
 #include "resources/TsAnim.h"
@@ -28,16 +27,7 @@ RhPlayerLight* RhPlayerLight::Create() {
 }
 
 RhPlayerLight* RhPlayerLight::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhLightMdl* model = RhFactory<RhLightMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhLightMdl>::getInstance(inUID);
-    }
-    RhPlayerLight* const light = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return light;
+    return CreateFromModelUID<RhPlayerLight, RhLightMdl>(inUID, &LoadFromModel);
 }
 
 RhPlayerLight* RhPlayerLight::LoadFromModel(const RhLightMdl* const inModel) {

@@ -45,10 +45,11 @@ bool IsLoading(const RscManager::PrefetchQ* const inQueue) {
     return inQueue != nullptr && inQueue->state == RscManager::PQ_QUEUED;
 }
 
-void ReportGiveUp(const int inLevel, const char* const inWhy, const char* const inFunction) {
+// A console line only: a load given up is no reason to stop the player with a message box.
+void ReportGiveUp(const char* const inWhy, const char* const inFunction) {
     char text[128];
     ts::libc::Sprintf(text, sizeof(text), "Synchronous load given up: %s\n", inWhy);
-    ts::core::Report(inLevel, text, __FILE__, inFunction, __LINE__);
+    ts::core::Report(ts::core::REPORT_MESSAGE, text, __FILE__, inFunction, __LINE__);
 }
 
 // Whether a wait ends for the main window, reported: on quit or close, seen in the last engine
@@ -58,7 +59,7 @@ bool Closing(const std::uint32_t inFlags, const char* const inFunction) {
         !ts::core::IsCloseRequested()) {
         return false;
     }
-    ReportGiveUp(ts::core::REPORT_MESSAGE, "the main window is closing", inFunction);
+    ReportGiveUp("the main window is closing", inFunction);
     return true;
 }
 
@@ -67,7 +68,7 @@ bool Late(const float inStart, const float inTimeoutSeconds, const char* const i
     if (ts::clock::GetSeconds() - inStart <= inTimeoutSeconds) {
         return false;
     }
-    ReportGiveUp(ts::core::REPORT_WARNING, "the resources did not arrive in time", inFunction);
+    ReportGiveUp("the resources did not arrive in time", inFunction);
     return true;
 }
 

@@ -2,17 +2,18 @@
 
 #include "body/RhBody.h"
 #include "camera/RhPlayerCamera.h"
+#include "core/RhReport.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Math.h"
 #include "geometry/RhGeometry.h"
 #include "light/RhPlayerLight.h"
 #include "load/RhLoad.h"
+#include "load/RhLoadModel.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
 #include "model/RhBodyMdlImage.h"
 #include "model/RhCameraMdlImage.h"
-#include "model/RhFactory.h"
 #include "model/RhGeometryMdlImage.h"
 #include "model/RhLightMdlImage.h"
 #include "model/RhSceneMdl.h"
@@ -84,16 +85,7 @@ RhScene* RhScene::Create() {
 }
 
 RhScene* RhScene::CreateFromUID(const RscUID inUID) {
-    if (inUID == 0) {
-        return nullptr;
-    }
-    RhSceneMdl* model = RhFactory<RhSceneMdl>::getInstance(inUID);
-    if (model == nullptr && RhLoad::LoadNow(inUID)) {
-        model = RhFactory<RhSceneMdl>::getInstance(inUID);
-    }
-    RhScene* const scene = LoadFromModel(model);
-    ts::SafeRelease(&model);
-    return scene;
+    return CreateFromModelUID<RhScene, RhSceneMdl>(inUID, &LoadFromModel);
 }
 
 RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
@@ -145,8 +137,10 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
         }
         if (frame == nullptr) {
             if (entry.modelUID != 0) {
-                ts::libc::Printf("<Tarsel> RhScene: entry %u, model 0x%08X not made, an empty node instead\n", i,
-                                 entry.modelUID);
+                char text[96];
+                ts::libc::Sprintf(text, sizeof(text), "entry %u, model 0x%08X not made, an empty node instead", i,
+                                  entry.modelUID);
+                rh::report::DataFault("RhScene::LoadFromModel", text);
             }
             RhDrawable* const empty = RhDrawable::Create();
             TS_ASSERT(empty);
@@ -163,8 +157,10 @@ RhScene* RhScene::LoadFromModel(const RhSceneMdl* const inModel) {
         if (entry.parent >= 0 && std::uint32_t(entry.parent) < i && frames[std::uint32_t(entry.parent)] != nullptr) {
             depth = depths[std::uint32_t(entry.parent)] + 1;
             if (depth > kMaxNodeDepth) {
-                ts::libc::Printf("<Tarsel> RhScene: entry %u nested deeper than %u parents, left a root\n", i,
-                                 kMaxNodeDepth);
+                char text[96];
+                ts::libc::Sprintf(text, sizeof(text), "entry %u nested deeper than %u parents, left a root", i,
+                                  kMaxNodeDepth);
+                rh::report::DataFault("RhScene::LoadFromModel", text);
                 depth = 0;
             } else {
                 frame->SetParent(frames[std::uint32_t(entry.parent)]);

@@ -5,7 +5,7 @@
 #include "core/RhCore.h"
 
 #include "objects/TsFrameClear.h"
-#include "utils/Assert.h"
+#include "core/TsCore_Assert.h"
 
 namespace rh::frame {
 
@@ -19,11 +19,10 @@ bool Init() {
         return false;
     }
     FrameState& state = State();
-    KIT_ASSERT(state.mWorld == nullptr);
-    KIT_ASSERT(state.mFrameClear == nullptr);
+    TS_ASSERT(state.mWorld == nullptr);
+    TS_ASSERT(state.mFrameClear == nullptr);
     state.mFrameClear = TsFrameClearBase::Create();
-    KIT_ASSERT(state.mFrameClear);
-    return true;
+    return TS_CHECK(state.mFrameClear != nullptr);
 }
 
 void Shutdown() {
