@@ -56,7 +56,7 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& data, const std::size_t
            data[at + 3];
 }
 
-// A 24- or 32-bit ZPixmap dump; depth 24 is stored in 32-bit units, which the line length tells.
+// A ZPixmap dump of 24 or 32 bits a pixel; lines may be padded beyond their pixels.
 Image ReadXwdWindow(const char* const path, const Rect& window) {
     const std::vector<std::uint8_t> data = ReadAll(path);
     if (data.size() < 100) {
@@ -66,12 +66,13 @@ Image ReadXwdWindow(const char* const path, const Rect& window) {
     const int width = int(BigEndian(data, 16));
     const int height = int(BigEndian(data, 20));
     const bool lsbFirst = BigEndian(data, 28) == 0;
+    const int stride = int(BigEndian(data, 44) / 8);
     const std::uint32_t lineBytes = BigEndian(data, 48);
     const std::uint32_t colours = BigEndian(data, 76);
-    const int stride = width > 0 ? int(lineBytes / std::uint32_t(width)) : 0;
     const std::size_t start = headerSize + 12 * std::size_t(colours);
-    if ((stride != 3 && stride != 4) || window.x < 0 || window.y < 0 || window.x + window.w > width ||
-        window.y + window.h > height || start + std::size_t(lineBytes) * height > data.size()) {
+    if ((stride != 3 && stride != 4) || lineBytes < std::uint32_t(stride * width) || window.x < 0 || window.y < 0 ||
+        window.x + window.w > width || window.y + window.h > height ||
+        start + std::size_t(lineBytes) * height > data.size()) {
         Fail(std::string(path) + ": not a screen that holds the window");
     }
     // Blue, green, red (then an unused byte) when the least significant byte comes first.
@@ -79,7 +80,8 @@ Image ReadXwdWindow(const char* const path, const Rect& window) {
     const int blue = lsbFirst ? 0 : stride - 1;
     Image image{window.w, window.h, std::vector<std::uint8_t>(3 * std::size_t(window.w) * window.h)};
     for (int y = 0; y < window.h; ++y) {
-        const std::uint8_t* source = &data[start + std::size_t(window.y + y) * lineBytes + std::size_t(window.x) * stride];
+        const std::uint8_t* source =
+            &data[start + std::size_t(window.y + y) * lineBytes + std::size_t(window.x) * stride];
         std::uint8_t* out = &image.rgb[3 * std::size_t(y) * window.w];
         for (int x = 0; x < window.w; ++x, source += stride, out += 3) {
             out[0] = source[red];
