@@ -140,9 +140,12 @@ TEST_F(BindingTest, TexturesAreFoundByTheirUsedSizeBelowTheBaseFolder) {
         {"ui\\twice.tga", false},   {"ui\\outside.bmp", false},
         {"ui\\missing.jpg", false},
     };
+    const tstest::ReportCapture capture;
     for (const auto& [name, found] : cases) {
         EXPECT_EQ(SystemTarsel::textureExists(name), found) << name;
     }
+    // A question whose answer may be no: not finding is no fault to report.
+    EXPECT_EQ(capture.Output().find("Resolving"), std::string::npos) << capture.Output();
 }
 
 TEST_F(BindingTest, ListsFoldersFirstThenFilesWithTheirSizes) {

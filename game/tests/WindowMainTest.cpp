@@ -153,7 +153,15 @@ private:
     std::unique_ptr<GameTestApplication> mAppHolder;
 };
 
+// The menu built again over its music, which plays on, leaves it playing without a word.
+void ExpectQuietMusic(const tstest::ReportCapture& iCapture) {
+    EXPECT_EQ(iCapture.Output().find("Cannot play"), std::string::npos) << iCapture.Output();
+    EXPECT_TRUE(iCapture.Boxes().empty()) << iCapture.Boxes()[0].text;
+    EXPECT_TRUE(Korrin::KR_SoundManager::getSingleton()->is_playing("amb_magenoir"));
+}
+
 TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMenuQuits) {
+    const tstest::ReportCapture capture;
     int menuComponents = 0;
     StartedApp().then([&](GameTestApplication& ioApp) {
         const Frame frame = ioApp.dumpFrame();
@@ -186,6 +194,7 @@ TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMen
     ClickInto(kAside, State::STATE_MENU, kRightButton).then([&](GameTestApplication& ioApp) {
         ExpectPicture(ioApp.dumpFrame(), "QD_BUTTON_MENU_SOLO_Disabled", kScreen, kScreen);
         EXPECT_EQ(Main(ioApp).getComponentCount(), menuComponents);
+        ExpectQuietMusic(capture);
     });
 
     ClickInto(Entry(4), State::STATE_CREDITS).wait(100).then([](GameTestApplication& ioApp) {
@@ -269,6 +278,7 @@ std::string LabelText(const Label* iLabel) {
 } // namespace
 
 TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMenuComesBackWhole) {
+    const tstest::ReportCapture capture;
     int selectionComponents = 0;
     StartedApp();
     ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication& ioApp) {
@@ -301,11 +311,11 @@ TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMen
         Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, 0, 0.0f);
     });
     App().waitUntil([this] { return Main(App()).GetState() == State::STATE_MENU; }, "the main menu").wait(2);
-    App().then([](GameTestApplication& ioApp) {
+    App().then([&](GameTestApplication& ioApp) {
         EXPECT_EQ(Main(ioApp).GetState(), State::STATE_MENU);
         EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
         EXPECT_TRUE(Main(ioApp).isTopWindow());
-        EXPECT_TRUE(Korrin::KR_SoundManager::getSingleton()->is_playing("amb_magenoir"));
+        ExpectQuietMusic(capture);
     });
     // Linked again, once: the menu's answers arrive as before.
     ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication& ioApp) {

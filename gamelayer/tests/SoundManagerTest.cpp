@@ -290,6 +290,8 @@ TEST_F(SoundManagerTest, LoadFailuresAreReportedAndReturn) {
         tstest::ReportCapture capture;
         EXPECT_FALSE(Sounds().load_2d_sound("x", c.name, 1, false)) << c.name;
         EXPECT_NE(capture.Output().find(c.warning), std::string::npos) << c.name << capture.Output();
+        EXPECT_NE(capture.Output().find("[WARN]"), std::string::npos) << c.name << capture.Output();
+        EXPECT_TRUE(capture.Boxes().empty()) << c.name << ": a warning is logged, never a box";
         EXPECT_EQ(Sounds().find_sound("x"), nullptr);
     }
 }
@@ -325,6 +327,7 @@ TEST_F(SoundManagerTest, RefusedPlayIsReportedOnce) {
     const std::size_t first = output.find("Cannot play Sound");
     ASSERT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.find("Cannot play Sound", first + 1), std::string::npos) << output;
+    EXPECT_TRUE(capture.Boxes().empty());
 }
 
 } // namespace

@@ -213,7 +213,8 @@ bool SystemTarsel::textureExists(const char* const iPath) {
             break;
         }
     }
-    return resolveUID(name.c_str(), true) != 0;
+    // Asked whether a file is there, before it is read or written: "no" is an answer, not a fault.
+    return resolveUID(name.c_str(), false) != 0;
 }
 
 bool SystemTarsel::pathExists(const char* const iPath, bool& oIsDirectory) {

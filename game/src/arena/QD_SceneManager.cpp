@@ -16,7 +16,6 @@
 #include "body/RhBody.h"
 #include "camera/RhCamera.h"
 #include "core/TsCore_Math.h"
-#include "core/TsCore_Report.h"
 #include "frame/RhFrame.h"
 #include "kernel/TsInterface.h"
 #include "load/RhLoad.h"
@@ -38,10 +37,6 @@ const Vec3 kBackgroundPosition(2.0f, 0.0f, 1.0f);
 constexpr float kBackgroundGain = 1.0f;
 constexpr float kBackgroundRange = 15.0f;
 constexpr int kLevelEmitterKind = 0; // "FIRE"
-
-void Warn(const char* const function, const char* const text) {
-    ts::core::Report(ts::core::REPORT_WARNING, text, __FILE__, function, __LINE__);
-}
 
 // (0, -1, 0) turned by the pitch about (1, 0, 0), then by the yaw about (0, 1, 0).
 Vec3 ViewDirection(const float yaw, const float pitch) {
@@ -86,7 +81,7 @@ bool QD_SceneManager::after_load(RhWorld& world, RhCamera& camera) {
     ts::SafeRelease(&mArenaScene);
     mArenaScene = RhScene::CreateFromUID(mSceneUID);
     if (mArenaScene == nullptr) {
-        Warn("QD_SceneManager::after_load", "arena scene loading failed");
+        QD_report_data_error("QD_SceneManager::after_load", "arena scene loading failed");
         return false;
     }
     world.SetScene(mArenaScene);
@@ -133,12 +128,12 @@ bool QD_SceneManager::load_camera_dummy() {
     mDummyFrame = RhFrame::Create();
     const RscUID uid = Korrin::KR_SoundManager::getSingleton()->FindUIDByName(mLevel.cam_dummy);
     if (uid == 0 || !RhLoad::LoadNow(uid)) {
-        Warn("QD_SceneManager::after_load", "camera dummy loading failed");
+        QD_report_data_error("QD_SceneManager::after_load", "camera dummy loading failed");
         return false;
     }
     mDummyAnim = TsAnim::Create(uid);
     if (mDummyAnim == nullptr) {
-        Warn("QD_SceneManager::after_load", "Cannot create camera dummy");
+        QD_report_data_error("QD_SceneManager::after_load", "Cannot create camera dummy");
         return false;
     }
     if (mDummyFrame != nullptr) {

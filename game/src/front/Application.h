@@ -53,7 +53,7 @@ protected:
     WindowInGame* mInGameWindow = nullptr;
 
 private:
-    int initLangs();
+    void initLangs();
     void initSounds();
     void initTextures();
     void initFonts();

@@ -54,7 +54,8 @@ void WindowMain::buildMainMenu() {
     addComponent(mMenuMap);
 
     Korrin::KR_SoundManager& sounds = *Korrin::KR_SoundManager::getSingleton();
-    if (sounds.lock_sound(mMusicName)) {
+    // Back from another screen the music plays on: started again, its channel would refuse it.
+    if (sounds.lock_sound(mMusicName) && !sounds.is_playing(mMusicName)) {
         sounds.play_sound(mMusicName, 1.0f);
     }
 

@@ -1,12 +1,12 @@
 // Reading "network.conf": lines of "key: value", "//" comments and blank lines. The file is outside
-// input: a line that cannot be used is skipped with a warning naming the file and the line.
+// input: a line that cannot be used is skipped with an error line naming the file and the line.
 
 #include "kr_network/KR_NetworkManager.h"
 
 #include "KR_Exception.h"
 #include "KR_TextLine.h"
 
-#include "core/TsLibC_Printf.h"
+#include "utils/Log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,8 +20,10 @@ namespace {
 constexpr std::size_t LINE_LIMIT = 1023;
 constexpr std::size_t FIELD_LIMIT = 127;
 
-void Warn(const char* const fileName, const int lineNumber, const char* const reason) {
-    ts::libc::Printf("warning: %s line %d: %s, line skipped\n", fileName, lineNumber, reason);
+void ReportSkippedLine(const char* const fileName, const int lineNumber, const char* const reason) {
+    char text[256];
+    std::snprintf(text, sizeof(text), "%s line %d: %s, line skipped", fileName, lineNumber, reason);
+    KIT_LOG(LOG_KIND_ERROR, "KR_NetworkManager::parse_from_file", text);
 }
 
 // Nothing but white space: a spacer, not a setting.
@@ -62,13 +64,13 @@ void KR_NetworkManager::parse_from_file(const char* const fileName, KR_Session*&
         while (KR_read_text_line(file, line, LINE_LIMIT, tooLong)) {
             ++lineNumber;
             if (tooLong) {
-                Warn(fileName, lineNumber, "line too long");
+                ReportSkippedLine(fileName, lineNumber, "line too long");
             } else if (line.compare(0, 2, "//") == 0 || IsBlank(line)) {
                 continue;
             } else if (!Split(line, key, value)) {
-                Warn(fileName, lineNumber, "no key and value");
+                ReportSkippedLine(fileName, lineNumber, "no key and value");
             } else if (key.size() > FIELD_LIMIT || value.size() > FIELD_LIMIT) {
-                Warn(fileName, lineNumber, "key or value too long");
+                ReportSkippedLine(fileName, lineNumber, "key or value too long");
             } else {
                 apply_line(key, value, fileName, lineNumber);
             }
@@ -90,7 +92,7 @@ void KR_NetworkManager::apply_line(const std::string& key, const std::string& va
                                    const int lineNumber) {
     if (key == "ip") {
         if (value.size() > ADDRESS_MAX) {
-            Warn(fileName, lineNumber, "address too long");
+            ReportSkippedLine(fileName, lineNumber, "address too long");
             return;
         }
         mAddress = value;
@@ -99,7 +101,7 @@ void KR_NetworkManager::apply_line(const std::string& key, const std::string& va
         errno = 0;
         const long port = std::strtol(value.c_str(), nullptr, 10);
         if (errno != 0 || port < 0 || port > 0xFFFF) {
-            Warn(fileName, lineNumber, "port out of range");
+            ReportSkippedLine(fileName, lineNumber, "port out of range");
             return;
         }
         mPort = static_cast<std::uint16_t>(port);

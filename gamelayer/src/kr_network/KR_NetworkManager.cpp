@@ -4,6 +4,7 @@
 
 #include "core/TsCore_Net.h"
 #include "core/TsLibC_Printf.h"
+#include "utils/Log.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ bool KR_NetworkManager::update(bool& accepted, KR_Session*& session) {
             mAcceptedHandle = accept_new_connection(mListenHandle);
             // A connection that went away before it was taken is no reason to stop the server.
             if (mAcceptedHandle < 0) {
-                ts::libc::Printf("error: unable to accept new connection!\n");
+                KIT_LOG(LOG_KIND_WARNING, "KR_NetworkManager::update", "unable to accept new connection!");
             } else {
                 session = create_new_session(mAcceptedHandle);
                 accepted = true;

@@ -1,12 +1,12 @@
 #include "kr_sound/KR_SoundManager.h"
 
 #include "core/TsCore.h"
-#include "core/TsCore_Report.h"
 #include "kernel/TsInterface.h"
 #include "managers/TsRscManager.h"
 #include "managers/TsSndManager.h"
 #include "resources/TsSound.h"
 #include "resources/TsUID.h"
+#include "utils/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +22,9 @@ std::unique_ptr<KR_SoundManager> gSoundManager;
 // silent instead of hung.
 constexpr std::chrono::seconds kMaxWait{10};
 
+// A sound that cannot be had leaves the game silent, which it goes on through: a warning line.
 void Warn(const char* const text) {
-    ts::core::Report(ts::core::REPORT_WARNING, text, nullptr, nullptr, 0);
+    KIT_LOG(LOG_KIND_WARNING, "KR_SoundManager", text);
 }
 
 // One engine core step; false once the application is quitting or its window closing.

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The game played as a person plays it: the dev program in a real X window (Xvfb on a free display),
+# driven by real pointer moves and clicks (xdotool; relative motion, as a mouse moves), its screens
+# read back (xwd) and checked by the menu's button rectangles, the selection's slot label and the
+# match's HUD. Clicks are held 40 ms, as a quick real click is.
+# Usage: e2e-window.sh PROGRAM GAMEDATA SCREEN_PIXELS [SHOTS]
+#   SCREEN_PIXELS: the build's screen_pixels tool; SHOTS: a folder that keeps the screens as PNG.
+set -euo pipefail
+program=$(realpath "$1")
+gamedata=$(realpath "$2")
+screen_pixels=$(realpath "$3")
+shots=${4:-}
+source "$(dirname "$0")/e2e-common.sh"
+
+for tool in Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null || {
+        echo "window: $tool is missing (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    }
+done
+
+folder=$(mktemp -d)
+game=
+xvfb=
+finish() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$folder"
+}
+trap finish EXIT
+
+fail() {
+    echo "window: $*" >&2
+    [ -f "$folder/out.txt" ] && tail -n 30 "$folder/out.txt" >&2
+    exit 1
+}
+
+# until SECONDS COMMAND...: retries the command every 0.2 s; false once the time is up.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.txt" &
+xvfb=$!
+until_true 10 test -s "$folder/display" || fail "Xvfb did not start: $(cat "$folder/xvfb.txt")"
+export DISPLAY=":$(cat "$folder/display")"
+
+game_folder "$folder/game" "$gamedata" 0
+(cd "$folder/game" && exec env -u TS_NONINTERACTIVE SDL_VIDEODRIVER=x11 "$program") >"$folder/out.txt" 2>&1 &
+game=$!
+
+window_of_game() { window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+until_true 30 window_of_game || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+origin_x=$X
+origin_y=$Y
+[ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "a window of ${WIDTH}x$HEIGHT"
+xdotool windowfocus --sync "$window"
+
+# The pointer enters the window once; from there on it only moves by relative motion.
+xdotool mousemove $((origin_x + 320)) $((origin_y + 240))
+pointer_x=320
+pointer_y=240
+
+# point X Y: the pointer to window point (X, Y) in four relative steps, then a rest.
+point() {
+    local dx=$(($1 - pointer_x)) dy=$(($2 - pointer_y)) step
+    for step in 1 2 3 4; do
+        xdotool mousemove_relative -- $((dx * step / 4 - dx * (step - 1) / 4)) $((dy * step / 4 - dy * (step - 1) / 4))
+        sleep 0.02
+    done
+    pointer_x=$1
+    pointer_y=$2
+    # A frame of the dev build may take a while: the game takes the move before the next click.
+    sleep 0.5
+}
+
+# click [BUTTON]: a press held 40 ms (1 left, 3 right).
+click() {
+    xdotool mousedown "${1:-1}" sleep 0.04 mouseup "${1:-1}"
+}
+
+pixels() { "$screen_pixels" "$@"; }
+
+shot_count=0
+# shot NAME: the window's pixels into NAME.ppm (and a PNG copy into SHOTS), the cursor picture's box
+# about the pointer into NAME.at: its hot spot may be at its corner or at its centre.
+shot() {
+    xwd -root -silent >"$folder/screen.xwd"
+    pixels window "$folder/screen.xwd" "$origin_x" "$origin_y" 640 480 "$folder/$1.ppm"
+    echo "$((pointer_x - 44)),$((pointer_y - 44)),$((pointer_x + 84)),$((pointer_y + 80))" >"$folder/$1.at"
+    shot_count=$((shot_count + 1))
+    [ -z "$shots" ] || cp "$folder/$1.ppm" "$shots/$(printf '%02d' "$shot_count")-$1.ppm"
+}
+
+# differing A B X Y W H: how many pixels of the rectangle differ between screens A and B, the
+# cursor pictures of both left out.
+differing() {
+    pixels differing "$folder/$1.ppm" "$folder/$2.ppm" "$3" "$4" "$5" "$6" "$(cat "$folder/$1.at")" "$(cat "$folder/$2.at")"
+}
+
+# The menu's six buttons: the word of each picture lies inside its rectangle.
+button_y() { echo $((90 + 50 * $1)); }
+button_rect() { echo "70 $(button_y "$1") 500 42"; }
+
+# The menu is up once its first button's rectangle is drawn and holds still.
+menu_drawn() {
+    shot menu-waiting
+    [ "$(pixels deviation "$folder/menu-waiting.ppm" 70 90 500 42)" \> 0.0200 ]
+}
+point 636 476
+echo "window: [${SECONDS} s] the window is up"
+until_true 60 menu_drawn || fail "the main menu did not show"
+sleep 1
+shot menu
+
+# Each entry lights up under the pointer, and only that one. The menu shows one picture at a time,
+# the last one pointed at, SOLO's at first: the unlit look of SOLO's button is taken from MULTI's
+# picture, that of every other button from SOLO's.
+for entry in 0 1 2 3 4 5; do
+    point 320 $(($(button_y "$entry") + 21))
+    shot "menu-over-$entry"
+done
+for entry in 0 1 2 3 4 5; do
+    for other in 0 1 2 3 4 5; do
+        unlit=menu-over-0
+        [ "$other" -ne 0 ] || unlit=menu-over-1
+        # shellcheck disable=SC2046
+        changed=$(differing "$unlit" "menu-over-$entry" $(button_rect "$other"))
+        if [ "$other" -eq "$entry" ]; then
+            [ "$changed" -gt 300 ] || fail "menu entry $entry does not light up under the pointer ($changed pixels)"
+            echo "window: [${SECONDS} s] menu entry $entry lights up ($changed pixels)"
+        else
+            [ "$changed" -lt 100 ] || fail "menu entry $other lights up while the pointer is over $entry ($changed pixels)"
+        fi
+    done
+done
+
+# SOLO opens the player selection.
+point 320 $(($(button_y 0) + 21))
+click
+point 636 476
+sleep 1
+shot selection
+changed=$(differing menu selection 0 0 640 480)
+[ "$changed" -gt 100000 ] || fail "SOLO did not open the selection ($changed pixels changed)"
+echo "window: [${SECONDS} s] SOLO opened the selection"
+
+# A portrait (the male voodoo mage's) becomes the player's mage: its name in the first slot's label,
+# the slot's marker on the portrait.
+point 562 188
+click
+point 636 476
+sleep 0.5
+shot chosen
+changed=$(differing selection chosen 120 180 250 30)
+[ "$changed" -gt 100 ] || fail "the first slot's label did not change ($changed pixels)"
+changed=$(differing selection chosen 522 148 27 18)
+[ "$changed" -gt 50 ] || fail "no marker on the chosen portrait ($changed pixels)"
+echo "window: [${SECONDS} s] the portrait became the player's mage"
+
+# Start opens the match; its HUD's first panel (life and mana bars at the top left) is on screen.
+point 320 239
+click
+point 636 476
+match_shown() {
+    shot match
+    [ "$(differing chosen match 0 0 640 480)" -gt 100000 ]
+}
+until_true 60 match_shown || fail "Start did not open a match"
+sleep 2
+shot match
+hud=$(pixels deviation "$folder/match.ppm" 45 6 170 40)
+echo "window: [${SECONDS} s] match on screen, HUD panel deviation $hud"
+
+# A right click (a 40 ms one, which a frame of the match can outlast) leaves the match.
+click 3
+back_in_menu() {
+    shot menu-after
+    [ "$(differing menu menu-after 0 0 640 480)" -lt 5000 ]
+}
+until_true 60 back_in_menu || fail "the right click did not leave the match"
+echo "window: [${SECONDS} s] the right click left the match for the menu"
+
+# A right click in the menu quits; the program ends by itself, cleanly.
+sleep 1
+click 3
+until_true 30 eval '! kill -0 "$game" 2>/dev/null' || fail "the program did not end after its quit"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+check_output window "$folder/out.txt" || exit 1
+if grep -aE '\[WARN\]|WARNING' "$folder/out.txt" >&2; then
+    fail "warnings in its output"
+fi
+echo "window: [${SECONDS} s] passed"
