@@ -3,7 +3,7 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 #include "front/WindowInGame.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 #include "spell/QD_Spell.h"
 
 #include "KR_MessagePump.h"

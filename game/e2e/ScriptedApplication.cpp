@@ -4,8 +4,8 @@
 #include "avatar/QD_AvatarManager.h"
 #include "front/WindowInGame.h"
 #include "front/WindowMain.h"
-#include "game/QD_GameManager.h"
 #include "hud/QD_HUDInGameManager.h"
+#include "match/QD_GameManager.h"
 #include "spell/QD_Spell.h"
 
 #include "KR_StateMachine.h"

@@ -5,7 +5,7 @@
 #include "GameTestApplication.h"
 
 #include "front/WindowMain.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "KR_MessagePump.h"
 

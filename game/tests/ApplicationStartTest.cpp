@@ -9,7 +9,7 @@
 #include "front/QD_CursorManager.h"
 #include "front/Settings.h"
 #include "front/WindowMain.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "gui/ContainerWindow.h"
 #include "gui/InterfaceManager.h"

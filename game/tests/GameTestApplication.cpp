@@ -3,7 +3,7 @@
 #include "avatar/QD_AvatarManager.h"
 #include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"

@@ -11,8 +11,8 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 #include "front/WindowInGame.h"
-#include "game/QD_GameManager.h"
 #include "hud/QD_HUDInGameManager.h"
+#include "match/QD_GameManager.h"
 #include "net/QD_PacketLayout.h"
 #include "projectile/QD_ProjectileManager.h"
 

@@ -7,8 +7,8 @@
 
 #include "FakeClock.h"
 
-#include "game/QD_GameManager.h"
-#include "game/QD_PlayerCursors.h"
+#include "match/QD_GameManager.h"
+#include "match/QD_PlayerCursors.h"
 
 #include "KR_Entity.h"
 #include "KR_MessageType.h"

@@ -4,8 +4,8 @@
 #include "AvatarFixture.h"
 #include "PacketTestSupport.h"
 
-#include "front/QD_MatchDispatch.h"
-#include "game/QD_SessionAvatars.h"
+#include "match/QD_MatchDispatch.h"
+#include "match/QD_SessionAvatars.h"
 #include "net/QD_PacketWriter.h"
 
 #include "KR_TickManager.h"

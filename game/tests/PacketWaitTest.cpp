@@ -1,4 +1,4 @@
-#include "game/QD_PacketWait.h"
+#include "match/QD_PacketWait.h"
 
 #include "PacketTestSupport.h"
 

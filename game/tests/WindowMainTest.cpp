@@ -12,7 +12,7 @@
 #include "front/QD_CursorManager.h"
 #include "front/WindowInGame.h"
 #include "front/WindowMain.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"

@@ -2,7 +2,7 @@
 
 #include "QD_CursorManager.h"
 #include "Settings.h"
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "engine2d/PoliceThumbs.h"
 #include "gui/InfoTip.h"

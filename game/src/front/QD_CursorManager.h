@@ -3,7 +3,7 @@
 // positions the network reports for them. Attached cursors are children of the container, which
 // deletes them with its components.
 
-#include "game/QD_PlayerCursors.h"
+#include "match/QD_PlayerCursors.h"
 
 #include <cstdint>
 

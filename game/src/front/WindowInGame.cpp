@@ -8,9 +8,10 @@
 #include "arena/QD_SceneManager.h"
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
-#include "game/QD_GameManager.h"
-#include "game/QD_SessionAvatars.h"
 #include "hud/QD_HUDInGameManager.h"
+#include "match/QD_GameManager.h"
+#include "match/QD_SessionAvatars.h"
+#include "match/QD_TeamVictory.h"
 #include "net/QD_PacketWriter.h"
 #include "particle/QD_ParticleRegistry.h"
 #include "projectile/QD_ProjectileManager.h"
@@ -270,21 +271,16 @@ void WindowInGame::update_listener() {
 }
 
 void WindowInGame::decide_result() {
-    bool alive[2] = {false, false};
-    for (const auto& [netid, avatar] : Avatars()) {
-        if (!avatar->is_dead()) {
-            alive[avatar->get_team() != 0] = true;
-        }
-    }
-    if (alive[0] && alive[1]) {
+    const QD_TeamVictory victory = QD_TeamVictory::of_avatars();
+    if (!victory.is_decided()) {
         return;
     }
     const QD_Avatar* const local = QD_AvatarManager::getSingleton().get_local_avatar();
-    show_result(local != nullptr && alive[local->get_team() != 0]);
+    show_result(local != nullptr && victory.has_won(*local));
     for (Korrin::KR_Session* const session : KR_NetworkManager::getSingleton()->get_sessions()) {
-        const auto* const list = static_cast<const QD_SessionAvatars*>(session->get_session_data());
+        const QD_SessionAvatars* const list = QD_SessionAvatars::of(*session);
         if (list != nullptr && !list->get_avatars().empty()) {
-            const bool won = alive[list->get_avatars().front()->get_team() != 0];
+            const bool won = victory.has_won(*list->get_avatars().front());
             send_packet(*session, {.id = QD_PACKET_MATCH_RESULT, .result = std::uint8_t(won ? 1 : 0)});
         }
     }

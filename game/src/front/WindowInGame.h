@@ -6,7 +6,7 @@
 // ends the match and brings the main menu back. The window, its world and its clock survive from
 // match to match.
 
-#include "QD_MatchDispatch.h"
+#include "match/QD_MatchDispatch.h"
 
 #include "KR_Entity.h"
 #include "KR_StateMachine.h"

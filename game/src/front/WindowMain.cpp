@@ -5,7 +5,7 @@
 #include "QD_Cursor.h"
 #include "QD_CursorManager.h"
 
-#include "game/QD_GameManager.h"
+#include "match/QD_GameManager.h"
 
 #include "KR_Exception.h"
 #include "KR_LanguageTable.h"

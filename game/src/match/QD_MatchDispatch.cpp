@@ -1,10 +1,10 @@
 #include "QD_MatchDispatch.h"
 
+#include "QD_SessionAvatars.h"
 #include "ai/QD_AILayer.h"
 #include "ai/QD_AILayerManager.h"
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
-#include "game/QD_SessionAvatars.h"
 #include "net/QD_PacketLayout.h"
 #include "net/QD_PacketWriter.h"
 
@@ -87,11 +87,7 @@ void QD_MatchDispatch::dispatch_packets() {
         const int budget = session->get_rdata_space() == 0 ? 0 : PACKETS_PER_CALL;
         // A refused packet ends the session, which the next call takes down.
         const int handed = reader.read(*session, budget, *this);
-        if (!session->is_eof() && mWaits.has_expired(*session, handed, delta)) {
-            ts::libc::Printf("[error] abnormal end of connection on socket #%d: packet incomplete for %g seconds!\n",
-                             session->get_sid(), static_cast<double>(QD_PacketWait::LIMIT));
-            session->set_eof();
-        }
+        mWaits.end_if_expired(*session, handed, delta);
     }
 }
 

@@ -4,7 +4,7 @@
 // layers and the match window. A session that has ended is taken down; on the server its players
 // are handed to computer opponents, which keep their teams.
 
-#include "game/QD_PacketWait.h"
+#include "QD_PacketWait.h"
 #include "net/QD_PacketReader.h"
 
 #include <cstdint>

@@ -123,11 +123,7 @@ void QD_Lobby::read_lobby_packets() {
         if (mGame.is_started()) {
             return;
         }
-        if (!session->is_eof() && mWaits.has_expired(*session, handed, delta)) {
-            ts::libc::Printf("[error] abnormal end of connection on socket #%d: packet incomplete for %g seconds!\n",
-                             session->get_sid(), static_cast<double>(QD_PacketWait::LIMIT));
-            session->set_eof();
-        }
+        mWaits.end_if_expired(*session, handed, delta);
     }
 }
 

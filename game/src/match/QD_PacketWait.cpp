@@ -2,6 +2,8 @@
 
 #include "kr_network/KR_Session.h"
 
+#include "core/TsLibC_Printf.h"
+
 #include <algorithm>
 
 bool QD_PacketWait::has_expired(const Korrin::KR_Session& session, const int handed, const float delta) {
@@ -20,4 +22,13 @@ bool QD_PacketWait::has_expired(const Korrin::KR_Session& session, const int han
 
 void QD_PacketWait::forget(const Korrin::KR_Session& session) {
     std::erase_if(mWaits, [&session](const Wait& wait) { return wait.session == &session; });
+}
+
+void QD_PacketWait::end_if_expired(Korrin::KR_Session& session, const int handed, const float delta) {
+    if (session.is_eof() || !has_expired(session, handed, delta)) {
+        return;
+    }
+    ts::libc::Printf("[error] abnormal end of connection on socket #%d: packet incomplete for %g seconds!\n",
+                     session.get_sid(), static_cast<double>(LIMIT));
+    session.set_eof();
 }

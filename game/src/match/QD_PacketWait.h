@@ -16,6 +16,8 @@ public:
     // After a read of the session that took handed packets: true once the packet still waiting at
     // the front has waited LIMIT seconds. Taking a packet starts the wait again.
     bool has_expired(const Korrin::KR_Session& session, int handed, float delta);
+    // The same, and an expired wait is logged and ends the session, for its reader to take down.
+    void end_if_expired(Korrin::KR_Session& session, int handed, float delta);
     void forget(const Korrin::KR_Session& session);
     void clear() { mWaits.clear(); }
 
