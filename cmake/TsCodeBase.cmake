@@ -65,3 +65,11 @@ ts_add_suite_tests(
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# Targets that hold the program's texts: their sources are UTF-8, their narrow strings the 8-bit
+# Latin-1 that the fonts, the texts and the files use. Accented literals are written as they read.
+function(ts_latin1_texts)
+    foreach(target IN LISTS ARGN)
+        target_compile_options(${target} PRIVATE -fexec-charset=ISO-8859-1)
+    endforeach()
+endfunction()

@@ -224,15 +224,11 @@ TEST_F(ApplicationRunTest, ConstructionCreatesTheManagersAndTeardownDeletesThemI
                                         "ApplicationGeneric::ApplicationGeneric : Execution de ",
                                         "ApplicationGeneric::ApplicationGeneric : Version SDK : 1300",
                                         "ApplicationGeneric::ApplicationGeneric : " + dashes}));
-    EXPECT_EQ(LinesWith(log, "Entr\xE9"
-                             "e dans"),
+    EXPECT_EQ(LinesWith(log, "Entrée dans"),
               (std::vector<std::string>{
-                  "ApplicationGeneric::preDestroy : Entr\xE9"
-                  "e dans ApplicationGeneric::preDestroy()",
-                  "ApplicationGeneric::~ApplicationGeneric : Entr\xE9"
-                  "e dans ApplicationGeneric::~ApplicationGeneric()",
-                  "ApplicationGeneric::preDestroy : Entr\xE9"
-                  "e dans ApplicationGeneric::preDestroy()",
+                  "ApplicationGeneric::preDestroy : Entrée dans ApplicationGeneric::preDestroy()",
+                  "ApplicationGeneric::~ApplicationGeneric : Entrée dans ApplicationGeneric::~ApplicationGeneric()",
+                  "ApplicationGeneric::preDestroy : Entrée dans ApplicationGeneric::preDestroy()",
               }));
     std::string ids;
     for (const std::string& line : LinesWith(log, "Destruction du manager ")) {

@@ -186,7 +186,7 @@ TEST_F(PoliceTextTest, TheGameFontMeasuresTheSumOfItsGlyphAdvances) {
     ASSERT_EQ(data.load("Fonts\\Arial Narrow 32.fnt"), ERROR_OK);
 
     // Accented letters are one glyph each.
-    const StringBase<char> words = "\xC9t\xE9 \xE0 l'\xEEle, ma\xEEtre";
+    const StringBase<char> words = "Été à l'île, maître";
     int expected = 0;
     for (const char c : words) {
         const std::uint8_t* coverage = nullptr;

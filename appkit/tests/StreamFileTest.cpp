@@ -75,7 +75,7 @@ TEST_F(StreamFileTest, WritesCreateTheirFoldersAndReadBackAsText) {
             StreamFileW out("saves\\slot 1\\notes.txt", 0, type);
             ASSERT_EQ(out.openAsWrite(), ERROR_OK);
             EXPECT_EQ(out.openAsWrite(), ERROR_FILEIO_ALREADY_OPEN);
-            EXPECT_EQ(out.writeLine(StringBase<char>("premi\xE8re")), ERROR_OK);
+            EXPECT_EQ(out.writeLine(StringBase<char>("première")), ERROR_OK);
             EXPECT_EQ(out.writeLine(StringBase<char>("")), ERROR_OK);
             EXPECT_EQ(out.close(), ERROR_OK);
         }
@@ -84,7 +84,7 @@ TEST_F(StreamFileTest, WritesCreateTheirFoldersAndReadBackAsText) {
         EXPECT_EQ(in.getFileType(), type);
         StringBase<char> line;
         EXPECT_EQ(in.readLine(line), ERROR_OK);
-        EXPECT_EQ(line, "premi\xE8re");
+        EXPECT_EQ(line, "première");
         EXPECT_EQ(in.readLine(line), ERROR_OK);
         EXPECT_EQ(line, "");
         EXPECT_EQ(in.readLine(line), ERROR_FILEIO_EOF);

@@ -200,8 +200,7 @@ TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMen
     ClickInto(Entry(4), State::STATE_CREDITS).wait(100).then([](GameTestApplication& ioApp) {
         const auto* const text = dynamic_cast<const Button*>(Main(ioApp).getComponent(1));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(Caption(*text).rfind("CR\xC9"
-                                       "DITS\n",
+        EXPECT_EQ(Caption(*text).rfind("CRÉDITS\n",
                                        0),
                   0u)
             << Caption(*text);

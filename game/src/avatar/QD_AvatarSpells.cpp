@@ -33,7 +33,7 @@ void QD_Avatar::add_invoked_spell(const std::uint16_t number) {
 
 void QD_Avatar::remove_invoked_spell(const std::uint16_t index) {
     if (index >= mSpellBook.size()) {
-        KR_THROW("Erreur ce sort ne peut pas etre enlev\xE9 de la liste des sorts invoqu\xE9s !");
+        KR_THROW("Erreur ce sort ne peut pas etre enlevé de la liste des sorts invoqués !");
     }
     if (index < mInvokedSpells.size()) {
         mInvokedSpells.erase(mInvokedSpells.begin() + index);

@@ -227,7 +227,7 @@ bool WindowInGame::StateHandler(const Korrin::StateMachineEvent event, const std
         if (event == Korrin::SME_ENTER) {
             Button*& caption = state == STATE_DEFEAT ? mDefeatLabel : mVictoryLabel;
             caption = state == STATE_DEFEAT ? add_caption("Vous avez perdu...", kWhite)
-                                            : add_caption("F\xE9licitations, vous avez gagn\xE9 !", kOrange);
+                                            : add_caption("Félicitations, vous avez gagné !", kOrange);
         } else if (event == Korrin::SME_UPDATE) {
             scene.update_camera(*mCamera.get());
         }

@@ -7,8 +7,7 @@ const char* ClipNotesError(const ClipNotes inResult) {
     case ClipNotes::kNoEnd:
         return "Note de fin manquante\n";
     case ClipNotes::kInverted:
-        return "Notes invers\xE9"
-               "es temporellement !!\n";
+        return "Notes inversées temporellement !!\n";
     default:
         return nullptr;
     }

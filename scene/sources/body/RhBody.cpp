@@ -130,7 +130,7 @@ void RhBody::setSkeleton(TsSkeleton* const inSkeleton) {
     }
     if (inSkeleton != nullptr && inSkeleton->GetNbBones() > kMaxBones) {
         char text[96];
-        ts::libc::Sprintf(text, sizeof(text), "Squelette de %u bones refus\xE9 : %u au plus", inSkeleton->GetNbBones(),
+        ts::libc::Sprintf(text, sizeof(text), "Squelette de %u bones refusé : %u au plus", inSkeleton->GetNbBones(),
                           kMaxBones);
         rh::report::DataFault("RhBody::setSkeleton", text);
         return;
@@ -264,8 +264,8 @@ void RhBody::setBonesOfBonesGroup(const std::uint32_t iIndexGroup, const std::ve
     RhBonesGroup& group = mBonesGroups[iIndexGroup];
     if (iBonesNames.empty()) {
         rh::report::Warning("RhBody::setBonesOfBonesGroup",
-                "Liste de bones fournie vide, concernera alors TOUT les bones. Utiliser de pr\xE9"
-                "f\xE9rence setAllBonesOfBonesGroup().");
+                "Liste de bones fournie vide, concernera alors TOUT les bones. "
+                "Utiliser de préférence setAllBonesOfBonesGroup().");
         group.mAllBones = true;
         return;
     }
@@ -425,13 +425,13 @@ void RhBody::refreshSkel() {
     // Both last as long as the groups play: logged when they start, not at every frame.
     if (conflict && !lastConflict) {
         rh::report::Warning("RhBody::refreshSkel",
-                "Certains bones ont \xE9t\xE9 sett\xE9s deux fois ! Conflit entre les groupes actifs !");
+                "Certains bones ont été settés deux fois ! Conflit entre les groupes actifs !");
     }
     const bool uncovered = written < skeleton->GetNbBones();
     if (uncovered && !lastUncovered) {
         rh::report::Warning(
             "RhBody::refreshSkel",
-            "Certains bones n'ont pas \xE9t\xE9 sett\xE9s ! Les groupes actifs ne couvrent pas tout le squelette !");
+            "Certains bones n'ont pas été settés ! Les groupes actifs ne couvrent pas tout le squelette !");
     }
     lastConflict = conflict;
     lastUncovered = uncovered;

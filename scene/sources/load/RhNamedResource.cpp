@@ -19,8 +19,7 @@ void RhNamedResource::setName(const char* const inName, const char* const inFunc
 
 bool RhNamedResource::load(const char* const inWhat) const {
     if (mUID == 0) {
-        ts::libc::Printf("Attention, le nom du %s n'a pas \xE9t\xE9 sp\xE9"
-                         "cifi\xE9\n",
+        ts::libc::Printf("Attention, le nom du %s n'a pas été spécifié\n",
                          inWhat);
         return false;
     }
