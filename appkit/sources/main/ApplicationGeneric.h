@@ -112,7 +112,7 @@ public:
     void setTexGameCount(int iCount);
     int getTexGameCount() const { return static_cast<int>(mTexGame.size()); }
     Texture* getTexGame(int iIndTex) const;
-    // Takes over one reference of the texture.
+    // Takes over one reference of the texture; the texture the entry holds changes nothing.
     void setTexGame(int iIndex, Texture* iTexture);
     // A file texture of the 2D engine; the name goes under the images folder when asked, then is
     // completed as every relative path.
@@ -235,6 +235,8 @@ private:
     std::unique_ptr<Text> mStatsText;
 
     void releaseTexGames();
+    // setTexGame with a reference just taken from the 2D engine, given back when the entry holds it.
+    void setCreatedTexGame(int iIndex, Texture* iTexture);
     // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
     int findInBigFiles(const char* iPath, std::unique_ptr<MemoryFile>& oFile) const;
 };
