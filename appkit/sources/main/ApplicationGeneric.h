@@ -65,8 +65,11 @@ public:
 
     // Creates the 2D engine and the sound manager, initialises, then runs the main loop until the
     // program quits: 0 after a normal end or an init that answers ERROR_STOP_RENDERING, else the
-    // error of init.
+    // error of init. When the engine binding could not start on the archive, the one fatal report
+    // naming it, and its error, before anything else.
     int run();
+    // From the first quit on, a fatal report's among them.
+    bool isQuitRequested() const { return mQuit; }
     // The fonts, the windows and the statistics text go; a subclass destructor calls it before it
     // saves its own state. A second call finds nothing more to delete.
     void preDestroy();
@@ -191,6 +194,8 @@ protected:
     bool mUpdateEnabled = true;
     Mutex mMutex;
     bool mQuit = false;
+    // What the engine binding's static start answered; 0 without one.
+    int mSystemStart = 0;
     // Searched in registration order.
     std::vector<std::unique_ptr<BigFile>> mBigFiles;
     // Given to Engine2D::create and SoundManager::create by run.
