@@ -289,3 +289,20 @@ TEST_F(ApplicationTexturesTest, PicturesLoadUnderTheImagesFolderAndAreShared) {
     EXPECT_EQ(mEngine->getTextures().size(), 1u);
     EXPECT_FALSE(mApplication.quitRequested());
 }
+
+TEST_F(ApplicationTexturesTest, AnEntryReplacedByItsOwnTextureKeepsItsOneReference) {
+    mApplication.loadTexGame(0, "logo.png", true);
+    Texture* const logo = mApplication.getTexGame(0);
+    mApplication.setTexGame(0, mApplication.getTexGame(0));
+    EXPECT_EQ(mApplication.getTexGame(0), logo);
+    EXPECT_EQ(logo->getReferenceCount(), 1);
+    // Loaded again under the same name: the shared texture, still held once.
+    mApplication.loadTexGame(0, "logo.png", true);
+    EXPECT_EQ(mApplication.getTexGame(0), logo);
+    EXPECT_EQ(logo->getReferenceCount(), 1);
+    mApplication.loadTexGameFromResource(1, ts::UIDFromName("other.png"));
+    Texture* const other = mApplication.getTexGame(1);
+    mApplication.loadTexGameFromResource(1, ts::UIDFromName("other.png"));
+    EXPECT_EQ(other->getReferenceCount(), 1);
+    EXPECT_EQ(mEngine->getTextures().size(), 2u);
+}

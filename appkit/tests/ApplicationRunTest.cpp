@@ -302,6 +302,47 @@ TEST_F(ApplicationRunTest, AnInitErrorEndsRunBeforeAnyStartOrTurn) {
     }
 }
 
+TEST_F(ApplicationRunTest, AnArchiveThatCannotBeOpenedIsReportedOnceAndEndsRunBeforeInit) {
+    const std::filesystem::path toc = mFolder.Path(std::string(rscpack::kBaseName) + ".TOC");
+    std::string good;
+    {
+        std::ifstream file(toc, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The first entry's dependency count, after the entry count and seven words of the entry.
+    std::string hostile = good;
+    hostile.replace(4 + 7 * 4, 4, "\xFF\xFF\xFF\xFF");
+    const struct {
+        const char* what;
+        const char* bytes; // null: no file
+        std::size_t size;
+    } cases[] = {
+        {"no table of contents", nullptr, 0},
+        {"an empty table of contents", "", 0},
+        {"a dependency count of 0xFFFFFFFF", hostile.data(), hostile.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(toc);
+        if (c.bytes != nullptr) {
+            std::ofstream(toc, std::ios::binary).write(c.bytes, std::streamsize(c.size));
+        }
+        tstest::ReportCapture capture;
+        {
+            LoopApplication application(ENGINE2D_KIND_RECORDING);
+            int result = ERROR_OK;
+            EXPECT_EQ(AssertionOf([&] { result = application.run(); }), "");
+            EXPECT_NE(result, ERROR_OK);
+            EXPECT_TRUE(application.mSteps.empty()) << "nothing that reads the archive runs";
+        }
+        const std::vector<std::string> reports = LinesWith(capture.Output(), "MsgBox : ");
+        ASSERT_EQ(reports.size(), 1u) << capture.Output();
+        EXPECT_NE(reports[0].find("Archive de ressources inutilisable : BIGFILE_DX"), std::string::npos) << reports[0];
+        EXPECT_EQ(capture.Questions(), 0);
+    }
+    std::ofstream(toc, std::ios::binary).write(good.data(), std::streamsize(good.size()));
+}
+
 TEST_F(ApplicationRunTest, AWindowRenderErrorIsReportedAndQuitsButTheFrameIsStillCompleted) {
     tstest::ReportCapture capture;
     LoopApplication application(ENGINE2D_KIND_RECORDING);

@@ -1,3 +1,4 @@
+#include "AssertCatcher.h"
 #include "BindingFixture.h"
 #include "PictureResource.h"
 
@@ -27,6 +28,16 @@ rscpack::Resource Picture(const std::string& iName, const std::uint32_t iWidth, 
     source.maskOnly = iMaskOnly;
     return PictureResource(iName, std::move(source));
 }
+
+// A memory texture's loader that always fails; counts its calls.
+class FailingLoader : public TextureLoader {
+public:
+    int loadDataOf(Texture*, int) override {
+        ++mCalls;
+        return ERROR_FAILED;
+    }
+    int mCalls = 0;
+};
 
 class ArchiveTextureTest : public BindingTest {
 protected:
@@ -79,6 +90,36 @@ TEST_F(ArchiveTextureTest, AMaskBitmapReadsAsAnA8CopyAndRefusesWrites) {
     EXPECT_EQ(texture->getLoadedCount(), 1);
     texture->decLoadedCount();
     texture->release();
+}
+
+TEST_F(ArchiveTextureTest, AStoredUsedSizeBeyondTheBitmapIsCutToTheBitmap) {
+    StartWith({"_root.txt"}, {Picture("hit_0100_0050.png", 4, 2, true)});
+    Texture* const texture = mEngine->createTexture("hit.png", 0);
+    ASSERT_EQ(texture->incLoadedCount(), ERROR_OK);
+    EXPECT_EQ(texture->getSize(), Point2i(4, 2));
+    Region region;
+    ASSERT_EQ(region.initFromTexture(texture, nullptr), ERROR_OK);
+    EXPECT_EQ(region.getSize(), Point2i(4, 2));
+    EXPECT_TRUE(region.contains({3, 1}));
+    texture->decLoadedCount();
+    texture->release();
+}
+
+TEST_F(ArchiveTextureTest, AMemoryTextureWhoseLoaderFailsStaysUnloadedInBothBackEnds) {
+    StartWith({"_root.txt"});
+    FailingLoader loader;
+    for (Texture* const texture : {static_cast<Texture*>(new TextureTarsel(8, 8, 0, &loader, 0)),
+                                   mEngine->createTexture(8, 8, 0, &loader, 0)}) {
+        EXPECT_EQ(texture->incLoadedCount(), ERROR_FAILED);
+        EXPECT_FALSE(texture->isLoaded());
+        // The next load starts afresh rather than over a half-made texture.
+        EXPECT_EQ(AssertionOf([&] { EXPECT_EQ(texture->incLoadedCount(), ERROR_FAILED); }), "");
+        EXPECT_FALSE(texture->isLoaded());
+        EXPECT_EQ(texture->getLoadedCount(), 0);
+        texture->release();
+    }
+    EXPECT_EQ(loader.mCalls, 4);
+    EXPECT_TRUE(mApplication.quitRequested());
 }
 
 TEST_F(ArchiveTextureTest, AMissingPictureIsReportedAndEndsTheApplication) {

@@ -62,6 +62,19 @@ TEST_F(BigFileTest, LayoutIsTheTreeDepthFirstThenTheBytes) {
     EXPECT_TRUE(bigFile.isExclusive());
 }
 
+TEST_F(BigFileTest, AnEmptyFileIsPackedAndReadBackEmpty) {
+    WriteLocal("src/empty.bin", "");
+    WriteLocal("src/five.bin", "abcde");
+    {
+        BigFile bigFile;
+        ASSERT_EQ(bigFile.create("out\\pak.big", "src\\", "data\\pak", {}), ERROR_OK);
+    }
+    BigFile bigFile;
+    ASSERT_EQ(bigFile.open("out\\pak.big"), ERROR_OK);
+    EXPECT_EQ(FileText(bigFile, "data\\pak\\empty.bin"), "");
+    EXPECT_EQ(FileText(bigFile, "data\\pak\\five.bin"), "abcde");
+}
+
 TEST_F(BigFileTest, LookupsAreByteExactBelowTheStartPath) {
     CreateSmallTree();
     BigFile bigFile;

@@ -4,16 +4,21 @@
 #include "AssertCatcher.h"
 #include "WidgetFixture.h"
 
+#include "gui/CheckBox.h"
+#include "gui/CheckBoxGS.h"
 #include "gui/ContainerLift.h"
 #include "gui/ContainerLiftGS.h"
 #include "gui/KeyEvent.h"
 #include "gui/Lift.h"
 #include "gui/LiftGS.h"
+#include "gui/TextEdit.h"
+#include "gui/TextEditGS.h"
 #include "input/KeyCode.h"
 
 namespace {
 
 constexpr int kSound = 4;
+constexpr int kCheckBoxStyle = CGS_FIRST_FREE;
 
 class ContainerLiftTest : public WidgetTest {
 protected:
@@ -23,6 +28,9 @@ protected:
                                 new LiftGSStretched("", "lift%s.png", CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE,
                                                     CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE));
         mStyles->setComponentGS(CGS_CONTAINER_LIFT, new ContainerLiftGS(CGS_CONTAINER_INVISIBLE, CGS_LIFT_DEFAULT));
+        mStyles->reserveStyles(kCheckBoxStyle + 1);
+        mStyles->setComponentGS(kCheckBoxStyle, new CheckBoxGSSimple("CGS_CHECKBOX", "checkBox%s.png", 0, true));
+        mStyles->setComponentGS(CGS_TEXT_EDIT, new TextEditGS(CGS_CONTAINER_INVISIBLE));
         MakeSkin();
     }
     // At (50, 50), items 168 wide and 95 high, the lift at x 218; iCount items of 30.
@@ -139,4 +147,33 @@ TEST_F(ContainerLiftTest, AShorterRangeMovesTheItemsWithTheScroll) {
     EXPECT_EQ(list->getItem(0)->getY(), 50 - 205);
     EXPECT_EQ(AssertionOf([&] { list->setScrollStep(0); }), "iStep >= 1");
     EXPECT_EQ(AssertionOf([&] { list->setSelected(10); }), "iIndex >= -1 && iIndex < (int)getItemCount()");
+}
+
+TEST_F(ContainerLiftTest, ItemsOfEveryKindAreCutToTheListWhenScrolled) {
+    auto* const list = new ContainerLift(Rect2i(50, 50, 200, 95), CGS_CONTAINER_INVISIBLE, kSound);
+    list->addItem(new CheckBox(Rect2i(0, 0, 20, 30), kCheckBoxStyle));
+    list->addItem(new Lift(Rect2i(0, 0, 100, 30), LIFT_HORIZONTAL, CGS_LIFT_DEFAULT));
+    list->addItem(new TextEdit(Rect2i(0, 0, 100, 30), "abc", 10, gColorBlack, nullptr, 0, CGS_TEXT_EDIT));
+    for (int i = 0; i < 5; ++i) {
+        list->addItem(new ProbeComponent("item", Rect2i(0, 0, 100, 30), &mLog));
+    }
+    Show(list);
+    // Each item in view, half in view, then wholly above it.
+    for (const int scroll : {0, 15, 30, 45, 60, 75, 90, 120}) {
+        list->setScroll(scroll);
+        mEngine->clearRecording();
+        ASSERT_EQ(list->render(), ERROR_OK);
+        int drawn = 0;
+        for (const Record2D& record : mEngine->getRecording()) {
+            if (record.kind != RECORD2D_IMAGE_DRAWN) {
+                continue;
+            }
+            ++drawn;
+            for (const Vertex2D& vertex : record.vertices) {
+                EXPECT_GE(vertex.y, 50.0f) << "scrolled by " << scroll;
+                EXPECT_LE(vertex.y, 145.0f) << "scrolled by " << scroll;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "the list's own lift at least";
+    }
 }

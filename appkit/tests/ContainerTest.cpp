@@ -53,7 +53,9 @@ TEST_F(ContainerTest, ChildrenMoveWithTheContainerAndItsMargins) {
     EXPECT_EQ(removed->getPosition(), Point2i(13, 9));
     EXPECT_EQ(container.find(removed), -1);
     EXPECT_EQ(AssertionOf([&] { container.removeComponent(removed); }), "iComp && iComp->getParent() == this");
-    EXPECT_EQ(AssertionOf([&] { container.getComponent(0); }), "iIndex < getComponentCount()");
+    for (const int index : {0, -1}) {
+        EXPECT_EQ(AssertionOf([&] { container.getComponent(index); }), "iIndex >= 0 && iIndex < getComponentCount()");
+    }
     delete removed;
 }
 
@@ -71,7 +73,7 @@ TEST_F(ContainerTest, ExplicitMarginsOverrideTheStyles) {
     const ContainerGS* const style = mStyles->getContainerGS(CGS_FIRST_FREE);
     EXPECT_EQ(AssertionOf([&] { style->getMargin(); }), "mMarginGraphics == mMarginComponent");
     EXPECT_EQ(AssertionOf([&] { mStyles->getContainerGS(CGS_CONTAINER_BORDERS_DEFAULT); }),
-              "iStyle < getStyleCount() && mStyles[iStyle]");
+              "iStyle >= 0 && iStyle < getStyleCount() && mStyles[iStyle]");
 }
 
 TEST_F(ContainerTest, InvisibleChildrenAreUpdatedButNotRendered) {

@@ -7,6 +7,7 @@
 #include "gui/Container.h"
 #include "gui/KeyEvent.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -124,17 +125,53 @@ TEST_F(InterfaceManagerTest, ActionsRunInQueueOrderAfterTheDispatchAndAnActionsO
     EXPECT_EQ(window->getComponentCount(), 2);
 }
 
-TEST_F(InterfaceManagerTest, DeletingAContainerWithAPendingAddIntoItIsRejected) {
-    ProbeWindow* const window = Open("w");
+TEST_F(InterfaceManagerTest, AComponentQueuedIntoAContainerThatGoesFirstGoesWithIt) {
+    const struct {
+        const char* what;
+        std::function<void(InterfaceManager&, Window&, Container&, Component&)> steps;
+    } cases[] = {
+        {"into a window closed before the add",
+         [](InterfaceManager& ioManager, Window& ioWindow, Container&, Component& ioChild) {
+             ioManager.closeWindow(&ioWindow);
+             ioWindow.addComponentSafe(&ioChild);
+         }},
+        {"into a container deleted before the add",
+         [](InterfaceManager&, Window& ioWindow, Container& ioInner, Component& ioChild) {
+             ioWindow.deleteComponentSafe(&ioInner);
+             ioInner.addComponentSafe(&ioChild);
+         }},
+        {"into a container deleted at once",
+         [](InterfaceManager&, Window& ioWindow, Container& ioInner, Component& ioChild) {
+             ioInner.addComponentSafe(&ioChild);
+             ioWindow.deleteComponent(&ioInner);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeWindow* const window = Open("w");
+        mInterface->update();
+        auto* const inner = new Container(Rect2i(0, 0, 10, 10), CGS_CONTAINER_INVISIBLE);
+        window->addComponent(inner);
+        auto* const child = new ChainedComponent("queued", window, nullptr, &mLog);
+        mLog.clear();
+        c.steps(*mInterface, *window, *inner, *child);
+        mInterface->update();
+        EXPECT_NE(std::find(mLog.begin(), mLog.end(), "queued:deleted"), mLog.end());
+    }
+}
+
+TEST_F(InterfaceManagerTest, MovingAComponentOrWindowWithoutAParentDoesNothing) {
+    ProbeComponent loose("loose", Rect2i(0, 0, 5, 5), &mLog);
+    ProbeWindow unopened("unopened", Rect2i(0, 0, 5, 5), &mLog);
+    Open("w");
     mInterface->update();
-    auto* const inner = new Container(Rect2i(0, 0, 10, 10), CGS_CONTAINER_INVISIBLE);
-    window->addComponent(inner);
-    auto* const child = new ProbeComponent("c", Rect2i(0, 0, 1, 1), &mLog);
-    inner->addComponentSafe(child);
-    // What the container's destructor asks first.
-    EXPECT_EQ(AssertionOf([&] { mInterface->forget(inner); }), "0");
-    mInterface->update();
-    EXPECT_EQ(child->getParent(), inner);
+    mInterface->pushAction(&loose, ACTION_COMPONENT_TO_FRONT);
+    mInterface->pushAction(&loose, ACTION_COMPONENT_TO_BACK);
+    mInterface->activateWindow(&unopened);
+    mInterface->pushAction(&unopened, ACTION_WINDOW_TO_BACK);
+    EXPECT_EQ(AssertionOf([&] { mInterface->update(); }), "");
+    EXPECT_EQ(loose.getParent(), nullptr);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"w"}));
 }
 
 TEST_F(InterfaceManagerTest, LeavingAComponentRollsItOutAndDropsItsInfoTip) {

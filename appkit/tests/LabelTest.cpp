@@ -92,6 +92,12 @@ TEST_F(LabelTest, VerticalAlignmentPlacesTheTextInsideTheLabel) {
     }
 }
 
+TEST_F(LabelTest, WithoutAnyFontALabelIsRefusedAtOnce) {
+    mApplication.setPolice(0, nullptr);
+    EXPECT_EQ(AssertionOf([&] { Label label(Rect2i(0, 0, 50, 20), "a", gColorBlack, 0, nullptr); }), "iPolice");
+    EXPECT_EQ(AssertionOf([&] { Label label(Rect2i(0, 0, 50, 20), "a", CGS_LABEL_DEFAULT); }), "iPolice");
+}
+
 TEST_F(LabelTest, AlignmentBitsThreeAreRejected) {
     const LabelGS style("odd", 0, gColorBlack, 3, LABEL_ALIGN_V_TOP);
     EXPECT_EQ(AssertionOf([&] { style.getAlignH(); }), "iValue >= iMin && iValue <= iMax");

@@ -83,6 +83,15 @@ TEST_F(PoliceBitmapDataTest, SavedFontLoadsBackThroughTheArchiveWithItsGlyphs) {
     EXPECT_EQ(coverage, nullptr);
 }
 
+TEST_F(PoliceBitmapDataTest, SpacingsUpToTheLargestGlyphSideEitherWayAreKept) {
+    for (const std::int64_t spacing : {-256, 256}) {
+        PoliceBitmapData data;
+        ASSERT_EQ(Load(FontFile().values({0, spacing, -spacing, 0, 8}).bytes(), data), ERROR_OK);
+        EXPECT_EQ(data.getLineSpacing(), spacing);
+        EXPECT_EQ(data.getCharSpacing(), -spacing);
+    }
+}
+
 TEST_F(PoliceBitmapDataTest, TableOf256AndCode256AsTheFallbackGlyph) {
     PoliceBitmapData data;
     ASSERT_EQ(Load(FontFile().values({256, 0, 0, 1, 2, 256, 1}).coverage(2, '\x7F').bytes(), data), ERROR_OK);
@@ -104,6 +113,14 @@ TEST_F(PoliceBitmapDataTest, HostileFilesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"table 128", FontFile().values({128, 0, 0, 0, 8}).bytes(), ERROR_FILEIO_INVALIDFILE,
          "Table de caractère invalide"},
+        {"line spacing 2^31", FontFile().values({0, 0x80000000, 0, 0, 8}).bytes(), ERROR_FILEIO_INVALIDFILE,
+         "Interligne invalide -2147483648"},
+        {"line spacing 257", FontFile().values({0, 257, 0, 0, 8}).bytes(), ERROR_FILEIO_INVALIDFILE,
+         "Interligne invalide 257"},
+        {"character spacing -257", FontFile().values({0, 0, -257, 0, 8}).bytes(), ERROR_FILEIO_INVALIDFILE,
+         "Espacement de caractère invalide -257"},
+        {"character spacing 2^31-1", FontFile().values({0, 0, 0x7FFFFFFF, 0, 8}).bytes(), ERROR_FILEIO_INVALIDFILE,
+         "Espacement de caractère invalide 2147483647"},
         {"count -1", header(-1, 8).bytes(), ERROR_FILEIO_INVALIDFILE, "Nombre de caractères invalide -1"},
         {"count 257", header(257, 8).bytes(), ERROR_FILEIO_INVALIDFILE, "Nombre de caractères invalide 257"},
         {"height 0", header(1, 0).bytes(), ERROR_FILEIO_INVALIDFILE, "Hauteur de caractère invalide 0"},

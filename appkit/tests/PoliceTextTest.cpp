@@ -6,9 +6,11 @@
 #include "engine2d/TextureRecording.h"
 
 #include "ArchiveFixture.h"
+#include "AssertCatcher.h"
 #include "TestApplication.h"
 #include "TestArchive.h"
 #include "engine2d/Image2D.h"
+#include "engine2d/TextureFormat.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
@@ -29,6 +31,27 @@ std::vector<std::uint8_t> Coverage(const int iWidth) {
     }
     return bytes;
 }
+
+// Memory textures of 16-bit pixels, into which no glyph can be drawn.
+class SixteenBitTexture : public TextureRecording {
+public:
+    using TextureRecording::TextureRecording;
+    int createTexture(const int iWidth, const int iHeight, const int iFormat, const int iOption1, const int iOption2,
+                      const int iOption3) override {
+        const int err = TextureRecording::createTexture(iWidth, iHeight, iFormat, iOption1, iOption2, iOption3);
+        mFormat = TEXTURE_FORMAT_A1R5G5B5;
+        return err;
+    }
+};
+
+class SixteenBitEngine : public Engine2DRecording {
+public:
+    Texture* createTexture(const int iWidth, const int iHeight, const std::uint16_t iFlags,
+                           TextureLoader* const iLoader, const int iLoaderValue) override {
+        return new SixteenBitTexture(iWidth, iHeight, iFlags, iLoader, iLoaderValue);
+    }
+    using Engine2DRecording::createTexture;
+};
 
 class PoliceTextTest : public ArchiveFixture {
 protected:
@@ -162,6 +185,23 @@ TEST_F(PoliceTextTest, ACharacterWithoutAnyGlyphTakesNoRoomAndIsNotDrawn) {
     int y = 0;
     text->getCursorCoordinates(2, x, y);
     EXPECT_EQ(x, 14);
+}
+
+TEST_F(PoliceTextTest, GlyphsThatFailTheirLoadAreDroppedAndTheFontStillGoes) {
+    mEngine = new SixteenBitEngine;
+    mApplication.setManager(mEngine);
+    std::unique_ptr<PoliceThumbs> font = Font();
+    const tstest::ReportCapture capture;
+    EXPECT_EQ(font->load(), ERROR_FAILED);
+    EXPECT_EQ(font->getGlyph('a'), nullptr);
+    EXPECT_TRUE(font->hasChar('a'));
+    EXPECT_EQ(AssertionOf([&] {
+                  const std::unique_ptr<TextThumbs> text = Write(*font, "ab");
+                  EXPECT_EQ(text->getTextWidth(), 0) << "characters without a glyph take no room";
+                  EXPECT_TRUE(Draw(*text).empty());
+              }),
+              "");
+    EXPECT_EQ(AssertionOf([&] { font.reset(); }), "");
 }
 
 TEST_F(PoliceTextTest, AFontFileThatCannotBeReadIsAFatalError) {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,18 @@ protected:
             }
         }
         StartWith({"_root.txt", kSkins + "CVS\\Entries.txt"}, std::move(pictures));
+    }
+    // One skin holding a nine-part frame's pictures, and the frame's style under CGS_FIRST_FREE.
+    void StartWithNinePartStyle(const Rect2i& iMargins) {
+        std::vector<std::string> pictures;
+        for (const char* const word : kNinePartWords) {
+            pictures.push_back(std::string("cadre") + word + ".png");
+        }
+        StartWithSkins({"Bleu"}, pictures);
+        ASSERT_EQ(mSkins->init(), ERROR_OK);
+        ASSERT_EQ(mInterface->init(), ERROR_OK);
+        mStyles->reserveStyles(CGS_FIRST_FREE + 1);
+        mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", iMargins, false));
     }
     void WriteFile(const std::string& iPath, const std::string& iText) const {
         std::filesystem::create_directories(std::filesystem::path(iPath).parent_path());
@@ -193,6 +206,27 @@ TEST_F(SkinTest, AStylesUsedTexturesAreLoadedWhileTheStyleIsInUse) {
     EXPECT_EQ(style.getTexture(0)->getFileName(), kSkins + "Rouge\\cadre.png");
 }
 
+TEST_F(SkinTest, ASkinChangeWhileInUseUnloadsThePicturesThatWereLoaded) {
+    StartWithSkins({"Bleu", "Rouge"}, {"cadre.png"});
+    ASSERT_EQ(mSkins->init(), ERROR_OK);
+    UsedTextureGS style("cadre.png");
+    style.setTextureUsed(0, true);
+    const Texture* const blue = style.getTexture(0);
+    style.addUse();
+    mSkins->setCurrentSkin(mSkins->getObject(1));
+    const Texture* const red = style.getTexture(0);
+    ASSERT_NE(red, blue);
+    EXPECT_EQ(AssertionOf([&] { style.setTextureUsed(0, false); }), "");
+    EXPECT_EQ(blue->getLoadedCount(), 0);
+    EXPECT_EQ(red->getLoadedCount(), 0);
+    style.setTextureUsed(0, true);
+    EXPECT_EQ(red->getLoadedCount(), 1);
+    mSkins->setCurrentSkin(mSkins->getObject(0));
+    EXPECT_EQ(AssertionOf([&] { style.removeUse(); }), "");
+    EXPECT_EQ(red->getLoadedCount(), 0);
+    EXPECT_EQ(blue->getLoadedCount(), 0);
+}
+
 TEST_F(SkinTest, TheStyleTableOwnsItsStylesAndNeverShrinks) {
     int deleted = 0;
     mStyles->reserveStyles(30);
@@ -202,7 +236,12 @@ TEST_F(SkinTest, TheStyleTableOwnsItsStylesAndNeverShrinks) {
     mStyles->setComponentGS(25, new CountedGS(&deleted));
     EXPECT_EQ(deleted, 1) << "a replaced style is deleted";
     const std::unique_ptr<ComponentGS> refused(new ContainerGSInvisible);
-    EXPECT_EQ(AssertionOf([&] { mStyles->setComponentGS(30, refused.get()); }), "iId < getStyleCount()");
+    for (const int id : {30, -1}) {
+        EXPECT_EQ(AssertionOf([&] { mStyles->setComponentGS(id, refused.get()); }),
+                  "iId >= 0 && iId < getStyleCount()");
+        EXPECT_EQ(AssertionOf([&] { mStyles->getComponentGS(id); }),
+                  "iStyle >= 0 && iStyle < getStyleCount() && mStyles[iStyle]");
+    }
 
     const tstest::ReportCapture capture;
     mStyles->checkDefaultStyles();
@@ -215,15 +254,7 @@ TEST_F(SkinTest, TheStyleTableOwnsItsStylesAndNeverShrinks) {
 }
 
 TEST_F(SkinTest, ANinePartFrameLaysOutItsPicturesAndShrinksANarrowFrame) {
-    std::vector<std::string> pictures;
-    for (const char* const word : kNinePartWords) {
-        pictures.push_back(std::string("cadre") + word + ".png");
-    }
-    StartWithSkins({"Bleu"}, pictures);
-    ASSERT_EQ(mSkins->init(), ERROR_OK);
-    ASSERT_EQ(mInterface->init(), ERROR_OK);
-    mStyles->reserveStyles(CGS_FIRST_FREE + 1);
-    mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", Rect2i(4, 6, 8, 2), false));
+    StartWithNinePartStyle(Rect2i(4, 6, 8, 2));
 
     Container frame(Rect2i(100, 50, 40, 30), CGS_FIRST_FREE);
     EXPECT_EQ(frame.getClientX(), 104) << "the style's margins";
@@ -252,15 +283,7 @@ TEST_F(SkinTest, ANinePartFrameLaysOutItsPicturesAndShrinksANarrowFrame) {
 }
 
 TEST_F(SkinTest, MarkingAFramesTexturesKeepsTheirSource) {
-    std::vector<std::string> pictures;
-    for (const char* const word : kNinePartWords) {
-        pictures.push_back(std::string("cadre") + word + ".png");
-    }
-    StartWithSkins({"Bleu"}, pictures);
-    ASSERT_EQ(mSkins->init(), ERROR_OK);
-    ASSERT_EQ(mInterface->init(), ERROR_OK);
-    mStyles->reserveStyles(CGS_FIRST_FREE + 1);
-    mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", Rect2i(4, 4, 4, 4), false));
+    StartWithNinePartStyle(Rect2i(4, 4, 4, 4));
 
     Container frame(Rect2i(0, 0, 40, 30), CGS_FIRST_FREE);
     auto* const graphics = static_cast<ContainerG9Part*>(frame.getContainerG());
@@ -269,5 +292,16 @@ TEST_F(SkinTest, MarkingAFramesTexturesKeepsTheirSource) {
     for (int i = 0; i < CONTAINER_9PART_COUNT; ++i) {
         EXPECT_EQ(graphics->getImage(i)->getTexture()->getFlags(), TF_SOURCE_FILE | TF_FILTER_WHEN_BOTH_SIDES_DIFFER)
             << kNinePartWords[i];
+    }
+}
+
+TEST_F(SkinTest, ANinePartFrameWithoutBordersTakesANegativeSizeAsEmpty) {
+    StartWithNinePartStyle(Rect2i(0, 0, 0, 0));
+    for (const Rect2i rect : {Rect2i(10, 10, -5, 20), Rect2i(10, 10, 20, -5), Rect2i(10, 10, -1, -1)}) {
+        Container frame(rect, CGS_FIRST_FREE);
+        const auto* const graphics = static_cast<const ContainerG9Part*>(frame.getContainerG());
+        const Image2D* const inside = graphics->getImage(CONTAINER_9PART_BACKGROUND);
+        EXPECT_EQ(inside->getWidth(), float(std::max(rect.w, 0)));
+        EXPECT_EQ(inside->getHeight(), float(std::max(rect.h, 0)));
     }
 }

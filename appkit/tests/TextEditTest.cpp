@@ -1,6 +1,7 @@
 // Text edits: typing within the length limit, the editing keys, the caret and selection by mouse,
 // the sideways scroll and the caret's blink.
 
+#include "AssertCatcher.h"
 #include "FakeClock.h"
 #include "WidgetFixture.h"
 
@@ -210,4 +211,18 @@ TEST_F(TextEditTest, LosingTheFocusHidesTheCaretAndKeysGoElsewhere) {
     first->takeFocus();
     EXPECT_TRUE(first->getTextObject()->isSelectionVisible());
     EXPECT_EQ(Type(*second, "y"), 0) << "not the key receiver";
+}
+
+TEST_F(TextEditTest, WithoutAnyFontTheEditIsRefusedAtOnce) {
+    mApplication.setPolice(0, nullptr);
+    EXPECT_EQ(AssertionOf([&] { TextEdit edit(kRect, "ab", 20, gColorBlack, nullptr, 0, CGS_TEXT_EDIT); }),
+              "iPolice");
+}
+
+TEST_F(TextEditTest, AKeyEventRefusesACharacterIndexBeyondItsCharacters) {
+    const KeyEvent event(KEY_A, "ab", 0);
+    EXPECT_EQ(event.getChar(1), 'b');
+    for (const int index : {2, -1}) {
+        EXPECT_EQ(AssertionOf([&] { event.getChar(index); }), "i >= 0 && i < getCharCount()");
+    }
 }

@@ -66,6 +66,8 @@ TEST(ArchivePictureTest, TheUsedSizeComesFromTheStoredName) {
         {"_0012_0034.png", bitmap}, // the dot must lie beyond index 10
         {"ab_0012x0034.png", bitmap},        {"ab_00a2_0034.png", bitmap},
         {"noextension_0012_0034", bitmap},
+        // A stored size beyond the bitmap is cut to it, side by side.
+        {"x_2000_0034.png", {1024, 34}},     {"x_0012_0999.png", {12, 512}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ArchivePicture::usedSizeOf(c.name, bitmap), c.size) << c.name;

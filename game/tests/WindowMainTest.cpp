@@ -423,6 +423,32 @@ TEST_F(WindowMainTest, TheCreditsShowTheFileLessItsLastThreeBytesAndNothingWhenI
     EXPECT_EQ(App().runScript(), 0);
 }
 
+TEST_F(WindowMainTest, CreditsOfAnyLengthScrollDrawingOnlyWhatIsOnScreen) {
+    std::string lines;
+    for (int line = 0; line < 330; ++line) {
+        lines += std::string(99, 'a') + "\n";
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"one line of 33000", std::string(33000, 'a') + "xyz"},
+        {"330 lines of 100", lines + "xyz"},
+    };
+    StartedApp();
+    for (const auto& each : cases) {
+        App().then([&](GameTestApplication&) { WriteFile("credits.txt", each.bytes); });
+        ClickInto(Entry(4), State::STATE_CREDITS).wait(10).then([&](GameTestApplication& ioApp) {
+            SCOPED_TRACE(each.what);
+            const auto* const text = dynamic_cast<const Button*>(Main(ioApp).getComponent(1));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(Caption(*text).size(), each.bytes.size() - 3);
+        });
+        ClickInto(kAside, State::STATE_MENU, kRightButton);
+    }
+    EXPECT_EQ(App().runScript(), 0);
+}
+
 TEST_F(WindowMainTest, ANetworkClientCannotStartAndItsRightClickLeavesTheLobby) {
     using namespace Korrin;
     int server = -1;

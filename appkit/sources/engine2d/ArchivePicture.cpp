@@ -7,6 +7,7 @@
 #include "resources/TsBitmap.h"
 #include "resources/TsUID.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -44,7 +45,16 @@ Point2i ArchivePicture::usedSizeOf(const char* const iStoredName, const Point2i&
     const int width = FourDigits(dot - 9);
     const int height = FourDigits(dot - 4);
     // A name that only looks sized (letters in place of digits) is taken at the bitmap's size.
-    return width >= 0 && height >= 0 ? Point2i(width, height) : iBitmapSize;
+    if (width < 0 || height < 0) {
+        return iBitmapSize;
+    }
+    // Every read of the picture stays inside the bitmap, whatever its stored name says.
+    if (width > iBitmapSize.x || height > iBitmapSize.y) {
+        KIT_LOG(LOG_KIND_WARNING, "ArchivePicture::usedSizeOf",
+                (StringBase<char>("Taille utilisée plus grande que l'image, ramenée à l'image : ") << iStoredName)
+                    .c_str());
+    }
+    return Point2i(std::min(width, iBitmapSize.x), std::min(height, iBitmapSize.y));
 }
 
 int ArchivePicture::loadFile(const char* const iName) {

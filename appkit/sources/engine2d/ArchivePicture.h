@@ -34,7 +34,8 @@ public:
 
     // The name up to its last '.', then "_????_????" and the extension; false without a '.'.
     static bool makeSizedPattern(const char* iName, StringBase<char>& oPattern);
-    // The size that a stored name's "_WWWW_HHHH" before its extension gives, else the bitmap's.
+    // The size that a stored name's "_WWWW_HHHH" before its extension gives, each side at most the
+    // bitmap's (a larger one is logged); else the bitmap's.
     static Point2i usedSizeOf(const char* iStoredName, const Point2i& iBitmapSize);
 
 private:

@@ -15,6 +15,8 @@ namespace {
 constexpr int kTableSizes[] = {0, 256};
 // The highest code a record may give; it wraps to 0 in the byte the font keeps.
 constexpr std::int32_t kMaxCode = 256;
+// Either way, at most the largest glyph side.
+constexpr std::int32_t kMaxSpacing = PoliceBitmapData::kMaxSize;
 
 int Refuse(const char* const iText, const std::int32_t iValue) {
     KIT_LOG(LOG_KIND_ERROR, "PoliceBitmapData::load", (StringBase<char>(iText) << iValue).c_str());
@@ -57,6 +59,13 @@ int PoliceBitmapData::load(const char* const iFileName) {
     if (tableSize != kTableSizes[0] && tableSize != kTableSizes[1]) {
         KIT_LOG(LOG_KIND_ERROR, "PoliceBitmapData::load", "Table de caractère invalide");
         return ERROR_FILEIO_INVALIDFILE;
+    }
+    // The text layout adds and scales them with glyph sizes in plain ints.
+    if (!InRange(lineSpacing, -kMaxSpacing, kMaxSpacing)) {
+        return Refuse("Interligne invalide ", lineSpacing);
+    }
+    if (!InRange(charSpacing, -kMaxSpacing, kMaxSpacing)) {
+        return Refuse("Espacement de caractère invalide ", charSpacing);
     }
     mLineSpacing = lineSpacing;
     mCharSpacing = charSpacing;

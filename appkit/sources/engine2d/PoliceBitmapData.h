@@ -25,8 +25,8 @@ public:
     PoliceBitmapData(int iHeight, int iLineSpacing, int iCharSpacing);
 
     // Reads the file through the application's read streams (archives first, then the disk). A
-    // header or record out of range, a repeated code or a truncated file gives 13; the entries read
-    // before the fault stay.
+    // header or record out of range (a spacing beyond kMaxSize either way, a size outside 1 to
+    // kMaxSize), a repeated code or a truncated file gives 13; the entries read before the fault stay.
     int load(const char* iFileName);
     int save(const char* iFileName) const;
 

@@ -56,7 +56,13 @@ int PoliceThumbs::load() {
         }
         glyph = engine->createTexture(width, mHeight, 0, this, code);
         const int err = glyph->incLoadedCount();
-        if (err != ERROR_OK && result == ERROR_OK) {
+        if (err == ERROR_OK) {
+            continue;
+        }
+        // A glyph that did not load is not kept: its character draws as one without a glyph.
+        engine->releaseTexture(glyph);
+        glyph = nullptr;
+        if (result == ERROR_OK) {
             KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "PoliceThumbs::load");
             result = err;
         }

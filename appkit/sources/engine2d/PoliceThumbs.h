@@ -19,7 +19,8 @@ public:
     Text* createText(int iX, int iY, int iWidth, const StringBase<char>& iText, Color iColor, int iSize,
                      int iFlags) override;
     bool hasChar(char iChar) const override;
-    // Creates the glyph textures and keeps them loaded.
+    // Creates the glyph textures and keeps them loaded; a glyph that fails its load is dropped and
+    // the first failure answered.
     int load() override;
     int loadDataOf(Texture* iTexture, int iValue) override;
 

@@ -71,6 +71,7 @@ public:
     virtual bool isLoaded() const = 0;
     // Creates the storage of a memory texture; the options are not used.
     virtual int createTexture(int iWidth, int iHeight, int iFormat, int iOption1, int iOption2, int iOption3) = 0;
+    // A load that fails leaves the texture unloaded.
     virtual int load() = 0;
     virtual int unload() = 0;
     // Around a reset of the graphics device.

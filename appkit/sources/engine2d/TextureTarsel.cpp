@@ -43,6 +43,8 @@ int TextureTarsel::load() {
         }
         if (err != ERROR_OK) {
             KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "TextureTarsel::load");
+            // Not loaded: the next load starts from nothing.
+            unload();
         }
         return err;
     }

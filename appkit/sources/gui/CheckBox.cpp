@@ -65,6 +65,11 @@ void CheckBox::refresh() {
     mCheckBoxG->refresh();
 }
 
+void CheckBox::setClipGroup(ClipGroup2D* const iClipGroup) {
+    Component::setClipGroup(iClipGroup);
+    mCheckBoxG->setClipGroup(iClipGroup);
+}
+
 int CheckBox::onMouseEvent(const MouseEvent& iEvent) {
     const int result = Component::onMouseEvent(iEvent);
     if (result != 0) {

@@ -26,6 +26,7 @@ public:
 
     int render() override;
     void refresh() override;
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
     // A press of the left button captures the mouse; its release over the box toggles it.
     int onMouseEvent(const MouseEvent& iEvent) override;
     void mouseReceiverLost() override { refresh(); }

@@ -9,8 +9,9 @@
 #include "utils/Log.h"
 
 CheckBoxGSimple::CheckBoxGSimple(const CheckBoxGSSimple* const iStyle, CheckBox* const iCheckBox)
-    : CheckBoxG(iStyle, iCheckBox), mImage(getApplicationGeneric()->getEngine2D()->createImage2D(
-                                        0.0f, 0.0f, nullptr, IMAGE2D_MODE_STRETCH, 0.0f, 0.0f, gColorWhite, nullptr)) {}
+    : CheckBoxG(iStyle, iCheckBox),
+      mImage(getApplicationGeneric()->getEngine2D()->createImage2D(0.0f, 0.0f, nullptr, IMAGE2D_MODE_STRETCH, 0.0f, 0.0f,
+                                                                   gColorWhite, iCheckBox->getClipGroup())) {}
 
 CheckBoxGSimple::~CheckBoxGSimple() {
     delete mImage;
@@ -44,4 +45,8 @@ int CheckBoxGSimple::refresh() {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "CheckBoxGSimple::refresh");
     }
     return err;
+}
+
+void CheckBoxGSimple::setClipGroup(ClipGroup2D* const iClipGroup) {
+    mImage->setClipGroup(iClipGroup);
 }

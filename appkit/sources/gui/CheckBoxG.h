@@ -4,6 +4,7 @@
 
 class CheckBox;
 class CheckBoxGSSimple;
+class ClipGroup2D;
 class Image2D;
 
 class CheckBoxG {
@@ -16,6 +17,7 @@ public:
 
     virtual int render() = 0;
     virtual int refresh() = 0;
+    virtual void setClipGroup(ClipGroup2D* iClipGroup) = 0;
 
 protected:
     const CheckBoxGSSimple* const mStyle;
@@ -29,6 +31,7 @@ public:
 
     int render() override;
     int refresh() override;
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
     const Image2D* getImage() const { return mImage; }
 
 private:

@@ -5,6 +5,7 @@
 #include "engine2d/Texture.h"
 #include "main/ApplicationGeneric.h"
 #include "utils/Assert.h"
+#include "utils/ErrorCode.h"
 #include "utils/StringBase.h"
 
 namespace {
@@ -41,13 +42,13 @@ ComponentGS& ComponentGS::operator=(const ComponentGS& iOther) {
 
 void ComponentGS::setSkinTexture(const int iIndex, const int iSkinTexture) {
     const int mCountTex = getTextureCount();
-    KIT_ASSERT(iIndex < mCountTex);
+    KIT_ASSERT(iIndex >= 0 && iIndex < mCountTex);
     setTexture(iIndex, Skins()->getSkinTex(iSkinTexture).c_str());
 }
 
 void ComponentGS::setTexture(const int iIndex, const char* const iFileName) {
     const int mCountTex = getTextureCount();
-    KIT_ASSERT(iIndex < mCountTex);
+    KIT_ASSERT(iIndex >= 0 && iIndex < mCountTex);
     mTextures[static_cast<std::size_t>(iIndex)] = Skins()->registerTexture(iFileName);
 }
 
@@ -62,7 +63,7 @@ void ComponentGS::setPatternTexture(const int iIndex, const char* const iPattern
 
 Texture* ComponentGS::getTexture(const int iIndex) const {
     const int mCountTex = getTextureCount();
-    KIT_ASSERT(iIndex < mCountTex);
+    KIT_ASSERT(iIndex >= 0 && iIndex < mCountTex);
     return Skins()->getCurrentSkin()->getExtraTexture(mTextures[static_cast<std::size_t>(iIndex)]);
 }
 
@@ -74,12 +75,21 @@ int ComponentGS::getData(const int iIndex) const {
     return mData.at(static_cast<std::size_t>(iIndex));
 }
 
-void ComponentGS::changeLoads(const int iIndex, const bool iLoad) const {
+void ComponentGS::changeLoads(const int iIndex, const bool iLoad) {
+    const std::size_t index = static_cast<std::size_t>(iIndex);
+    if (!iLoad) {
+        if (index < mLoadedTextures.size() && mLoadedTextures[index] != nullptr) {
+            mLoadedTextures[index]->decLoadedCount();
+            mLoadedTextures[index] = nullptr;
+        }
+        return;
+    }
+    if (mLoadedTextures.size() <= index) {
+        mLoadedTextures.resize(index + 1, nullptr);
+    }
     Texture* const texture = getTexture(iIndex);
-    if (iLoad) {
-        texture->incLoadedCount();
-    } else {
-        texture->decLoadedCount();
+    if (mLoadedTextures[index] == nullptr && texture->incLoadedCount() == ERROR_OK) {
+        mLoadedTextures[index] = texture;
     }
 }
 
@@ -106,10 +116,8 @@ void ComponentGS::addUse() {
 void ComponentGS::removeUse() {
     KIT_ASSERT(mUseCount >= 1);
     if (--mUseCount == 0) {
-        for (int i = 0; i < getTextureCount(); ++i) {
-            if (isTextureUsed(i)) {
-                changeLoads(i, false);
-            }
+        for (std::size_t i = 0; i < mLoadedTextures.size(); ++i) {
+            changeLoads(static_cast<int>(i), false);
         }
     }
 }

@@ -55,7 +55,7 @@ public:
     int getTextureCount() const { return static_cast<int>(mTextures.size()); }
     int getData(int iIndex) const;
 
-    // The first use loads the used textures, the last unloads them.
+    // The first use loads the used textures of the current skin, the last unloads those it loaded.
     void addUse();
     void removeUse();
     int getUseCount() const { return mUseCount; }
@@ -66,7 +66,10 @@ protected:
     std::vector<std::uint8_t> mTexturesUsed;
 
 private:
-    void changeLoads(int iIndex, bool iLoad) const;
+    // An unload gives back what the load took, though the skin changed in between.
+    void changeLoads(int iIndex, bool iLoad);
 
+    // Per texture, the skin's picture loaded for this style; null when none is.
+    std::vector<Texture*> mLoadedTextures;
     int mUseCount = 0;
 };

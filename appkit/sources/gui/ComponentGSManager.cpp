@@ -37,7 +37,7 @@ void ComponentGSManager::reserveStyles(const int iCount) {
 
 void ComponentGSManager::setComponentGS(const int iId, ComponentGS* const iStyle) {
     KIT_ASSERT(iStyle);
-    KIT_ASSERT(iId < getStyleCount());
+    KIT_ASSERT(iId >= 0 && iId < getStyleCount());
     ComponentGS*& entry = mStyles[static_cast<std::size_t>(iId)];
     if (entry != iStyle) {
         delete entry;
@@ -46,7 +46,7 @@ void ComponentGSManager::setComponentGS(const int iId, ComponentGS* const iStyle
 }
 
 ComponentGS* ComponentGSManager::getComponentGS(const int iStyle) const {
-    KIT_ASSERT(iStyle < getStyleCount() && mStyles[iStyle]);
+    KIT_ASSERT(iStyle >= 0 && iStyle < getStyleCount() && mStyles[iStyle]);
     return mStyles[static_cast<std::size_t>(iStyle)];
 }
 

@@ -91,7 +91,7 @@ void Container::deleteAllComponents() {
 }
 
 Component* Container::getComponent(const int iIndex) const {
-    KIT_ASSERT(iIndex < getComponentCount());
+    KIT_ASSERT(iIndex >= 0 && iIndex < getComponentCount());
     return mComponents[static_cast<std::size_t>(iIndex)];
 }
 

@@ -8,6 +8,8 @@
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 
+#include <algorithm>
+
 namespace {
 
 Image2D* NewImage(const Container* const iContainer) {
@@ -76,7 +78,9 @@ int ContainerG9Part::render() {
 }
 
 int ContainerG9Part::refresh() {
-    const Rect2i& rect = mContainer->getRect();
+    // A negative size lays out as an empty one.
+    const Rect2i& size = mContainer->getRect();
+    const Rect2i rect(size.x, size.y, std::max(size.w, 0), std::max(size.h, 0));
     const Rect2i& margins = mContainer->getGraphicMargins();
     int l = margins.x;
     int t = margins.y;

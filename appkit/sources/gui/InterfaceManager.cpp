@@ -148,6 +148,23 @@ void InterfaceManager::removeActionsFor(const Component* const iComponent) {
     });
 }
 
+void InterfaceManager::dropActionsOfGoing(const Component* const iContainer) {
+    std::vector<Component*> orphans;
+    for (const Action& action : mActions) {
+        const bool queuedInto =
+            (action.mKind == ACTION_ADD || action.mKind == ACTION_OPEN_WINDOW) && action.mContForAdd == iContainer;
+        if (queuedInto && action.mCompTarget->getParent() == nullptr &&
+            std::find(orphans.begin(), orphans.end(), action.mCompTarget) == orphans.end()) {
+            orphans.push_back(action.mCompTarget);
+        }
+    }
+    removeActionsFor(iContainer);
+    // Each deletion forgets the orphan's own actions, and may queue others.
+    for (Component* const orphan : orphans) {
+        delete orphan;
+    }
+}
+
 void InterfaceManager::setMouseReceiver(Component* const iReceiver) {
     releaseMouseReceiver();
     mComponentEventMouseReceiver = iReceiver;
@@ -231,12 +248,7 @@ void InterfaceManager::forget(const Component* const iComponent) {
     if (mInfoTip != nullptr && mInfoTip != iComponent) {
         mInfoTip->forgetComponent(iComponent);
     }
-    for (const Action& action : mActions) {
-        if (action.mKind == ACTION_ADD && action.mContForAdd == iComponent) {
-            KIT_ASSERT(0);
-        }
-    }
-    removeActionsFor(iComponent);
+    dropActionsOfGoing(iComponent);
 }
 
 void InterfaceManager::beginEvent(const bool iMove) {
@@ -301,7 +313,7 @@ void InterfaceManager::execute(const Action& action) {
             static_cast<Container*>(target->getParent())->removeComponent(target);
         }
         if (action.mKind == ACTION_DELETE) {
-            removeActionsFor(target);
+            dropActionsOfGoing(target);
             delete target;
         }
         break;
@@ -352,13 +364,17 @@ void InterfaceManager::closeQueuedWindow(Window* const targetWindow) {
             }
         }
     }
-    removeActionsFor(targetWindow);
+    dropActionsOfGoing(targetWindow);
     delete targetWindow;
 }
 
 void InterfaceManager::moveWindow(Window* const iWindow, const bool iToFront) {
     Container* const windowCont = static_cast<Container*>(iWindow->getParent());
-    KIT_ASSERT(windowCont && windowCont->getComponentCount() > 0);
+    // Not open (yet, or any more): there is no stack to move it in.
+    if (windowCont == nullptr) {
+        return;
+    }
+    KIT_ASSERT(windowCont->getComponentCount() > 0);
     const int priority = iWindow->getPriority();
     const int windowIndex = getLastIndexOfPriority(priority);
     KIT_ASSERT(windowIndex != -1);
@@ -381,6 +397,9 @@ void InterfaceManager::moveWindow(Window* const iWindow, const bool iToFront) {
 
 void InterfaceManager::moveComponent(Component* const iComponent, const bool iToFront) {
     Container* const parent = static_cast<Container*>(iComponent->getParent());
+    if (parent == nullptr) {
+        return;
+    }
     const Point2i relative = iComponent->getRelativePosition();
     Component* const comp = parent->removeComponent(iComponent);
     KIT_ASSERT(comp != NULL);

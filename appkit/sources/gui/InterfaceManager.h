@@ -98,13 +98,16 @@ public:
     ComponentDelimiterDefault* getDefaultDelimiter() const { return mDefaultDelimiter; }
     void refreshAll();
     // Every component's destructor: clears the references to it, without its hooks, the info tip
-    // drops it as content, and its queued actions go; a pending add into it is a programming error.
+    // drops it as content, and its queued actions go, deleting the components queued into it.
     void forget(const Component* iComponent);
 
 private:
     // Empties the queue, giving the components it held that belong to no container.
     std::vector<Component*> takeUnowned();
     void deleteInfoTip();
+    // removeActionsFor a container that goes: a component queued into it and in no container yet
+    // had no other owner, and is deleted.
+    void dropActionsOfGoing(const Component* iContainer);
     void beginEvent(bool iMove);
     void endEvent(bool iMove);
     void processActions();

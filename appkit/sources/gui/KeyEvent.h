@@ -12,7 +12,7 @@ public:
     int getKey() const { return mKey; }
     int getKind() const { return mKind; }
     int getCharCount() const { return static_cast<int>(mChars.size()); }
-    // The index must be below the count.
+    // From 0 to below the count.
     char getChar(int i) const;
 
 private:

@@ -55,6 +55,7 @@ void Label::setUp(const LabelGS& iStyle, Police* iPolice, const StringBase<char>
                       ? application->getPolice(index)
                       : application->getPolice(0);
     }
+    KIT_ASSERT(iPolice);
     mText =
         iPolice->createText(mRect.x, mRect.y, mRect.w, iText, iStyle.getColor(), iPolice->getSize(), iStyle.getFlags());
     mShadowOffset = iStyle.getShadowOffset();

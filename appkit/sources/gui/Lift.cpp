@@ -238,6 +238,11 @@ void Lift::refresh() {
     updateCaret();
 }
 
+void Lift::setClipGroup(ClipGroup2D* const iClipGroup) {
+    Container::setClipGroup(iClipGroup);
+    mLiftG->setClipGroup(iClipGroup);
+}
+
 void Lift::setPosition(const int iX, const int iY, const bool iRefresh) {
     Container::setPosition(iX, iY, false);
     layout();

@@ -50,6 +50,7 @@ public:
 
     int render() override;
     void refresh() override;
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
     int onMouseEvent(const MouseEvent& iEvent) override;
     void mouseReceiverLost() override { updateCaret(); }
     bool acceptsRollOver() const override { return true; }

@@ -72,6 +72,11 @@ LiftGSimple::~LiftGSimple() {
     delete mBackground;
 }
 
+void LiftGStretched::setClipGroup(ClipGroup2D* const iClipGroup) {
+    mBackground->setClipGroup(iClipGroup);
+    mCaret->setClipGroup(iClipGroup);
+}
+
 int LiftGSimple::render() {
     return RenderBoth(*mBackground, *mCaret, "LiftGSimple::render");
 }
@@ -91,4 +96,9 @@ int LiftGSimple::refresh() {
                         mStyle->getTexture(LiftGSSimple::getCaretSlot(vertical, state, 1)),
                         mStyle->getTexture(LiftGSSimple::getCaretSlot(vertical, state, 2)));
     return ERROR_OK;
+}
+
+void LiftGSimple::setClipGroup(ClipGroup2D* const iClipGroup) {
+    mBackground->setClipGroup(iClipGroup);
+    mCaret->setClipGroup(iClipGroup);
 }

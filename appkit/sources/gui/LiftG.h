@@ -3,6 +3,7 @@
 // caret's state. LiftGStretched stretches one picture over each, LiftGSimple lays out three-part
 // pictures.
 
+class ClipGroup2D;
 class Image2D;
 class Image3Part;
 class Lift;
@@ -21,6 +22,7 @@ public:
     // The background, then the caret.
     virtual int render() = 0;
     virtual int refresh() = 0;
+    virtual void setClipGroup(ClipGroup2D* iClipGroup) = 0;
 
 protected:
     // Pressed while dragged, rolled over while mouse cursor 0 is on it, else released.
@@ -37,6 +39,7 @@ public:
 
     int render() override;
     int refresh() override;
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
     const Image2D* getBackground() const { return mBackground; }
     const Image2D* getCaret() const { return mCaret; }
 
@@ -52,6 +55,7 @@ public:
 
     int render() override;
     int refresh() override;
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
     const Image3Part* getBackground() const { return mBackground; }
     const Image3Part* getCaret() const { return mCaret; }
 

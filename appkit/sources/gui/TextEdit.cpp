@@ -37,12 +37,14 @@ InterfaceManager* Interface() {
 
 TextEdit::TextEdit(const Rect2i& iRect, const StringBase<char>& iText, const int iMaxLength, const Color iColor,
                    Police* iPolice, const int iSize, const int iStyle)
-    : Container(iRect, ContainerStyleOf(iStyle)), mText(nullptr), mMaxLength(iMaxLength),
-      mClipGroup2D(new ClipGroup2D(iRect)) {
+    : Container(iRect, ContainerStyleOf(iStyle)), mText(nullptr), mMaxLength(iMaxLength), mClipGroup2D(nullptr) {
     mBlinkTimer.restart();
     if (iPolice == nullptr) {
         iPolice = POL(0);
     }
+    // Before anything the edit owns exists.
+    KIT_ASSERT(iPolice);
+    mClipGroup2D = new ClipGroup2D(iRect);
     mText = iPolice->createText(getClientX(), getClientY(), getClientWidth(), iText, iColor,
                                 iSize != 0 ? iSize : iPolice->getSize(), TEXT_FLAG_CURSOR | TEXT_FLAG_SELECTION);
     mText->setClipGroup(mClipGroup2D);
@@ -145,7 +147,11 @@ void TextEdit::placeText() {
 }
 
 void TextEdit::clipToClient() {
-    mClipGroup2D->setRect(getClientX(), getClientY(), getClientWidth(), getClientHeight());
+    Rect2i client(getClientX(), getClientY(), getClientWidth(), getClientHeight());
+    if (mClipGroup != nullptr) {
+        client = Intersection(client, mClipGroup->getRect());
+    }
+    mClipGroup2D->setRect(client.x, client.y, client.w, client.h);
 }
 
 void TextEdit::showCaretAndSelection(const bool iVisible) {
@@ -154,6 +160,8 @@ void TextEdit::showCaretAndSelection(const bool iVisible) {
 }
 
 int TextEdit::render() {
+    // The parent's clip may have moved since: a list moves its items before its clip.
+    clipToClient();
     const int err = Container::render();
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "TextEdit::render");

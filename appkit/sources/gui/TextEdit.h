@@ -55,6 +55,7 @@ private:
     // Scrolls to centre the caret when it leaves the band inside the client area.
     void ensureCaretVisible();
     void placeText();
+    // To the client area within the parent's clip.
     void clipToClient();
     void showCaretAndSelection(bool iVisible);
     bool isAllowed(char iChar) const;

@@ -81,5 +81,9 @@ int StreamFileW::writePrimitiveBuffer(const void* const iData, const std::uint32
                 (StringBase<char>("Fichier fermé : ") << mPath.c_str()).c_str());
         return ERROR_FILEIO_WRITEERROR;
     }
+    // Nothing to write: an empty buffer may have no data at all.
+    if (iLength == 0) {
+        return ERROR_OK;
+    }
     return std::fwrite(iData, 1, iLength, mHandle) == iLength ? ERROR_OK : ERROR_FILEIO_WRITEERROR;
 }

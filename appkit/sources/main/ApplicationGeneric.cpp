@@ -90,8 +90,8 @@ ApplicationGeneric::ApplicationGeneric(WithoutManagers)
 
 ApplicationGeneric::ApplicationGeneric() : ApplicationGeneric(WithoutManagers{}) {
     mState = APPSTATE_CONSTRUCTING;
-    // Its failures are logged; the managers that need the engine report them again.
-    SystemTarsel::initStatic();
+    // Logged; run reports a failure before anything reads the archive.
+    mSystemStart = SystemTarsel::initStatic();
     InitLog();
     const StringBase<char> dashes(std::string(86, '-').c_str());
     StringBase<char> name("Execution de ");
@@ -152,6 +152,12 @@ void ApplicationGeneric::setUpChannels(SoundManager& ioSound) {
 
 int ApplicationGeneric::run() {
     mState = APPSTATE_STARTING;
+    if (mSystemStart != ERROR_OK) {
+        ShowFatalError(mSystemStart,
+                       (StringBase<char>("Archive de ressources inutilisable : ") << SystemTarsel::kArchiveName).c_str(),
+                       "");
+        return mSystemStart;
+    }
     mBasePath = SystemTarsel::getResourceRoot();
     mManagers[MANAGER_ENGINE2D] = Engine2D::create(mEngine2DKind);
     std::unique_ptr<SoundManager> sound = SoundManager::create(mSoundManagerKind);

@@ -65,8 +65,11 @@ public:
 
     // Creates the 2D engine and the sound manager, initialises, then runs the main loop until the
     // program quits: 0 after a normal end or an init that answers ERROR_STOP_RENDERING, else the
-    // error of init.
+    // error of init. When the engine binding could not start on the archive, the one fatal report
+    // naming it, and its error, before anything else.
     int run();
+    // From the first quit on, a fatal report's among them.
+    bool isQuitRequested() const { return mQuit; }
     // The fonts, the windows and the statistics text go; a subclass destructor calls it before it
     // saves its own state. A second call finds nothing more to delete.
     void preDestroy();
@@ -112,7 +115,7 @@ public:
     void setTexGameCount(int iCount);
     int getTexGameCount() const { return static_cast<int>(mTexGame.size()); }
     Texture* getTexGame(int iIndTex) const;
-    // Takes over one reference of the texture.
+    // Takes over one reference of the texture; the texture the entry holds changes nothing.
     void setTexGame(int iIndex, Texture* iTexture);
     // A file texture of the 2D engine; the name goes under the images folder when asked, then is
     // completed as every relative path.
@@ -191,6 +194,8 @@ protected:
     bool mUpdateEnabled = true;
     Mutex mMutex;
     bool mQuit = false;
+    // What the engine binding's static start answered; 0 without one.
+    int mSystemStart = 0;
     // Searched in registration order.
     std::vector<std::unique_ptr<BigFile>> mBigFiles;
     // Given to Engine2D::create and SoundManager::create by run.
@@ -235,6 +240,8 @@ private:
     std::unique_ptr<Text> mStatsText;
 
     void releaseTexGames();
+    // setTexGame with a reference just taken from the 2D engine, given back when the entry holds it.
+    void setCreatedTexGame(int iIndex, Texture* iTexture);
     // 0 with the file, 0 and no file when no archive holds it and none must, else the error.
     int findInBigFiles(const char* iPath, std::unique_ptr<MemoryFile>& oFile) const;
 };

@@ -69,10 +69,23 @@ Texture* ApplicationGeneric::getTexGame(const int iIndTex) const {
 void ApplicationGeneric::setTexGame(const int iIndex, Texture* const iTexture) {
     KIT_ASSERT(iIndex >= 0 && iIndex < getTexGameCount());
     Texture*& entry = mTexGame[static_cast<std::size_t>(iIndex)];
+    // The entry's reference is the one the texture keeps.
+    if (entry == iTexture) {
+        return;
+    }
     if (entry != nullptr) {
         getEngine2D()->releaseTexture(entry);
     }
     entry = iTexture;
+}
+
+void ApplicationGeneric::setCreatedTexGame(const int iIndex, Texture* const iTexture) {
+    // A shared texture the entry already holds came back with one reference more.
+    if (iTexture != nullptr && iTexture == getTexGame(iIndex)) {
+        getEngine2D()->releaseTexture(iTexture);
+        return;
+    }
+    setTexGame(iIndex, iTexture);
 }
 
 void ApplicationGeneric::loadTexGame(const int iId, const char* const iFileName, const bool iUnderImagesPath) {
@@ -84,11 +97,11 @@ void ApplicationGeneric::loadTexGame(const int iId, const char* const iFileName,
     name << iFileName;
     StringBase<char> completePath;
     getCompletePath(name.c_str(), completePath);
-    setTexGame(iId, getEngine2D()->createTexture(completePath.c_str(), 0));
+    setCreatedTexGame(iId, getEngine2D()->createTexture(completePath.c_str(), 0));
 }
 
 void ApplicationGeneric::loadTexGameFromResource(const int iId, const std::uint32_t iResource) {
-    setTexGame(iId, getEngine2D()->createTexture(iResource, 0));
+    setCreatedTexGame(iId, getEngine2D()->createTexture(iResource, 0));
 }
 
 void ApplicationGeneric::createWhiteTextures() {

@@ -89,7 +89,7 @@ int SystemTarsel::initStatic() {
         KIT_LOG_FAILED_CALL(LOG_KIND_ERROR, ERROR_FAILED, "SystemTarsel::initStatic");
         return ERROR_FAILED;
     }
-    RscManager::OpenBigFile("BIGFILE_DX");
+    RscManager::OpenBigFile(kArchiveName);
     const RscUID table = RscManager::FindUIDByClass(TsUIDBase::kClassUID, 0);
     if (table == 0) {
         KIT_LOG(LOG_KIND_ERROR, "SystemTarsel::initStatic", "Impossible de trouver un TsUID");

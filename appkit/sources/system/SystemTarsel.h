@@ -20,12 +20,15 @@ class TsUID;
 
 class SystemTarsel : public SystemBase {
 public:
+    // The resource archive's base name, in the working folder.
+    static constexpr const char* kArchiveName = "BIGFILE_DX";
+
     // No mouse yet; the screen size is the frame raster's.
     SystemTarsel();
     // Drops the name table, then stops the frame interface and the scene core.
     ~SystemTarsel() override;
 
-    // Once, before any manager exists: starts the frame interface, opens "BIGFILE_DX", loads its
+    // Once, before any manager exists: starts the frame interface, opens the archive, loads its
     // name table (2 when there is none), registers the raw-data classes and finds the one
     // "*_root.txt" marker (11 without one, 1 with several). 2 as well when the engine cannot start.
     static int initStatic();

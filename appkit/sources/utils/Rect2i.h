@@ -33,3 +33,12 @@ public:
 };
 
 inline constexpr Rect2i gRect2iZero{};
+
+// The part of both; an empty part has a size of 0 where the two do not meet.
+constexpr Rect2i Intersection(const Rect2i& iA, const Rect2i& iB) {
+    const int left = iA.x > iB.x ? iA.x : iB.x;
+    const int top = iA.y > iB.y ? iA.y : iB.y;
+    const int right = iA.x + iA.w < iB.x + iB.w ? iA.x + iA.w : iB.x + iB.w;
+    const int bottom = iA.y + iA.h < iB.y + iB.h ? iA.y + iA.h : iB.y + iB.h;
+    return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}

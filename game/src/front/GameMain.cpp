@@ -33,7 +33,8 @@ int RunApplication() {
     Application& application = *GetApplication();
     application.setName("Quildane");
     const int err = application.run();
-    if (err != ERROR_OK) {
+    // A run that ended on a fatal report, which asks to quit, has said why already.
+    if (err != ERROR_OK && !application.isQuitRequested()) {
         ReportGameError(application.getErrorText(err));
     }
     return err;

@@ -13,6 +13,7 @@
 #include "KR_MessagePump.h"
 #include "kr_sound/KR_SoundManager.h"
 
+#include "engine2d/ClipGroup2D.h"
 #include "engine2d/Engine2D.h"
 #include "gui/Button.h"
 #include "gui/ComponentGSManager.h"

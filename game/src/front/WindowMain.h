@@ -12,10 +12,12 @@
 #include "KR_StateMachine.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Button;
+class ClipGroup2D;
 class Label;
 class QD_Cursor;
 class QD_MapComponent;
@@ -105,5 +107,7 @@ private:
     std::string mMusicResource = "*amb_magenoir*";
     Button* mCreditsText = nullptr;
     Button* mCreditsBackground = nullptr;
+    // The screen: the credits' characters beyond it are not drawn.
+    std::unique_ptr<ClipGroup2D> mCreditsClip;
     float mScrollRemainder = 0.0f;
 };

@@ -6,6 +6,7 @@
 
 #include "KR_TickManager.h"
 
+#include "engine2d/ClipGroup2D.h"
 #include "gui/Button.h"
 #include "win32/Stdio.h"
 
@@ -68,6 +69,9 @@ void WindowMain::buildCredits() {
     mCreditsText->setPosition(0, kScreenHeight, true);
     mCreditsText->setColor(gColorWhite);
     mCreditsText->setEnabled(false);
+    // A long file is many characters, each an image of its own: only those on screen are drawn.
+    mCreditsClip = std::make_unique<ClipGroup2D>(kFullScreen);
+    mCreditsText->setClipGroup(mCreditsClip.get());
     Color opaque = mCreditsText->getColor();
     opaque.setA(255);
     mCreditsText->setColor(opaque);
@@ -87,4 +91,5 @@ void WindowMain::scrollCredits() {
 void WindowMain::deleteCredits() {
     deleteChild(mCreditsText);
     deleteChild(mCreditsBackground);
+    mCreditsClip.reset();
 }
