@@ -173,7 +173,8 @@ TEST_F(BigFileTest, HeadersThatLieAreReportedErrors) {
         bytes[at] = value;
         return bytes;
     };
-    // A directory nested in itself 300 times: each level a 1-byte name and one subdirectory.
+    // A well-formed tree 301 directories deep, refused for its depth alone: 300 levels of a 1-byte
+    // name and one subdirectory, the innermost empty, then the 300 levels' file counts, 0.
     std::string deep;
     for (int i = 0; i < 300; ++i) {
         deep += std::string("\x01\x00"
@@ -181,6 +182,12 @@ TEST_F(BigFileTest, HeadersThatLieAreReportedErrors) {
                             "\x01\x00",
                             5);
     }
+    deep += std::string("\x01\x00"
+                        "d"
+                        "\x00\x00"
+                        "\x00\x00",
+                        7);
+    deep += std::string(2 * 300, '\0');
     struct Case {
         const char* what;
         std::string bytes;

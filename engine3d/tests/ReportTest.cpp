@@ -174,8 +174,19 @@ __attribute__((noinline)) int Innermost(const char* label) {
     }
     return CallStackDump(&frame, label);
 }
-__attribute__((noinline)) int Middle(const char* label) { return Innermost(label) + 0; }
-__attribute__((noinline)) int Outer(const char* label) { return Middle(label) + 0; }
+// A store after each call: the optimiser can neither fold the frames nor turn a call into a jump
+// that leaves its caller's frame off the stack.
+volatile int gLinesSeen = 0;
+__attribute__((noinline)) int Middle(const char* label) {
+    const int lines = Innermost(label);
+    gLinesSeen = lines;
+    return lines;
+}
+__attribute__((noinline)) int Outer(const char* label) {
+    const int lines = Middle(label);
+    gLinesSeen = lines;
+    return lines;
+}
 
 } // namespace
 

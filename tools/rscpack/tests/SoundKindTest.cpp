@@ -71,6 +71,27 @@ TEST(SoundKindTest, WaveFilesAreRead) {
     }
 }
 
+TEST(SoundKindTest, ADataChunkShorterThanOneSampleFrameIsRefused) {
+    std::vector<std::uint8_t> oneByte = Wav(1, 8000, {});
+    oneByte[oneByte.size() - 4] = 1;
+    oneByte.insert(oneByte.end(), {0x7F, 0});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty, mono", Wav(1, 8000, {})},
+        {"one byte, mono", oneByte},
+        {"one sample, stereo", Wav(2, 8000, {1})},
+    };
+    for (const Case& c : cases) {
+        rscpack::Pcm pcm;
+        std::string error;
+        EXPECT_FALSE(rscpack::ParseWav(c.bytes, &pcm, &error)) << c.what;
+        EXPECT_NE(error.find("sample frame"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 TEST(SoundKindTest, SourcesTheEngineCannotPlayAreRefused) {
     struct Case {
         const char* what;

@@ -53,7 +53,12 @@ bool ParseWav(const std::vector<std::uint8_t>& bytes, Pcm* const out, std::strin
                 *error = "the data chunk comes before the format chunk";
                 return false;
             }
-            out->samples.resize(bsize / 2 / out->channels * out->channels);
+            const std::uint32_t frameBSize = 2u * out->channels;
+            if (bsize < frameBSize) {
+                *error = "the data chunk is shorter than one sample frame";
+                return false;
+            }
+            out->samples.resize(bsize / frameBSize * out->channels);
             std::memcpy(out->samples.data(), body, out->samples.size() * 2);
             return true;
         }
