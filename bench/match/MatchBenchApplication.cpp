@@ -13,6 +13,8 @@
 
 #include "BenchTimer.h"
 
+#include "d3d9/TestHooks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +118,11 @@ void MatchBenchApplication::update() {
     case Step::COUNTING:
         countCalls();
         break;
+    case Step::TIMING:
+        if (mStepFrames == kFrames) {
+            timeOurs();
+        }
+        break;
     case Step::DONE:
         break;
     }
@@ -192,6 +199,18 @@ void MatchBenchApplication::countCalls() {
     mCounter.Start();
     mFloor->Frames(1);
     mFloorCalls = mCounter.Stop();
+    // The driver's calls are timed while they are counted.
+    mCounter.Start();
+    mDriverStart = d3d9::GetGlDriverSeconds();
+    mRunStart = Clock::now();
+    mStepFrames = 0;
+    mStep = Step::TIMING;
+}
+
+void MatchBenchApplication::timeOurs() {
+    mTimedFrame = bench::SecondsSince(mRunStart) / kFrames;
+    mDriverFrame = (d3d9::GetGlDriverSeconds() - mDriverStart) / kFrames;
+    mCounter.Stop();
     report();
     mStep = Step::DONE;
     sFinished = true;
@@ -208,4 +227,7 @@ void MatchBenchApplication::report() const {
     mEngineCalls.Print("engine");
     mFloorCalls.Print("floor ");
     std::printf("  GL calls ratio %.3f\n", double(mEngineCalls.total) / double(mFloorCalls.total));
+    const double ours = mTimedFrame - mDriverFrame;
+    std::printf("  our own code %.3f ms of a %.3f ms frame (%.1f%%), the rest in the driver's calls and swaps\n",
+                ours * 1e3, mTimedFrame * 1e3, 100.0 * ours / mTimedFrame);
 }

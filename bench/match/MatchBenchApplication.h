@@ -3,7 +3,8 @@
 // (the local mage and three computer opponents), plays a fixed script of spells on a fixed game
 // time per frame with the arena's camera, keeps every mage alive, and times its frames in turns
 // with the raw OpenGL floor drawing what the last frame showed; then it prints both frame rates,
-// their ratio and the GL calls of a frame of each, and quits.
+// their ratio, the GL calls of a frame of each and the share of a frame spent in our own code
+// rather than in the driver, and quits.
 
 #include "FakeClock.h"
 #include "GlCallTally.h"
@@ -33,7 +34,7 @@ public:
     static bool isFinished() { return sFinished; }
 
 private:
-    enum class Step { MENU, SOLO, STARTING, WARMING, ENGINE, COUNTING, DONE };
+    enum class Step { MENU, SOLO, STARTING, WARMING, ENGINE, COUNTING, TIMING, DONE };
     using Clock = std::chrono::steady_clock;
 
     void advanceClock();
@@ -44,6 +45,8 @@ private:
     // The engine's run just ended: the floor's turn, then the next engine run or the counts.
     void floorTurn();
     void countCalls();
+    // After a turn of frames with the driver's calls timed: the time of a frame spent outside them.
+    void timeOurs();
     void report() const;
 
     static bool sFinished;
@@ -58,6 +61,9 @@ private:
     GlCallCounter mCounter;
     GlCallTally mEngineCalls;
     GlCallTally mFloorCalls;
+    double mDriverStart = 0.0;
+    double mTimedFrame = 0.0;
+    double mDriverFrame = 0.0;
     std::size_t mBodies = 0;
     std::size_t mImages = 0;
     std::unique_ptr<MatchCapture> mCapture;

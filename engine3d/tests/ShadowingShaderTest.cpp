@@ -56,8 +56,9 @@ protected:
         return static_cast<TsShadowingShaderBase*>(caster);
     }
 
-    // Clear, floor, then the caster in its own later session.
-    std::vector<std::uint32_t> DrawScene(TsShadowingShaderBase* const inCaster) {
+    // Clear, floor, then the caster in its own later session, where the world puts it.
+    std::vector<std::uint32_t> DrawScene(TsShadowingShaderBase* const inCaster,
+                                         const ts::math::Matrix* const inWorld = nullptr) {
         TsFrameClear* const clear = TsFrameClearBase::Create();
         FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
         BeginTopView(8.0f);
@@ -66,6 +67,9 @@ protected:
         EXPECT_TRUE(DpyManager::SetSession(2));
         EXPECT_TRUE(DpyManager::Draw(floor));
         EXPECT_TRUE(DpyManager::SetSession(7));
+        if (inWorld != nullptr) {
+            EXPECT_TRUE(DpyManager::SetWorldTR(inWorld));
+        }
         EXPECT_TRUE(DpyManager::Draw(inCaster));
         const std::vector<std::uint32_t> frame = EndAndRead();
         clear->Release();
@@ -245,3 +249,40 @@ TEST_F(ShadowingShaderTest, TargetWithoutStencilDrawsNothing) {
 }
 
 } // namespace
+
+// Each frame drawn keeping the volume of a caster that did not move is the frame built anew.
+TEST_F(ShadowingShaderTest, AnUnmovedCasterKeepsItsVolumeAndAMovedOneBuildsItAgain) {
+    TsShadowingShaderBase* const caster = LoadCaster();
+    ASSERT_NE(caster, nullptr);
+    caster->SetFlags(0x27 | 0x08);
+    struct Step {
+        const char* name;
+        float x;
+        float length;
+    };
+    const Step steps[] = {
+        {"first", 0.0f, 50.0f},         {"unmoved", 0.0f, 50.0f},           {"moved", 3.0f, 50.0f},
+        {"unmoved again", 3.0f, 50.0f}, {"shorter volume", 3.0f, 1.0f},     {"back", 0.0f, 50.0f},
+    };
+    std::vector<std::uint32_t> first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ts::math::Matrix world;
+        ts::math::MatrixTranslation(&world, step.x, 0.0f, 0.0f);
+        caster->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, step.length);
+        const std::vector<std::uint32_t> kept = DrawScene(caster, &world);
+        const std::uint32_t keptCount = caster->GetVolumeCount();
+        TsShadowingShaderBase::KeepUnmovedVolumes(false);
+        const std::vector<std::uint32_t> built = DrawScene(caster, &world);
+        TsShadowingShaderBase::KeepUnmovedVolumes(true);
+        EXPECT_GT(keptCount, 0u);
+        EXPECT_EQ(keptCount, caster->GetVolumeCount());
+        EXPECT_TRUE(kept == built);
+        if (first.empty()) {
+            first = kept;
+        } else if (step.x != 0.0f) {
+            EXPECT_FALSE(kept == first) << "the shadow follows the caster";
+        }
+    }
+    caster->Release();
+}

@@ -57,11 +57,29 @@ public:
     std::uint32_t GetCorrectionCount() const { return correctionCpt; }
     std::uint32_t GetVolumeCount() const { return volumeCpt; }
 
+    // On by default: a rigid caster that did not move under the same light draws the volume it
+    // built before instead of building and sending it again. Off for tests that compare the two.
+    static void KeepUnmovedVolumes(bool inKeep) { keepUnmoved = inKeep; }
+
     TsShadowingShaderBase(TsMeshDraw* inMesh, std::uint32_t inFaceCpt);
     ~TsShadowingShaderBase() override;
 
 private:
-    void BuildGeometry(const ts::math::Matrix& inWorld, std::uint32_t inVtxCpt, std::uint32_t inFaceCpt,
+    // What the volume in the buffers was built from.
+    struct BuildKey {
+        ts::math::Matrix world;
+        ts::math::Vec3 light;
+        int lightKind;
+        float nearOffset;
+        float length;
+        std::uint32_t parts;
+        std::uint32_t faceCpt;
+    };
+
+    static bool keepUnmoved;
+
+    // False when nothing could be built.
+    bool BuildGeometry(const ts::math::Matrix& inWorld, std::uint32_t inVtxCpt, std::uint32_t inFaceCpt,
                        const void* inVertices, const void* inFaces);
     void DrawVolume(const ts::math::Matrix& inVpm);
 
@@ -78,4 +96,6 @@ private:
     std::uint32_t correctionCpt;
     std::uint32_t volumeCpt;
     ts::math::Vec4 correctionConstant;
+    BuildKey built;
+    bool builtValid;
 };

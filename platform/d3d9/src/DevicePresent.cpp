@@ -46,7 +46,10 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     const bool stretched = sourceWidth != width || sourceHeight != height;
     gl.BlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                        stretched ? GL_LINEAR : GL_NEAREST);
-    SDL_GL_SwapWindow(sdlWindow);
+    {
+        const DriverTime timed;
+        SDL_GL_SwapWindow(sdlWindow);
+    }
     // Back on the device's own window, so that a window closed later cannot take the context.
     return mContext.MakeCurrent(nullptr) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }

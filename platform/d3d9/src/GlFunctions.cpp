@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+
 namespace d3d9 {
 
 GlFunctions gl;
@@ -28,6 +30,7 @@ constexpr const char* kGlFunctionNames[kGlFunctionCount] = {
 };
 
 unsigned long gCallCounts[kGlFunctionCount] = {};
+std::chrono::steady_clock::duration gDriverTime{};
 
 template <typename Function> struct Counted;
 
@@ -35,6 +38,7 @@ template <typename Result, typename... Args> struct Counted<Result (*)(Args...)>
     using Function = Result (*)(Args...);
     template <Function GlFunctions::*member, int index> static Result Call(Args... args) {
         ++gCallCounts[index];
+        const DriverTime timed;
         return (gDriver.*member)(args...);
     }
 };
@@ -50,6 +54,14 @@ void FillTable() {
 constexpr int kMaxErrorFlags = 8;
 
 } // namespace
+
+DriverTime::DriverTime() : mStart(gCounting ? std::chrono::steady_clock::now().time_since_epoch().count() : 0) {}
+
+DriverTime::~DriverTime() {
+    if (mStart != 0) {
+        gDriverTime += std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(mStart);
+    }
+}
 
 bool LoadGlFunctions() {
     bool complete = true;
@@ -73,6 +85,10 @@ unsigned long GetGlCallCount() {
         total += count;
     }
     return total;
+}
+
+double GetGlDriverSeconds() {
+    return std::chrono::duration<double>(gDriverTime).count();
 }
 
 void VisitGlCallCounts(const GlCallVisitor visit, void* const context) {

@@ -110,6 +110,19 @@ extern GlFunctions gl;
 // With a current context: fills `gl`; false when a function is missing.
 bool LoadGlFunctions();
 
+// While GL calls are counted, the time from its making to its end is summed as the driver's: put
+// around a call to the driver that does not go through `gl` (a buffer swap).
+class DriverTime {
+public:
+    DriverTime();
+    ~DriverTime();
+    DriverTime(const DriverTime&) = delete;
+    DriverTime& operator=(const DriverTime&) = delete;
+
+private:
+    const long long mStart;
+};
+
 // Around a call that allocates storage: drop older errors, then ask whether the call failed.
 void ClearGlErrors();
 bool HadGlError();

@@ -14,6 +14,8 @@
 #include "resources/TsMesh.h"
 #include "resources/TsMeshDraw.h"
 
+#include <cstring>
+
 namespace {
 
 using ts::math::Matrix;
@@ -48,6 +50,8 @@ Vec3 RotateOnly(const Vec3& inV, const Matrix& inM) {
 
 } // namespace
 
+bool TsShadowingShaderBase::keepUnmoved = true;
+
 TsShadowingShader* TsShadowingShaderBase::Create(TsResource* const inRsc) {
     if (inRsc == nullptr || inRsc->GetClassUID() != TsMesh::kClassUID) {
         return nullptr;
@@ -77,7 +81,7 @@ TsShadowingShaderBase::TsShadowingShaderBase(TsMeshDraw* const inMesh, const std
       vbVolume(Hrdw::CreateVertexBuffer(inFaceCpt * ts::dpy::kShadowVolumeVerticesPerFace * kVolumeStride, true)),
       vbCorrection(
           Hrdw::CreateVertexBuffer(inFaceCpt * ts::dpy::kShadowCorrectionVerticesPerFace * kCorrectionStride, true)),
-      correctionCpt(0), volumeCpt(0), correctionConstant(0.0f, 0.0f, 0.0f, 0.0f) {
+      correctionCpt(0), volumeCpt(0), correctionConstant(0.0f, 0.0f, 0.0f, 0.0f), built{}, builtValid(false) {
     mesh->AddRef();
     ts::dpy::AcquireShadowingShared();
 }
@@ -102,7 +106,7 @@ void TsShadowingShaderBase::SetLight(const int inKind, const Vec3* const inVecto
     length = inLength;
 }
 
-void TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint32_t inVtxCpt,
+bool TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint32_t inVtxCpt,
                                           const std::uint32_t inFaceCpt, const void* const inVertices,
                                           const void* const inFaces) {
     Matrix toObject;
@@ -118,7 +122,7 @@ void TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint
 
     ts::dpy::ShadowingShared& shared = ts::dpy::GetShadowingShared();
     if (shared.vtxLit == nullptr || shared.faceFlags == nullptr) {
-        return;
+        return false;
     }
     if (shared.vtxLit->size() < inVtxCpt) {
         shared.vtxLit->resize(inVtxCpt, 0);
@@ -127,7 +131,7 @@ void TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint
         shared.faceFlags->resize(inFaceCpt, 0);
     }
     if (shared.vtxLit->size() < inVtxCpt || shared.faceFlags->size() < inFaceCpt) {
-        return;
+        return false;
     }
     void* const correction = Hrdw::LockVertexBuffer(vbCorrection, 0, 0, Hrdw::LOCK_DISCARD);
     void* const volume = Hrdw::LockVertexBuffer(vbVolume, 0, 0, Hrdw::LOCK_DISCARD);
@@ -147,6 +151,7 @@ void TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint
     if (volume != nullptr) {
         Hrdw::UnlockVertexBuffer(vbVolume);
     }
+    return correction != nullptr && volume != nullptr;
 }
 
 void TsShadowingShaderBase::DrawVolume(const Matrix& inVpm) {
@@ -196,9 +201,13 @@ void TsShadowingShaderBase::DrawVolume(const Matrix& inVpm) {
 }
 
 bool TsShadowingShaderBase::Draw() {
-    // What an earlier frame built is never drawn again.
+    // What an earlier frame built is never drawn again, unless it is built from the same.
+    const std::uint32_t keptCorrection = correctionCpt;
+    const std::uint32_t keptVolume = volumeCpt;
     correctionCpt = 0;
     volumeCpt = 0;
+    const bool wasBuilt = builtValid;
+    builtValid = false;
     std::uint32_t vtxCpt = 0;
     std::uint32_t faceCpt = 0;
     const ts::rsc::MeshShadowVertex* vtxA = nullptr;
@@ -230,7 +239,20 @@ bool TsShadowingShaderBase::Draw() {
     ts::math::MatrixMultiply(&vpm, &vpm, &view.projection);
     ts::math::MatrixMultiply(&vpm, &vpm, &DpyManager::GetDepthRemap());
     if (length > 0.0f && (flags & ts::dpy::SVP_ALL) != 0) {
-        BuildGeometry(world, vtxCpt, faceCpt, vtxA, faceA);
+        BuildKey key;
+        // Compared bytewise: every member is 4 bytes, so there is no padding.
+        std::memset(&key, 0, sizeof(key));
+        key = {world, lightVector, lightKind, nearOffset, length, flags & ts::dpy::SVP_ALL, faceCpt};
+        // A skinned or morphed mesh changes its shadow vertices in place.
+        const bool rigid = !mesh->IsSkinnable() && !mesh->IsMorphable();
+        if (keepUnmoved && rigid && wasBuilt && std::memcmp(&key, &built, sizeof(key)) == 0) {
+            correctionCpt = keptCorrection;
+            volumeCpt = keptVolume;
+            builtValid = true;
+        } else {
+            builtValid = BuildGeometry(world, vtxCpt, faceCpt, vtxA, faceA);
+            built = key;
+        }
     }
 
     Hrdw::SetRaster(raster, false, false);

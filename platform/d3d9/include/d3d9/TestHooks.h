@@ -54,6 +54,9 @@ unsigned long GetShaderCallCount();
 // on (off at start: a wrapper per call costs a little). Counts only grow.
 void SetGlCallCounting(bool on);
 unsigned long GetGlCallCount();
+// While counting, the time spent inside those calls and the buffer swaps is summed too: the rest of
+// a frame is ours. Only grows.
+double GetGlDriverSeconds();
 // The calls of each function so far, by its name without the gl prefix.
 using GlCallVisitor = void (*)(void* context, const char* function, unsigned long count);
 void VisitGlCallCounts(GlCallVisitor visit, void* context);
