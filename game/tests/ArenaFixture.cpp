@@ -70,5 +70,5 @@ void ArenaTest::Frame(const std::int64_t milliseconds) {
     ticks->update();
     Korrin::KR_MessagePump::getSingleton()->update();
     mMessages.now = Now();
-    QD_ProjectileManager::getSingleton().update(ticks->get_delta_tick());
+    QD_ProjectileManager::getSingleton().update();
 }

@@ -259,7 +259,7 @@ void WindowInGame::drive_match() {
     }
     steer_camera();
     update_listener();
-    QD_ProjectileManager::getSingleton().update(GetApplication()->getFrameTime().getSeconds());
+    QD_ProjectileManager::getSingleton().update();
 }
 
 void WindowInGame::update_listener() {

@@ -171,65 +171,90 @@ void QD_Projectile::withdraw() {
     }
 }
 
-bool QD_Projectile::update(const float dt) {
-    const float delta = Korrin::KR_TickManager::getSingleton()->get_delta_tick();
-    const QD_SpellDescription& d = mDescription;
+// Everything runs on the game's clock, the tick manager's delta, which the creation and launch
+// timer reads too.
+bool QD_Projectile::update() {
     RhFrame* const frame = mFrame.get();
     if (frame == nullptr) {
         return false;
     }
+    const float delta = Korrin::KR_TickManager::getSingleton()->get_delta_tick();
     mTimer.update();
-    if (!mCreated) {
-        if (!mTimer.reach(d.get_tcreation())) {
-            return true;
-        }
-        if (!is_fixed()) {
-            set_position(mStartPoint);
-        }
-        QD_SceneManager& scene = QD_SceneManager::getSingleton();
-        if (mMesh.get() != nullptr) {
-            scene.add_drawable(mMesh.get());
-        }
-        if (mParticle != nullptr) {
-            scene.add_drawable(mParticle);
-        }
-        send(Korrin::KR_MSG_PROJECTILE_CREATED);
-        mCreated = true;
+    if (!mCreated && !appear()) {
+        return true;
     }
-
     place(mSourceBody, mTargetBody);
-
     if (!mLaunched) {
-        if (mTimer.reach(d.get_tsource())) {
-            mVelocity = direction() * d.get_sourcevelocity().x;
-            send(Korrin::KR_MSG_PROJECTILE_LAUNCHED);
-            mLaunched = true;
-        } else {
-            mVelocity = Vec3(0.0f, 0.0f, 0.0f);
-            if (!is_fixed()) {
-                set_position(mStartPoint);
-            }
-        }
+        launch_when_due();
     }
-
-    if (!mEndless) {
-        if (mTtl > 0.0f) {
-            mTtl -= delta;
-        }
-        if (mTtl <= 0.0f) {
-            send(Korrin::KR_MSG_PROJECTILE_EXPIRED);
-            withdraw();
-            return false;
-        }
+    if (!mEndless && !run_down_ttl(delta)) {
+        return false;
     }
+    const float distanceBefore = Length(mEndPoint - frame->location);
+    const float progress = advance(*frame, delta);
+    blend(*frame, progress);
+    pose_mesh();
+    emit_particles(*frame, delta);
+    check_passed_end(distanceBefore, *frame);
+    if (mPulsing) {
+        pulse(delta);
+    }
+    return true;
+}
 
-    const Vec3 before = mEndPoint - frame->location;
-    frame->location += mVelocity * delta;
+bool QD_Projectile::appear() {
+    if (!mTimer.reach(mDescription.get_tcreation())) {
+        return false;
+    }
+    if (!is_fixed()) {
+        set_position(mStartPoint);
+    }
+    QD_SceneManager& scene = QD_SceneManager::getSingleton();
+    if (mMesh.get() != nullptr) {
+        scene.add_drawable(mMesh.get());
+    }
+    if (mParticle != nullptr) {
+        scene.add_drawable(mParticle);
+    }
+    send(Korrin::KR_MSG_PROJECTILE_CREATED);
+    mCreated = true;
+    return true;
+}
 
+void QD_Projectile::launch_when_due() {
+    if (mTimer.reach(mDescription.get_tsource())) {
+        mVelocity = direction() * mDescription.get_sourcevelocity().x;
+        send(Korrin::KR_MSG_PROJECTILE_LAUNCHED);
+        mLaunched = true;
+        return;
+    }
+    mVelocity = Vec3(0.0f, 0.0f, 0.0f);
+    if (!is_fixed()) {
+        set_position(mStartPoint);
+    }
+}
+
+bool QD_Projectile::run_down_ttl(const float delta) {
+    if (mTtl > 0.0f) {
+        mTtl -= delta;
+    }
+    if (mTtl <= 0.0f) {
+        send(Korrin::KR_MSG_PROJECTILE_EXPIRED);
+        withdraw();
+        return false;
+    }
+    return true;
+}
+
+float QD_Projectile::advance(RhFrame& frame, const float delta) const {
+    frame.location += mVelocity * delta;
     const float total = Length(mEndPoint - mStartPoint);
-    const float left = Length(mEndPoint - frame->location);
-    const float progress = total > 0.0f ? std::clamp(1.0f - left / total, 0.0f, 1.0f) : 0.0f;
+    const float left = Length(mEndPoint - frame.location);
+    return total > 0.0f ? std::clamp(1.0f - left / total, 0.0f, 1.0f) : 0.0f;
+}
 
+void QD_Projectile::blend(RhFrame& frame, const float progress) {
+    const QD_SpellDescription& d = mDescription;
     mVelocity = direction() * Lerp(d.get_sourcevelocity(), d.get_targetvelocity(), progress).x;
 
     Quat blended;
@@ -243,38 +268,45 @@ bool QD_Projectile::update(const float dt) {
         mHeading = ts::math::AcosApprox(horizontal.x);
     }
     // The description's rotation first, then the heading.
-    frame->rotation = Quat(-mHeading, Vec3(0.0f, 1.0f, 0.0f)) * blended;
-    frame->scale = Lerp(d.get_sourcescale(), d.get_targetscale(), progress);
-    frame->SetDirty();
+    frame.rotation = Quat(-mHeading, Vec3(0.0f, 1.0f, 0.0f)) * blended;
+    frame.scale = Lerp(d.get_sourcescale(), d.get_targetscale(), progress);
+    frame.SetDirty();
+}
 
-    if (mHasMesh && mMesh.get() != nullptr) {
-        mMesh->location = d.get_meshposition();
-        mMesh->scale = d.get_meshscale();
-        mMesh->rotation = d.get_meshrot();
-        mMesh->SetDirty();
+void QD_Projectile::pose_mesh() {
+    if (!mHasMesh || mMesh.get() == nullptr) {
+        return;
     }
+    mMesh->location = mDescription.get_meshposition();
+    mMesh->scale = mDescription.get_meshscale();
+    mMesh->rotation = mDescription.get_meshrot();
+    mMesh->SetDirty();
+}
 
-    if (mEmitter != nullptr && mParticle != nullptr) {
-        mEmitter->location = d.get_agentposition() + frame->location;
-        mEmitter->scale = d.get_agentscale();
-        mEmitter->rotation = d.get_agentrot();
-        mEmitter->SetDirty();
-        if (mParticle->system != nullptr) {
-            mEmitter->Emit(mParticle->system, std::uint32_t(mParticle->group), dt);
-        }
+void QD_Projectile::emit_particles(const RhFrame& frame, const float delta) {
+    if (mEmitter == nullptr || mParticle == nullptr) {
+        return;
     }
+    mEmitter->location = mDescription.get_agentposition() + frame.location;
+    mEmitter->scale = mDescription.get_agentscale();
+    mEmitter->rotation = mDescription.get_agentrot();
+    mEmitter->SetDirty();
+    if (mParticle->system != nullptr) {
+        mEmitter->Emit(mParticle->system, std::uint32_t(mParticle->group), delta);
+    }
+}
 
-    if (mApproaching && Length(before) < Length(mEndPoint - frame->location)) {
+void QD_Projectile::check_passed_end(const float distanceBefore, const RhFrame& frame) {
+    if (mApproaching && distanceBefore < Length(mEndPoint - frame.location)) {
         mApproaching = false;
         send(Korrin::KR_MSG_PROJECTILE_PASSED_END);
     }
+}
 
-    if (mPulsing) {
-        mPulseElapsed += delta;
-        if (mPulsePeriod < mPulseElapsed) {
-            mPulseElapsed = 0.0f;
-            send(Korrin::KR_MSG_PROJECTILE_PULSE);
-        }
+void QD_Projectile::pulse(const float delta) {
+    mPulseElapsed += delta;
+    if (mPulsePeriod < mPulseElapsed) {
+        mPulseElapsed = 0.0f;
+        send(Korrin::KR_MSG_PROJECTILE_PULSE);
     }
-    return true;
 }

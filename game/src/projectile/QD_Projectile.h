@@ -51,8 +51,9 @@ public:
     RhBody* get_source_body() const { return mSourceBody; }
     RhBody* get_target_body() const { return mTargetBody; }
 
-    // One frame; false once the projectile has expired (it has then left the arena's drawables).
-    bool update(float dt);
+    // One frame of the game's clock; false once the projectile has expired (it has then left the
+    // arena's drawables).
+    bool update();
     // Takes the mesh and the particle effect out of the arena's drawables.
     void withdraw();
 
@@ -75,6 +76,23 @@ private:
     void send(std::uint32_t messageType) const;
     // The flight direction of unit length, or zero for a flight from a point to itself.
     ts::math::Vec3 direction() const;
+
+    // Joins the arena once the creation delay has run; false while it waits.
+    bool appear();
+    // Leaves the caster once the launch delay has run; until then holds still at the start point.
+    void launch_when_due();
+    // False once the time to live has run out: the projectile has then left the arena.
+    bool run_down_ttl(float delta);
+    // Moves the frame on at the velocity; returns how far along the flight it is, from 0 to 1.
+    float advance(RhFrame& frame, float delta) const;
+    // Speed, rotation and scale at that point of the flight.
+    void blend(RhFrame& frame, float progress);
+    void pose_mesh();
+    // The particle effect follows the frame.
+    void emit_particles(const RhFrame& frame, float delta);
+    // Announced once, the first time a frame takes the projectile away from the end point.
+    void check_passed_end(float distanceBefore, const RhFrame& frame);
+    void pulse(float delta);
 
     RhBody* mSourceBody = nullptr;
     RhBody* mTargetBody = nullptr;

@@ -81,10 +81,10 @@ void QD_ProjectileManager::delete_delivered() {
     }
 }
 
-void QD_ProjectileManager::update(const float dt) {
+void QD_ProjectileManager::update() {
     delete_delivered();
     for (std::size_t i = 0; i < mLive.size();) {
-        if (mLive[i]->update(dt)) {
+        if (mLive[i]->update()) {
             ++i;
         } else {
             retire(i);

@@ -27,8 +27,8 @@ public:
     // not live.
     void remove(QD_Projectile*& projectile);
     // Deletes the projectiles no queued message names any more, then updates every live one in
-    // creation order; those that expire leave play.
-    void update(float dt);
+    // creation order, on the game's clock; those that expire leave play.
+    void update();
 
     // One model a projectile kind, with the UIDs to prefetch.
     void load_anim_models();
