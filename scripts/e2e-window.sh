@@ -55,7 +55,7 @@ game_folder "$folder/game" "$gamedata" 0
 game=$!
 
 window_of_game() { window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; }
-until_true 30 window_of_game || fail "no window"
+until_true 120 window_of_game || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 origin_x=$X
 origin_y=$Y
@@ -67,7 +67,8 @@ xdotool mousemove $((origin_x + 320)) $((origin_y + 240))
 pointer_x=320
 pointer_y=240
 
-# point X Y: the pointer to window point (X, Y) in four relative steps, then a rest.
+# point X Y: the pointer to window point (X, Y) in four relative steps. A press read with a move
+# belongs to the new position, so a click may follow at once; what a screen shows is polled for.
 point() {
     local dx=$(($1 - pointer_x)) dy=$(($2 - pointer_y)) step
     for step in 1 2 3 4; do
@@ -76,8 +77,6 @@ point() {
     done
     pointer_x=$1
     pointer_y=$2
-    # A frame of the dev build may take a while: the game takes the move before the next click.
-    sleep 0.5
 }
 
 # click [BUTTON]: a press held 40 ms (1 left, 3 right).
@@ -86,6 +85,8 @@ click() {
 }
 
 pixels() { "$screen_pixels" "$@"; }
+# above A B: whether the decimal A is greater than B.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 shot_count=0
 # shot NAME: the window's pixels into NAME.ppm (and a PNG copy into SHOTS), the cursor picture's box
@@ -95,7 +96,7 @@ shot() {
     pixels window "$folder/screen.xwd" "$origin_x" "$origin_y" 640 480 "$folder/$1.ppm"
     echo "$((pointer_x - 44)),$((pointer_y - 44)),$((pointer_x + 84)),$((pointer_y + 80))" >"$folder/$1.at"
     shot_count=$((shot_count + 1))
-    [ -z "$shots" ] || cp "$folder/$1.ppm" "$shots/$(printf '%02d' "$shot_count")-$1.ppm"
+    [ -z "$shots" ] || pixels png "$folder/$1.ppm" "$shots/$(printf '%02d' "$shot_count")-$1.png"
 }
 
 # differing A B X Y W H: how many pixels of the rectangle differ between screens A and B, the
@@ -111,86 +112,99 @@ button_rect() { echo "70 $(button_y "$1") 500 42"; }
 # The menu is up once its first button's rectangle is drawn and holds still.
 menu_drawn() {
     shot menu-waiting
-    [ "$(pixels deviation "$folder/menu-waiting.ppm" 70 90 500 42)" \> 0.0200 ]
+    above "$(pixels deviation "$folder/menu-waiting.ppm" 70 90 500 42)" 0.02
 }
 point 636 476
 echo "window: [${SECONDS} s] the window is up"
-until_true 60 menu_drawn || fail "the main menu did not show"
+until_true 120 menu_drawn || fail "the main menu did not show"
 sleep 1
 shot menu
 
 # Each entry lights up under the pointer, and only that one. The menu shows one picture at a time,
 # the last one pointed at, SOLO's at first: the unlit look of SOLO's button is taken from MULTI's
-# picture, that of every other button from SOLO's.
-for entry in 0 1 2 3 4 5; do
+# picture, that of every other button from the first menu screen's.
+unlit_of() { if [ "$1" -eq 0 ]; then echo menu-over-1; else echo menu; fi; }
+# changed_button SCREEN ENTRY: how many pixels of the entry's button differ from its unlit look.
+changed_button() {
+    # shellcheck disable=SC2046
+    differing "$(unlit_of "$2")" "$1" $(button_rect "$2")
+}
+lights_up() {
+    shot "menu-over-$1"
+    lit=$(changed_button "menu-over-$1" "$1")
+    [ "$lit" -gt 300 ]
+}
+for entry in 1 2 3 4 5 0; do
     point 320 $(($(button_y "$entry") + 21))
-    shot "menu-over-$entry"
-done
-for entry in 0 1 2 3 4 5; do
+    until_true 60 lights_up "$entry" ||
+        fail "menu entry $entry does not light up under the pointer ($lit pixels)"
+    echo "window: [${SECONDS} s] menu entry $entry lights up ($lit pixels)"
     for other in 0 1 2 3 4 5; do
-        unlit=menu-over-0
-        [ "$other" -ne 0 ] || unlit=menu-over-1
-        # shellcheck disable=SC2046
-        changed=$(differing "$unlit" "menu-over-$entry" $(button_rect "$other"))
-        if [ "$other" -eq "$entry" ]; then
-            [ "$changed" -gt 300 ] || fail "menu entry $entry does not light up under the pointer ($changed pixels)"
-            echo "window: [${SECONDS} s] menu entry $entry lights up ($changed pixels)"
-        else
-            [ "$changed" -lt 100 ] || fail "menu entry $other lights up while the pointer is over $entry ($changed pixels)"
-        fi
+        [ "$other" -ne "$entry" ] || continue
+        changed=$(changed_button "menu-over-$entry" "$other")
+        [ "$changed" -lt 100 ] || fail "menu entry $other lights up while the pointer is over $entry ($changed pixels)"
     done
 done
 
-# SOLO opens the player selection.
+# changed_since BEFORE AFTER X Y W H MORE: a new screen AFTER whose rectangle differs from BEFORE's
+# in more than MORE pixels.
+changed_since() {
+    shot "$2"
+    changed=$(differing "$1" "$2" "$3" "$4" "$5" "$6")
+    [ "$changed" -gt "$7" ]
+}
+
+# SOLO opens the player selection. The pointer stays where it clicked until the screen shows the
+# click's effect: a frame may outlast the click, and the press is read where the pointer then is.
 point 320 $(($(button_y 0) + 21))
 click
+until_true 120 changed_since menu selection 0 0 640 480 100000 ||
+    fail "SOLO did not open the selection ($changed pixels changed)"
 point 636 476
 sleep 1
 shot selection
-changed=$(differing menu selection 0 0 640 480)
-[ "$changed" -gt 100000 ] || fail "SOLO did not open the selection ($changed pixels changed)"
 echo "window: [${SECONDS} s] SOLO opened the selection"
 
-# A portrait (the male voodoo mage's) becomes the player's mage: its name in the first slot's label,
-# the slot's marker on the portrait.
+# A portrait (the female bard's) becomes the player's mage: its name in the first slot's label,
+# the slot's marker on the portrait (seen once the pointer has left it).
 point 562 188
 click
+until_true 60 changed_since selection chosen 120 180 250 30 100 ||
+    fail "the first slot's label did not change ($changed pixels)"
 point 636 476
-sleep 0.5
-shot chosen
-changed=$(differing selection chosen 120 180 250 30)
-[ "$changed" -gt 100 ] || fail "the first slot's label did not change ($changed pixels)"
-changed=$(differing selection chosen 522 148 27 18)
-[ "$changed" -gt 50 ] || fail "no marker on the chosen portrait ($changed pixels)"
+until_true 60 changed_since selection chosen 522 148 27 18 50 ||
+    fail "no marker on the chosen portrait ($changed pixels)"
 echo "window: [${SECONDS} s] the portrait became the player's mage"
 
 # Start opens the match; its HUD's first panel (life and mana bars at the top left) is on screen.
 point 320 239
 click
+until_true 120 changed_since chosen match 0 0 640 480 100000 ||
+    fail "Start did not open a match ($changed pixels changed)"
 point 636 476
-match_shown() {
+# The panel's bars and frame against the flat arena: a rectangle far from one grey.
+hud_shown() {
     shot match
-    [ "$(differing chosen match 0 0 640 480)" -gt 100000 ]
+    hud=$(pixels deviation "$folder/match.ppm" 45 6 170 40)
+    above "$hud" 0.08
 }
-until_true 60 match_shown || fail "Start did not open a match"
-sleep 2
-shot match
-hud=$(pixels deviation "$folder/match.ppm" 45 6 170 40)
+until_true 60 hud_shown || fail "no HUD panel in the match (deviation $hud)"
 echo "window: [${SECONDS} s] match on screen, HUD panel deviation $hud"
 
-# A right click (a 40 ms one, which a frame of the match can outlast) leaves the match.
+# A right click (a 40 ms one, which a frame of the match can outlast) leaves the match; the pointer
+# is in the corner, over no menu entry.
 click 3
 back_in_menu() {
     shot menu-after
     [ "$(differing menu menu-after 0 0 640 480)" -lt 5000 ]
 }
-until_true 60 back_in_menu || fail "the right click did not leave the match"
+until_true 120 back_in_menu || fail "the right click did not leave the match"
 echo "window: [${SECONDS} s] the right click left the match for the menu"
 
 # A right click in the menu quits; the program ends by itself, cleanly.
 sleep 1
 click 3
-until_true 30 eval '! kill -0 "$game" 2>/dev/null' || fail "the program did not end after its quit"
+until_true 60 eval '! kill -0 "$game" 2>/dev/null' || fail "the program did not end after its quit"
 status=0
 wait "$game" || status=$?
 game=

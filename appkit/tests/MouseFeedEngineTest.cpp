@@ -69,10 +69,10 @@ TEST_F(MouseFeedEngineTest, AClickInsideTheWindowAndThePointerLeavingIt) {
     ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
     ASSERT_TRUE(dinput8::InjectMouseMotion(3, 0));
     ASSERT_EQ(Frame(43, 30, events), 2);
-    EXPECT_EQ(events[0].kind, MouseFeedEvent::PRESS);
-    EXPECT_EQ(events[0].button, 0);
-    EXPECT_EQ(events[1].kind, MouseFeedEvent::MOVE);
-    EXPECT_EQ(events[1].movement, Point2i(3, 0));
+    EXPECT_EQ(events[0].kind, MouseFeedEvent::MOVE);
+    EXPECT_EQ(events[0].movement, Point2i(3, 0));
+    EXPECT_EQ(events[1].kind, MouseFeedEvent::PRESS);
+    EXPECT_EQ(events[1].button, 0);
     EXPECT_EQ(Frame(43, 30, events), 0) << "held and still";
 
     // Outside the window, even with the button let go: nothing.

@@ -57,13 +57,17 @@ TEST(MouseFeedTest, HeldButtonsGiveOnePressAndOneRelease) {
               expected);
 }
 
-TEST(MouseFeedTest, PressesComeBeforeTheMoveAndOtherButtonsAreIgnored) {
-    const std::vector<std::string> expected = {"press 0", "move 5,6 by 5,6", "|", "move 4,6 by -1,0", "|"};
-    EXPECT_EQ(Feed({{At(5, 6, 1 | 4), true}, {At(4, 6, 1 | 8), true}}), expected);
+// One reading of the device gives one position for its buttons: a press comes after the move, at
+// the new position, and a release (often of a quick click latched at the previous reading) before
+// it, where the pointer was.
+TEST(MouseFeedTest, ThePressFollowsTheMoveAndTheReleaseComesBeforeIt) {
+    const std::vector<std::string> expected = {"move 5,6 by 5,6", "press 0", "|", "release 0", "move 4,6 by -1,0",
+                                               "press 1", "|", "release 1", "|"};
+    EXPECT_EQ(Feed({{At(5, 6, 1 | 4), true}, {At(4, 6, 2 | 8), true}, {At(4, 6), true}}), expected);
 }
 
 // Outside the window the device reports an all-zero state: no release, no jump to (0, 0).
 TEST(MouseFeedTest, APointerOutsideTheWindowChangesNothing) {
-    const std::vector<std::string> expected = {"press 0", "move 30,40 by 30,40", "|", "|", "|", "release 0", "|"};
+    const std::vector<std::string> expected = {"move 30,40 by 30,40", "press 0", "|", "|", "|", "release 0", "|"};
     EXPECT_EQ(Feed({{At(30, 40, 1), true}, {At(0, 0), false}, {At(0, 0), false}, {At(30, 40), true}}), expected);
 }

@@ -4,6 +4,10 @@
 //                                               PPMs beyond a small tolerance, pixels inside any
 //                                               BOX ("x0,y0,x1,y1") left out
 //   screen_pixels deviation A X Y W H           the standard deviation of the rectangle's grey levels
+//   screen_pixels png A OUT.png                 the PPM as a PNG, to be looked at
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -186,8 +190,14 @@ int main(const int argc, char** const argv) {
         std::printf("%ld\n", Differing(ReadPpm(argv[2]), ReadPpm(argv[3]), ReadRect(argv + 4), boxes));
     } else if (command == "deviation" && argc == 7) {
         std::printf("%.4f\n", Deviation(ReadPpm(argv[2]), ReadRect(argv + 3)));
+    } else if (command == "png" && argc == 4) {
+        const Image image = ReadPpm(argv[2]);
+        if (stbi_write_png(argv[3], image.width, image.height, 3, image.rgb.data(), 3 * image.width) == 0) {
+            Fail(std::string("cannot write ") + argv[3]);
+        }
     } else {
-        Fail("usage: window XWD X Y W H OUT | differing A B X Y W H [x0,y0,x1,y1...] | deviation A X Y W H");
+        Fail("usage: window XWD X Y W H OUT | differing A B X Y W H [x0,y0,x1,y1...] | deviation A X Y W H | "
+             "png A OUT");
     }
     return 0;
 }

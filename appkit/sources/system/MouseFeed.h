@@ -1,7 +1,9 @@
 #pragma once
 // Which mouse events follow from the pointing device's state of this frame, given what the GUI's
-// cursor 0 holds: presses and releases of buttons 0 and 1, then a move. Pure decision, so the
-// caller records each event in its mouse and hands it to the GUI.
+// cursor 0 holds: releases of buttons 0 and 1, then a move, then presses. A reading holds one
+// position: a press read with a move belongs to the new position (a quick click is latched until
+// the reading after it), a release to the old one, where the button was pressed. Pure decision, so
+// the caller records each event in its mouse and hands it to the GUI.
 
 #include "utils/Point2i.h"
 
