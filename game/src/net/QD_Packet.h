@@ -1,7 +1,7 @@
 #pragma once
 // The game packets between the server and its clients, as values. On the wire each is a 16-bit
-// id and its fields, little-endian and packed, with no other framing; QD_PacketLayout.h holds the
-// byte layout. A packet value carries the fields of its id; the others stay 0. Controller ids,
+// id and its fields, little-endian and packed, with no other framing; QD_PacketLayout.cpp lists
+// each id's fields. A packet value carries the fields of its id; the others stay 0. Controller ids,
 // slots, states and invoked-spell indexes mean what they mean to the avatar (QD_Avatar.h).
 
 #include <cstdint>

@@ -1,9 +1,12 @@
 #pragma once
 // The one definition of the game packets' bytes: which ids exist, who may send them, when they
-// are read, and how their fields are placed. The writer and the reader both go through it.
+// are read, and their fields in order. The writer and the reader both work from the same field
+// lists; offsets and sizes follow from them.
 
 #include "QD_Packet.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -16,14 +19,73 @@ class KR_Session;
 // consume without effect, and does not end the session.
 enum class QD_PacketDirection { SERVER_TO_CLIENT, SERVER_TO_CLIENT_TOLERATED, CLIENT_TO_SERVER, BOTH };
 
+// One member of a packet value or of a list entry on the wire, as wide as the member's type.
+template <typename Record> struct QD_PacketField {
+    constexpr QD_PacketField() = default;
+    constexpr QD_PacketField(std::uint8_t Record::*const member) : u8(member), width(sizeof(std::uint8_t)) {}
+    constexpr QD_PacketField(std::uint16_t Record::*const member) : u16(member), width(sizeof(std::uint16_t)) {}
+    // A signed member travels as its two's-complement bits.
+    constexpr QD_PacketField(std::int16_t Record::*const member) : i16(member), width(sizeof(std::int16_t)) {}
+    constexpr QD_PacketField(std::uint32_t Record::*const member) : u32(member), width(sizeof(std::uint32_t)) {}
+
+    std::uint32_t get(const Record& record) const {
+        if (u8 != nullptr) {
+            return record.*u8;
+        }
+        if (u16 != nullptr) {
+            return record.*u16;
+        }
+        if (i16 != nullptr) {
+            return static_cast<std::uint16_t>(record.*i16);
+        }
+        return record.*u32;
+    }
+
+    void set(Record& record, const std::uint32_t value) const {
+        if (u8 != nullptr) {
+            record.*u8 = static_cast<std::uint8_t>(value);
+        } else if (u16 != nullptr) {
+            record.*u16 = static_cast<std::uint16_t>(value);
+        } else if (i16 != nullptr) {
+            record.*i16 = static_cast<std::int16_t>(value);
+        } else {
+            record.*u32 = value;
+        }
+    }
+
+    // The one of the member's type points at it; the others stay null.
+    std::uint8_t Record::*u8 = nullptr;
+    std::uint16_t Record::*u16 = nullptr;
+    std::int16_t Record::*i16 = nullptr;
+    std::uint32_t Record::*u32 = nullptr;
+    std::uint32_t width = 0;
+};
+
+// The list that may end a packet: a count, then that many entries.
+enum class QD_PacketList : std::uint8_t {
+    NONE,
+    AVATARS,
+    REMOVED_NETIDS,
+    // Bytes the reader skips.
+    DATA,
+};
+
+// The most fields a packet has after its id, not counting its list.
+constexpr std::size_t QD_PACKET_FIELDS_MAX = 3;
+
 struct QD_PacketLayout {
     QD_PacketId id;
     const char* name;
-    // Bytes needed before the packet's size is known: its whole size when that is fixed.
-    std::uint32_t header;
     QD_PacketDirection direction;
     bool readInLobby;
     bool readInMatch;
+    // In order after the id; the first fieldCount are used.
+    std::array<QD_PacketField<QD_Packet>, QD_PACKET_FIELDS_MAX> fields;
+    std::uint32_t fieldCount;
+    QD_PacketList list;
+    // Bytes needed before the packet's size is known, up to and with the list's count: its whole
+    // size when that is fixed. It follows from the fields.
+    std::uint32_t header;
 };
 
 // Longest lists whose packet fits a session's receive queue; a longer one could never arrive whole.
