@@ -13,11 +13,11 @@
 #include "gui/WindowLogo.h"
 #include "gui/WindowPlayVideo.h"
 #include "resources/TsUID.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -220,8 +220,7 @@ TEST_F(ApplicationMediaTest, AStoredFontKnowsItsIndex) {
 }
 
 TEST_F(ApplicationMediaTest, TheApplicationsFontComesFromTheDataSet) {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+    const std::string base = (tstest::ShippedGameData() / "BIGFILE_DX").string();
     ASSERT_TRUE(kittest::OpenTestArchive(base.c_str()));
     mApplication.setPoliceCount(1);
     mApplication.setPolice(0, new PoliceThumbs("Fonts\\Arial Narrow 32.fnt"));

@@ -22,6 +22,7 @@
 #include "managers/TsDpyManager.h"
 #include "rscpack/Archive.h"
 #include "rscpack/RawResource.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
@@ -122,9 +123,7 @@ protected:
     void SetUp() override {
         SceneEngineTest::SetUp();
         mOldFolder = std::filesystem::current_path().string();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        const std::filesystem::path font =
-            std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "data" / "fonts" / "narrow32.fnt";
+        const std::filesystem::path font = tstest::BuildFolder() / "data" / "fonts" / "narrow32.fnt";
         std::ifstream file(font, std::ios::binary);
         const std::string fontBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(fontBytes.empty()) << font;

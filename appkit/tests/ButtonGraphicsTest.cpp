@@ -3,6 +3,7 @@
 
 #include "AssertCatcher.h"
 #include "BindingFixture.h"
+#include "GuiManagers.h"
 #include "PictureResource.h"
 #include "TestFont.h"
 
@@ -70,11 +71,10 @@ class ButtonGraphicsTest : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        mApplication.setManager(mEngine);
-        mApplication.setManager(mSkins);
-        mApplication.setManager(mStyles);
-        mApplication.setManager(mInterface);
-        mStyles->createDefaultStyles();
+        const GuiManagers gui(mApplication, mEngine);
+        mSkins = gui.skins;
+        mStyles = gui.styles;
+        mInterface = gui.interface;
         mStyles->reserveStyles(kStyle + 1);
         // Slots 2 to 5 hold the state pictures, for the styles built from skin indices.
         mSkins->setSkinTexCount(6);
@@ -166,9 +166,9 @@ protected:
     }
 
     Engine2DRecording* const mEngine = new Engine2DRecording;
-    SkinManager* const mSkins = new SkinManager;
-    ComponentGSManager* const mStyles = new ComponentGSManager;
-    InterfaceManager* const mInterface = new InterfaceManager;
+    SkinManager* mSkins = nullptr;
+    ComponentGSManager* mStyles = nullptr;
+    InterfaceManager* mInterface = nullptr;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // drawn headless over the scene layer's frame and read back from the in-frame raster.
 
 #include "BindingFixture.h"
+#include "FrameCapture.h"
+#include "GuiManagers.h"
 #include "PictureResource.h"
 #include "TestFont.h"
 
@@ -52,8 +54,8 @@ namespace {
 using ts::math::Matrix;
 using ts::math::Vec3;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = FrameCapture::kWidth;
+constexpr int kHeight = FrameCapture::kHeight;
 
 TEST(Engine2DTarselMathTest, FrameTimesCountAtMostATenthOfASecond) {
     const struct {
@@ -156,15 +158,9 @@ protected:
 
     // The GUI's managers over the engine, with the kit's default styles and no skin.
     InterfaceManager* StartGui() {
-        mApplication.setManager(new InputManager);
-        mApplication.setManager(new SkinManager);
-        auto* const styles = new ComponentGSManager;
-        mApplication.setManager(styles);
-        styles->createDefaultStyles();
-        auto* const interface = new InterfaceManager;
-        mApplication.setManager(interface);
-        EXPECT_EQ(interface->init(), ERROR_OK);
-        return interface;
+        const GuiManagers gui(mApplication, mEngine);
+        EXPECT_EQ(gui.interface->init(), ERROR_OK);
+        return gui.interface;
     }
     // A plain white memory texture: images of it show their own colour.
     Texture* White() {
@@ -194,33 +190,24 @@ protected:
     // given draws; the scene session also gets the object given. The pixels are read back from
     // the frame's dump.
     void DrawFrame(TsDpyObject* const iScene = nullptr, const std::function<void()>& iDraw2D = {}) {
-        ASSERT_EQ(mEngine->beginFrame(), ERROR_OK);
-        if (iScene != nullptr) {
-            ASSERT_TRUE(DpyManager::SetSession(1));
-            ASSERT_TRUE(DpyManager::Draw(iScene));
-        }
-        ASSERT_EQ(mEngine->beginFrame2D(), ERROR_OK);
-        for (const auto& image : mImages) {
-            ASSERT_EQ(image->render(), ERROR_OK);
-        }
-        if (iDraw2D) {
-            iDraw2D();
-        }
-        ASSERT_EQ(mEngine->endFrame2D(), ERROR_OK);
-        ASSERT_EQ(mEngine->endFrame(), ERROR_OK);
-        DpyManager::SyncFrame();
-        ASSERT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
-        mPixels = ReadTgaPixels("frame.tga", kWidth, kHeight);
-        ASSERT_FALSE(mPixels.empty());
+        mFrame.Draw(
+            *mEngine,
+            [&] {
+                for (const auto& image : mImages) {
+                    ASSERT_EQ(image->render(), ERROR_OK);
+                }
+                if (iDraw2D) {
+                    iDraw2D();
+                }
+            },
+            iScene);
     }
-    std::uint32_t Rgb(const int iX, const int iY) const {
-        return mPixels[std::size_t(iY) * kWidth + std::size_t(iX)] & 0xFFFFFF;
-    }
+    std::uint32_t Rgb(const int iX, const int iY) const { return mFrame.Rgb(iX, iY); }
 
     Engine2DTarsel* mEngine = nullptr;
     std::vector<Texture*> mTextures;
     std::vector<std::unique_ptr<Image2D>> mImages;
-    std::vector<std::uint32_t> mPixels;
+    FrameCapture mFrame;
 };
 
 struct Probe {

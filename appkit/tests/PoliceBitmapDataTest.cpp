@@ -3,6 +3,7 @@
 #include "ArchiveFixture.h"
 #include "TestApplication.h"
 #include "TestArchive.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
@@ -163,8 +164,7 @@ TEST_F(PoliceBitmapDataTest, MissingFileAndUnwritablePathFail) {
 }
 
 TEST_F(PoliceBitmapDataTest, TheGameDataFontLoadsFromTheArchive) {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+    const std::string base = (tstest::ShippedGameData() / "BIGFILE_DX").string();
     ASSERT_TRUE(kittest::OpenTestArchive(base.c_str()));
     PoliceBitmapData data;
     ASSERT_EQ(data.load("Fonts\\Arial Narrow 32.fnt"), ERROR_OK);

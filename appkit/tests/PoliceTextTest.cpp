@@ -11,10 +11,10 @@
 #include "TestArchive.h"
 #include "engine2d/Image2D.h"
 #include "engine2d/TextureFormat.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -217,8 +217,7 @@ TEST_F(PoliceTextTest, AFontFileThatCannotBeReadIsAFatalError) {
 }
 
 TEST_F(PoliceTextTest, TheGameFontMeasuresTheSumOfItsGlyphAdvances) {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+    const std::string base = (tstest::ShippedGameData() / "BIGFILE_DX").string();
     ASSERT_TRUE(kittest::OpenTestArchive(base.c_str()));
     PoliceThumbs font("Fonts\\Arial Narrow 32.fnt");
     ASSERT_EQ(font.getSize(), 32);

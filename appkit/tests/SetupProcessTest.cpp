@@ -1,12 +1,12 @@
 // Settings written through the kit's file streams survive the process: each step runs in a child
 // process whose working folder is a copy of the game data.
 
+#include "testing/BuildFolder.h"
 #include "testing/DemoRun.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,15 +15,14 @@ namespace {
 class SetupProcessTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* const build = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(build, nullptr);
         for (const char* const part : {"BIGFILE_DX.TOC", "BIGFILE_DX.DAT"}) {
-            std::filesystem::copy_file(std::string(build) + "/gamedata/" + part, mFolder.Path(part));
+            std::filesystem::copy_file(tstest::ShippedGameData() / part, mFolder.Path(part));
         }
     }
 
     // The probe's output; its exit code must be 0.
-    std::string Probe(std::vector<std::string> iArguments = {}, const char* const iProgram = "appkit/setup_probe") {
+    std::string Probe(std::vector<std::string> iArguments = {},
+                      const char* const iProgram = "appkit/testing/setup_probe") {
         DemoRun run;
         run.program = iProgram;
         run.arguments = std::move(iArguments);
@@ -58,7 +57,7 @@ TEST_F(SetupProcessTest, ASavedSettingIsReadBackByTheNextProcess) {
 // The probe's printout ends its output, after the log lines.
 TEST_F(SetupProcessTest, SavedSoundSettingsAreReadBackAndAppliedByTheNextProcess) {
     const auto settings = [&](std::vector<std::string> iArguments = {}) {
-        return Probe(std::move(iArguments), "appkit/settings_probe");
+        return Probe(std::move(iArguments), "appkit/testing/settings_probe");
     };
     const std::string defaults = "volume1=178\nvolume0=178\nenabled1=1\nenabled0=1\ngroups=178 1 178 1\n";
     const std::string shipped = settings();

@@ -2,6 +2,7 @@
 
 #include "AssertCatcher.h"
 #include "BindingFixture.h"
+#include "GuiManagers.h"
 #include "PictureResource.h"
 
 #include "engine2d/Engine2DRecording.h"
@@ -64,11 +65,10 @@ class SkinTest : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        mApplication.setManager(mEngine);
-        mApplication.setManager(mSkins);
-        mApplication.setManager(mStyles);
-        mApplication.setManager(mInterface);
-        mStyles->createDefaultStyles();
+        const GuiManagers gui(mApplication, mEngine);
+        mSkins = gui.skins;
+        mStyles = gui.styles;
+        mInterface = gui.interface;
         mSkins->setSkinColorCount(2);
         mSkins->setSkinColor(0, "SKIN_COLOR_TEXT", Color(1, 2, 3, 255));
         mSkins->setSkinColor(1, "SKIN_COLOR_BACK", Color(4, 5, 6, 255));
@@ -120,9 +120,9 @@ protected:
     }
 
     Engine2DRecording* const mEngine = new Engine2DRecording;
-    SkinManager* const mSkins = new SkinManager;
-    ComponentGSManager* const mStyles = new ComponentGSManager;
-    InterfaceManager* const mInterface = new InterfaceManager;
+    SkinManager* mSkins = nullptr;
+    ComponentGSManager* mStyles = nullptr;
+    InterfaceManager* mInterface = nullptr;
 };
 
 } // namespace

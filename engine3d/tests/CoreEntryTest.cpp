@@ -1,5 +1,6 @@
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "win32/Window.h"
 
@@ -84,8 +85,7 @@ int ExitCodeOfWinMain(void (*const body)()) {
 }
 
 std::string DemoPath() {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    return std::string(binaryDir != nullptr ? binaryDir : ".") + "/engine3d/demo/core_demo";
+    return (tstest::BuildFolder() / "engine3d/demo/core_demo").string();
 }
 
 // The demo as a child process with its standard error on a pipe.

@@ -1,6 +1,7 @@
 #include "NafsServers.h"
 
 #include "core/TsCore_Net.h"
+#include "testing/BuildFolder.h"
 #include "winsock/Errors.h"
 #include "winsock/HostLookup.h"
 #include "winsock/Select.h"
@@ -136,8 +137,7 @@ std::string ReadPayload(const std::uint32_t count, const std::string& bytes) {
 }
 
 Nafsd::Nafsd(const std::vector<std::string>& arguments) {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::string path = std::string(binaryDir != nullptr ? binaryDir : ".") + "/tools/nafsd/nafsd";
+    const std::string path = (tstest::BuildFolder() / "tools/nafsd/nafsd").string();
     std::vector<std::string> line = {path, "--port", "0"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -10,6 +10,7 @@
 #include "testing/TestText.h"
 
 #include "kr_network/KR_Session.h"
+#include "testing/BuildFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +24,7 @@ class AISoloMatchTest : public AvatarMatchFixture {
 protected:
     void SetUp() override {
         AvatarMatchFixture::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
-        const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
+        const std::filesystem::path shipped = tstest::ShippedGameData();
         std::filesystem::copy(shipped / "DefaultClasses", "DefaultClasses", std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(shipped / "ai.conf", "ai.conf");
         server = Korrin::KR_NetworkManager::getSingleton()->create_new_session(-1);

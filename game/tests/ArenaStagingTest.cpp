@@ -26,6 +26,7 @@
 #include "model/RhGeometryMdl.h"
 #include "object/RhRef.h"
 #include "scene/RhScene.h"
+#include "testing/BuildFolder.h"
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
@@ -42,9 +43,7 @@ class ArenaStagingTest : public ArenaTest {
 protected:
     void SetUp() override {
         ArenaTest::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
-        std::filesystem::current_path(std::filesystem::path(binaryDir) / "gamedata");
+        std::filesystem::current_path(tstest::ShippedGameData());
         ASSERT_EQ(SystemTarsel::initStatic(), 0);
         mSystem = std::make_unique<SystemTarsel>();
         ASSERT_EQ(mSystem->init(), 0);

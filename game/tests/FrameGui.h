@@ -3,21 +3,20 @@
 // the "Default" skin: frames of 640 by 480 drawn headless and read back from their dump. The
 // test stops it before the binding goes, since the windows and the skins hold engine textures.
 
+#include "FrameCapture.h"
+#include "GuiManagers.h"
 #include "TestApplication.h"
 #include "TestFont.h"
 
 #include "front/Application.h"
 
 #include "engine2d/Engine2D.h"
-#include "gui/ComponentGSManager.h"
 #include "gui/InterfaceManager.h"
-#include "gui/SkinManager.h"
 #include "input/InputManager.h"
 #include "input/MouseEvent.h"
 #include "utils/ErrorCode.h"
 
-#include "managers/TsDpyManager.h"
-#include "testing/DemoRun.h"
+#include "testing/BuildFolder.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -34,9 +33,7 @@ struct SourcePicture {
     std::vector<unsigned char> rgba;
 
     explicit SourcePicture(const std::string& iFile) {
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        const std::string path =
-            std::string(binaryDir != nullptr ? binaryDir : ".") + "/data/pictures/skins/Default/" + iFile;
+        const std::string path = (tstest::BuildFolder() / "data/pictures/skins/Default" / iFile).string();
         int channels = 0;
         unsigned char* const pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
         EXPECT_NE(pixels, nullptr) << path;
@@ -54,8 +51,8 @@ struct SourcePicture {
 
 class FrameGui {
 public:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
+    static constexpr int kWidth = FrameCapture::kWidth;
+    static constexpr int kHeight = FrameCapture::kHeight;
 
     explicit FrameGui(TestApplication& ioApplication) : mApplication(ioApplication) {}
 
@@ -65,19 +62,13 @@ public:
         mApplication.setManager(engine);
         engine->setBackgroundColor(Color(0, 0, 0, 255));
         InstallTestFont(mApplication);
-        mInput = new InputManager;
-        mApplication.setManager(mInput);
-        auto* const skins = new SkinManager;
-        mApplication.setManager(skins);
-        auto* const styles = new ComponentGSManager;
-        mApplication.setManager(styles);
-        styles->createDefaultStyles();
-        RegisterGameStyles(*styles);
-        ASSERT_EQ(skins->init(), ERROR_OK);
-        ASSERT_GE(skins->findSkin("Default"), 0);
-        skins->setCurrentSkin(skins->getObject(skins->findSkin("Default")));
-        mInterface = new InterfaceManager;
-        mApplication.setManager(mInterface);
+        const GuiManagers gui(mApplication, engine);
+        mInput = gui.input;
+        RegisterGameStyles(*gui.styles);
+        ASSERT_EQ(gui.skins->init(), ERROR_OK);
+        ASSERT_GE(gui.skins->findSkin("Default"), 0);
+        gui.skins->setCurrentSkin(gui.skins->getObject(gui.skins->findSkin("Default")));
+        mInterface = gui.interface;
         ASSERT_EQ(mInterface->init(), ERROR_OK);
     }
     void Stop() {
@@ -97,20 +88,9 @@ public:
     }
     // The engine's frame (the world it draws, if any) with the interface over it.
     void DrawFrame() {
-        Engine2D* const engine = mApplication.getEngine2D();
-        ASSERT_EQ(engine->beginFrame(), ERROR_OK);
-        ASSERT_EQ(engine->beginFrame2D(), ERROR_OK);
-        ASSERT_EQ(mInterface->render(), ERROR_OK);
-        ASSERT_EQ(engine->endFrame2D(), ERROR_OK);
-        ASSERT_EQ(engine->endFrame(), ERROR_OK);
-        DpyManager::SyncFrame();
-        ASSERT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
-        mPixels = ReadTgaPixels("frame.tga", kWidth, kHeight);
-        ASSERT_FALSE(mPixels.empty());
+        mFrame.Draw(*mApplication.getEngine2D(), [&] { ASSERT_EQ(mInterface->render(), ERROR_OK); });
     }
-    std::uint32_t Rgb(const int iX, const int iY) const {
-        return mPixels[std::size_t(iY) * kWidth + std::size_t(iX)] & 0xFFFFFF;
-    }
+    std::uint32_t Rgb(const int iX, const int iY) const { return mFrame.Rgb(iX, iY); }
     static bool Near(const std::uint32_t iA, const std::uint32_t iB, const int iTolerance) {
         for (int shift = 0; shift <= 16; shift += 8) {
             if (std::abs(int(iA >> shift & 0xFF) - int(iB >> shift & 0xFF)) > iTolerance) {
@@ -151,5 +131,5 @@ private:
     TestApplication& mApplication;
     InputManager* mInput = nullptr;
     InterfaceManager* mInterface = nullptr;
-    std::vector<std::uint32_t> mPixels;
+    FrameCapture mFrame;
 };

@@ -1,4 +1,5 @@
 #include "FramePicture.h"
+#include "testing/BuildFolder.h"
 
 #include <stb_image.h>
 
@@ -32,9 +33,7 @@ namespace {
 
 // The file the data build drew for the name; empty, with a test failure, when there is none.
 std::filesystem::path DrawnPictureFile(const std::string& iSkin, const std::string& iName) {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "data" / "pictures" / "skins" / iSkin;
+    const std::filesystem::path folder = tstest::BuildFolder() / "data" / "pictures" / "skins" / iSkin;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
         const std::string file = entry.path().filename().string();

@@ -15,8 +15,7 @@
 
 #include "core/TsCore_Param.h"
 #include "dinput8/TestHooks.h"
-#include "managers/TsDpyManager.h"
-#include "testing/DemoRun.h"
+#include "testing/BuildFolder.h"
 #include "win32/Cursor.h"
 #include "win32/Window.h"
 #include "win32/WindowTestHooks.h"
@@ -24,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -167,11 +165,9 @@ void GameTestApplication::showInGameWindow() {
 }
 
 std::vector<std::uint32_t> GameTestApplication::dumpFrame() {
-    DpyManager::SyncFrame();
-    EXPECT_TRUE(DpyManager::SaveFrameTGA("frame.tga"));
-    std::vector<std::uint32_t> pixels = ReadTgaPixels("frame.tga", kWidth, kHeight);
-    EXPECT_FALSE(pixels.empty()) << "no frame of " << kWidth << " by " << kHeight;
-    return pixels;
+    FrameCapture frame;
+    frame.ReadBack();
+    return frame.Pixels();
 }
 
 std::uint32_t GameTestApplication::Rgb(const std::vector<std::uint32_t>& iFrame, const int iX, const int iY) {
@@ -183,9 +179,7 @@ void GameTest::SetUp() {
     SceneEngineTest::SetUp();
     SetGameScreenParams();
 
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    ASSERT_NE(binaryDir, nullptr);
-    const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
+    const std::filesystem::path shipped = tstest::ShippedGameData();
     ASSERT_TRUE(std::filesystem::is_directory(shipped)) << shipped;
     // The program writes its setup and settings under "data": that folder is the test's own.
     for (const auto& entry : std::filesystem::directory_iterator(shipped)) {

@@ -7,6 +7,7 @@
 #include "SceneEngineFixture.h"
 
 #include "FakeClock.h"
+#include "FrameCapture.h"
 #include "front/Application.h"
 
 #include "testing/TempFolder.h"
@@ -29,8 +30,8 @@ protected:
 
 class GameTestApplication : private GameTestClock, public Application {
 public:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 480;
+    static constexpr int kWidth = FrameCapture::kWidth;
+    static constexpr int kHeight = FrameCapture::kHeight;
     static constexpr int kDefaultFrameMilliseconds = 20;
     // A script that has not ended by then quits and fails the test.
     static constexpr int kMaxFrames = 3000;

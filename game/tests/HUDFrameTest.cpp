@@ -12,6 +12,7 @@
 #include "gui/Window.h"
 
 #include "camera/RhCamera.h"
+#include "testing/BuildFolder.h"
 #include "world/RhFrameInterface.h"
 
 #include <cstdlib>
@@ -28,9 +29,7 @@ class HUDFrameTest : public AvatarMatchFixture {
 protected:
     void SetUp() override {
         AvatarMatchFixture::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
-        const std::filesystem::path shipped = std::filesystem::path(binaryDir) / "gamedata";
+        const std::filesystem::path shipped = tstest::ShippedGameData();
         for (const char* const folder : {"DefaultClasses", "levels"}) {
             std::filesystem::copy(shipped / folder, folder, std::filesystem::copy_options::recursive);
         }

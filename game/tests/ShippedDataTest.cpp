@@ -12,13 +12,13 @@
 #include "core/TsCore_Net.h"
 #include "core/TsCore_Param.h"
 #include "enginetesting/CoreModules.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,10 +31,8 @@ namespace {
 class ShippedDataTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        ASSERT_NE(binaryDir, nullptr);
         mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(binaryDir) / "gamedata");
+        std::filesystem::current_path(tstest::ShippedGameData());
     }
     void TearDown() override {
         Korrin::KR_MessagePump::getSingleton()->flush();

@@ -14,10 +14,10 @@
 #include "object/RhRef.h"
 #include "objects/TsLightmapShader.h"
 #include "scene/RhScene.h"
+#include "testing/BuildFolder.h"
 #include "testing/ReportCapture.h"
 #include "testing/TestText.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -46,8 +46,7 @@ class ArenaSceneTest : public SceneModelTest {
 protected:
     void SetUp() override {
         SceneModelTest::SetUp();
-        const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-        const std::string base = std::string(binaryDir != nullptr ? binaryDir : ".") + "/gamedata/BIGFILE_DX";
+        const std::string base = (tstest::ShippedGameData() / "BIGFILE_DX").string();
         ASSERT_TRUE(RscManager::OpenBigFile(base.c_str())) << base;
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include "testing/DemoRun.h"
+#include "testing/BuildFolder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,7 @@ std::string BuildPath(const std::string& relative) {
     if (!relative.empty() && relative[0] == '/') {
         return relative;
     }
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    return std::string(binaryDir != nullptr ? binaryDir : ".") + "/" + relative;
+    return (tstest::BuildFolder() / relative).string();
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #pragma once
-// The GUI over a recording 2D engine, in a fresh working folder: the style manager with the kit's defaults, the skin
-// manager (no skins loaded), the input manager whose mouse the events read, and the interface manager initialised over
-// the screen. Probes note what the GUI calls on them.
+// The GUI over a recording 2D engine, in a fresh working folder, with its managers and the interface manager
+// initialised over the screen. Probes note what the GUI calls on them.
 
 #include "ArchiveFixture.h"
+#include "GuiManagers.h"
 #include "TestApplication.h"
 
-#include "gui/ComponentGSManager.h"
 #include "gui/ContainerWindow.h"
 #include "gui/InterfaceManager.h"
-#include "gui/SkinManager.h"
 #include "gui/Window.h"
 #include "input/InputManager.h"
 #include "input/MouseEvent.h"
@@ -80,15 +78,7 @@ public:
 
 class GuiTest : public ArchiveFixture {
 protected:
-    GuiTest() {
-        mApplication.setManager(mEngine);
-        mApplication.setManager(mInput);
-        mApplication.setManager(mSkins);
-        mApplication.setManager(mStyles);
-        mStyles->createDefaultStyles();
-        mApplication.setManager(mInterface);
-        EXPECT_EQ(mInterface->init(), 0);
-    }
+    GuiTest() { EXPECT_EQ(mInterface->init(), 0); }
 
     // Puts cursor 0 there and sends the move.
     void Move(const int iX, const int iY, const int iCursor = 0) {
@@ -113,8 +103,9 @@ protected:
     CallLog mLog;
     TestApplication mApplication;
     RecordingEngine2D* const mEngine = new RecordingEngine2D;
-    InputManager* const mInput = new InputManager;
-    SkinManager* const mSkins = new SkinManager;
-    ComponentGSManager* const mStyles = new ComponentGSManager;
-    InterfaceManager* const mInterface = new InterfaceManager;
+    const GuiManagers mGui{mApplication, mEngine};
+    InputManager* const mInput = mGui.input;
+    SkinManager* const mSkins = mGui.skins;
+    ComponentGSManager* const mStyles = mGui.styles;
+    InterfaceManager* const mInterface = mGui.interface;
 };

@@ -3,9 +3,9 @@
 #include "resources/TsRscArchive.h"
 #include "resources/TsUID.h"
 #include "rscpack/RawResource.h"
+#include "testing/BuildFolder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -84,8 +84,7 @@ int BindingTest::Start(const rscpack::Archive& inArchive) {
 }
 
 void BindingTest::StartOnGameData() {
-    const char* const binaryDir = std::getenv("TS_TEST_BINARY_DIR");
-    const std::filesystem::path base = std::filesystem::path(binaryDir != nullptr ? binaryDir : ".") / "gamedata";
+    const std::filesystem::path base = tstest::ShippedGameData();
     for (const char* const extension : {".TOC", ".DAT"}) {
         const std::string file = std::string(rscpack::kBaseName) + extension;
         std::filesystem::copy_file(base / file, mFolder.Path(file));

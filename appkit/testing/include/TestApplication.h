@@ -13,11 +13,13 @@
 class TestApplication : public ApplicationGeneric {
 public:
     TestApplication() : ApplicationGeneric(WithoutManagers{}) {}
-    // Takes ownership, deleting the manager it replaces.
+    // Takes ownership, deleting the manager it replaces; giving the same manager again keeps it.
     void setManager(Manager* const iManager) {
         Manager*& entry = mManagers[static_cast<std::size_t>(iManager->getId())];
-        delete entry;
-        entry = iManager;
+        if (entry != iManager) {
+            delete entry;
+            entry = iManager;
+        }
     }
     // From the highest id down, as the destructor does, for tests that must end them earlier.
     void deleteManagers() {
