@@ -280,11 +280,12 @@ bool Device::UseProgram() {
     if (pixel == nullptr && settings.textured) {
         ReportUnappliedStageCombines(mPipeline.stageStates);
     }
-    if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings)) {
+    ProgramCache::RegistersRead read = {};
+    if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings, &read)) {
         return false;
     }
-    mVertexRegisters.Upload();
-    mPixelRegisters.Upload();
+    mVertexRegisters.Upload(read.vertex);
+    mPixelRegisters.Upload(read.pixel);
     return true;
 }
 

@@ -25,18 +25,23 @@ void BindInputs(const GLuint program, const void* const context) {
     }
 }
 
-void BindBlock(const GLuint program, const char* const name, const GLuint binding) {
+// Binds the register block and returns how many registers from the first the program reads.
+UINT BindBlock(const GLuint program, const char* const name, const GLuint binding) {
     const GLuint block = gl.GetUniformBlockIndex(program, name);
-    if (block != GL_INVALID_INDEX) {
-        gl.UniformBlockBinding(program, block, binding);
+    if (block == GL_INVALID_INDEX) {
+        return 0;
     }
+    gl.UniformBlockBinding(program, block, binding);
+    GLint bytes = 0;
+    gl.GetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &bytes);
+    return UINT(bytes + 15) / 16;
 }
 
 } // namespace
 
 ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const ShaderStage* const vertex,
                                        const ShaderStage* const pixel, const bool alphaTest) {
-    Entry entry = {vertex, pixel, alphaTest, 0, -1, -1, -1, -1, false, {}};
+    Entry entry = {vertex, pixel, alphaTest, 0, {0, 0}, -1, -1, -1, -1, false, {}};
     const GLuint vertexStage = vertex != nullptr ? vertex->Name() : fixedFunction.VertexStage();
     const GLuint pixelStage =
         pixel != nullptr    ? pixel->Name(alphaTest)
@@ -49,8 +54,8 @@ ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const Shade
     if (entry.program == 0) {
         return entry;
     }
-    BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding);
-    BindBlock(entry.program, "ts_PixelConstants", kPixelRegisterBinding);
+    entry.registersRead = {BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding),
+                           BindBlock(entry.program, "ts_PixelConstants", kPixelRegisterBinding)};
     entry.pixelSize = gl.GetUniformLocation(entry.program, "ts_PixelSize");
     entry.alphaFunc = gl.GetUniformLocation(entry.program, "ts_AlphaFunc");
     entry.alphaRef = gl.GetUniformLocation(entry.program, "ts_AlphaRef");
@@ -78,12 +83,13 @@ ProgramCache::Entry& ProgramCache::Find(FixedFunction& fixedFunction, const Shad
 }
 
 bool ProgramCache::Use(GlStateCache& state, FixedFunction& fixedFunction, const ShaderStage* const vertex,
-                       const ShaderStage* const pixel, const Settings& settings) {
+                       const ShaderStage* const pixel, const Settings& settings, RegistersRead* const registersRead) {
     // ALWAYS passes every pixel: the program without the test draws the same.
     Entry& entry = Find(fixedFunction, vertex, pixel, settings.alphaFunc != D3DCMP_ALWAYS);
     if (entry.program == 0) {
         return false;
     }
+    *registersRead = entry.registersRead;
     const bool firstUse = !entry.uploaded;
     state.UseProgram(entry.program);
     if (firstUse) {

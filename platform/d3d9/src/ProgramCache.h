@@ -23,10 +23,16 @@ public:
         bool textured;
     };
 
+    // How many registers of each stage's file, from the first, a program reads.
+    struct RegistersRead {
+        UINT vertex;
+        UINT pixel;
+    };
+
     // Binds the pair's program and sets its uniforms where they changed. False, once reported
     // on stderr, when the pair does not link.
     bool Use(GlStateCache& state, FixedFunction& fixedFunction, const ShaderStage* vertex, const ShaderStage* pixel,
-             const Settings& settings);
+             const Settings& settings, RegistersRead* registersRead);
     void Forget(const ShaderStage& stage);
     void Destroy();
 
@@ -36,6 +42,7 @@ private:
         const ShaderStage* pixel;
         bool alphaTest;
         GLuint program;
+        RegistersRead registersRead;
         GLint pixelSize;
         GLint alphaFunc;
         GLint alphaRef;

@@ -18,6 +18,7 @@ bool InRange(const UINT start, const UINT count, const UINT size) {
 void RegisterFile::Create(const GLuint binding, const GLenum uploadTarget, const UINT floatRegisters,
                           const bool renew) {
     mFloats.assign(std::size_t(floatRegisters) * 4, 0.0f);
+    mUploaded = mFloats;
     mTarget = uploadTarget;
     mRenew = renew;
     gl.GenBuffers(1, &mBuffer);
@@ -68,19 +69,41 @@ HRESULT RegisterFile::SetB(const UINT start, const BOOL* const data, const UINT 
     return D3D_OK;
 }
 
-void RegisterFile::Upload() {
-    if (mDirtyBegin == mDirtyEnd) {
-        return;
+void RegisterFile::Upload(const UINT read) {
+    // Registers set back to what the buffer holds are left out at both ends.
+    const auto same = [this](const UINT r) {
+        return std::memcmp(&mFloats[std::size_t(r) * 4], &mUploaded[std::size_t(r) * 4], 4 * sizeof(float)) == 0;
+    };
+    const UINT readEnd = std::min(mDirtyEnd, read);
+    UINT begin = mDirtyBegin;
+    UINT end = readEnd;
+    while (begin < end && same(begin)) {
+        ++begin;
     }
-    if (mRenew) {
+    while (end > begin && same(end - 1)) {
+        --end;
+    }
+    if (begin < end && mRenew) {
         // New storage filled with all of them, since the old contents go with the old storage.
         gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
-    } else {
-        gl.BufferSubData(mTarget, GLintptr(mDirtyBegin) * 16, GLsizeiptr(mDirtyEnd - mDirtyBegin) * 16,
-                         mFloats.data() + std::size_t(mDirtyBegin) * 4);
+        CountGlStateChange();
+        mUploaded = mFloats;
+        mDirtyBegin = mDirtyEnd = 0;
+        return;
     }
-    CountGlStateChange();
-    mDirtyBegin = mDirtyEnd = 0;
+    if (begin < end) {
+        const std::size_t first = std::size_t(begin) * 4;
+        const std::size_t floats = std::size_t(end - begin) * 4;
+        gl.BufferSubData(mTarget, GLintptr(first * sizeof(float)), GLsizeiptr(floats * sizeof(float)),
+                         mFloats.data() + first);
+        CountGlStateChange();
+        std::memcpy(mUploaded.data() + first, mFloats.data() + first, floats * sizeof(float));
+    }
+    // What the program does not read stays to send.
+    mDirtyBegin = std::max(mDirtyBegin, readEnd);
+    if (mDirtyBegin >= mDirtyEnd) {
+        mDirtyBegin = mDirtyEnd = 0;
+    }
 }
 
 } // namespace d3d9

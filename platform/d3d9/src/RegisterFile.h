@@ -1,6 +1,7 @@
 #pragma once
 // A stage's shader constants: float registers in a uniform buffer of their own that every program
-// of the stage reads, uploaded before a draw when they changed. A buffer that queued draws still
+// of the stage reads, uploaded before a draw when registers that the draw's program reads differ
+// from what the buffer holds; the others wait for a program that reads them. A buffer that queued draws still
 // read makes the driver finish those draws before it is rewritten in place: the pixel stage's
 // registers, read while pixels are filled, long after the draw call, take new storage at each
 // upload instead, and the vertex stage's, rewritten at most draws, stay apart from them. Each
@@ -33,14 +34,16 @@ public:
     HRESULT SetF(UINT start, const float* data, UINT count);
     HRESULT SetI(UINT start, const int* data, UINT count);
     HRESULT SetB(UINT start, const BOOL* data, UINT count);
-    // Sends the changed float registers to the buffer.
-    void Upload();
+    // Sends the changed float registers among the first `read` to the buffer.
+    void Upload(UINT read);
 
 private:
     GLuint mBuffer = 0;
     GLenum mTarget = GL_UNIFORM_BUFFER;
     bool mRenew = false;
     std::vector<float> mFloats;
+    // What the buffer holds.
+    std::vector<float> mUploaded;
     UINT mDirtyBegin = 0;
     UINT mDirtyEnd = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "DeviceFixture.h"
 
+#include "d3d9/ShaderCode.h"
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -79,31 +82,112 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
     second->Release();
 }
 
-TEST_F(GlCallCountTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
-    MakeTarget(8, 8);
-    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
-    // The pixel registers take new storage with their values: a BufferData.
-    const auto uploads = [] { return CallsOf("BufferSubData") + CallsOf("BufferData"); };
-    const auto uploadsOfDraw = [&] {
+namespace {
+
+// Shader code as the compiler writes it: a vertex stage whose colour is its last register, of
+// `registers`, and a pixel stage that adds its register 1 to that colour.
+std::vector<DWORD> StageCode(const bool vertex, const int registers) {
+    const std::string text = vertex ? "#version 330\nlayout(std140) uniform ts_VertexConstants { vec4 r[" +
+                                          std::to_string(registers) +
+                                          "]; } ts_vc;\nin vec3 ts_in0_0;\nvec4 ts_Position;\nout vec4 ts_v_COLOR0;\n"
+                                          "void ts_main() { ts_Position = vec4(ts_in0_0, 1.0); ts_v_COLOR0 = ts_vc.r[" +
+                                          std::to_string(registers - 1) + "]; }\n"
+                                    : "#version 330\nlayout(std140) uniform ts_PixelConstants { vec4 r[2]; } ts_pc;\n"
+                                      "in vec4 ts_v_COLOR0;\nlayout(location = 0) out vec4 ts_o_COLOR0;\n"
+                                      "void ts_main() { ts_o_COLOR0 = ts_v_COLOR0 + ts_pc.r[1]; }\n";
+    const ShaderInput position = {D3DDECLUSAGE_POSITION, 0};
+    const ShaderCodeHeader header = {kShaderCodeMagic, vertex ? D3DVS_VERSION(3, 0) : D3DPS_VERSION(3, 0),
+                                     vertex ? 1u : 0u, DWORD(text.size() + 1)};
+    std::vector<DWORD> code((sizeof(header) + sizeof(position) + text.size() + 1 + 3) / 4, 0);
+    auto* const bytes = reinterpret_cast<char*>(code.data());
+    std::memcpy(bytes, &header, sizeof(header));
+    const std::size_t inputBytes = vertex ? sizeof(position) : 0;
+    std::memcpy(bytes + sizeof(header), &position, inputBytes);
+    std::memcpy(bytes + sizeof(header) + inputBytes, text.c_str(), text.size() + 1);
+    return code;
+}
+
+class ShaderConstantTest : public GlCallCountTest {
+protected:
+    void SetUp() override {
+        GlCallCountTest::SetUp();
+        MakeTarget(8, 8);
+        BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+        ASSERT_EQ(mDevice->CreateVertexShader(StageCode(true, 6).data(), &mSixRegisters), D3D_OK);
+        ASSERT_EQ(mDevice->CreateVertexShader(StageCode(true, 8).data(), &mEightRegisters), D3D_OK);
+        ASSERT_EQ(mDevice->CreatePixelShader(StageCode(false, 2).data(), &mPixel), D3D_OK);
+        ASSERT_EQ(mDevice->SetPixelShader(mPixel), D3D_OK);
+        d3d9::SetGlCallCounting(true);
+    }
+    void TearDown() override {
+        ASSERT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
+        ASSERT_EQ(mDevice->SetPixelShader(nullptr), D3D_OK);
+        for (IUnknown* const shader : {static_cast<IUnknown*>(mSixRegisters), static_cast<IUnknown*>(mEightRegisters),
+                                       static_cast<IUnknown*>(mPixel)}) {
+            if (shader != nullptr) {
+                shader->Release();
+            }
+        }
+        GlCallCountTest::TearDown();
+    }
+    // The buffer uploads of one draw through the vertex stage; the pixel registers take new storage
+    // with their values: a BufferData.
+    unsigned long UploadsOfDraw(IDirect3DVertexShader9* const vertex) {
+        const auto uploads = [] { return CallsOf("BufferSubData") + CallsOf("BufferData"); };
         const unsigned long before = uploads();
+        EXPECT_EQ(mDevice->SetVertexShader(vertex), D3D_OK);
         EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         EXPECT_EQ(mDevice->EndScene(), D3D_OK);
         return uploads() - before;
-    };
+    }
+
+    IDirect3DVertexShader9* mSixRegisters = nullptr;
+    IDirect3DVertexShader9* mEightRegisters = nullptr;
+    IDirect3DPixelShader9* mPixel = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShaderConstantTest, ConstantsRewrittenWithTheirValuesUploadNothing) {
     const float values[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
-    d3d9::SetGlCallCounting(true);
-    uploadsOfDraw();
-    const unsigned long plain = uploadsOfDraw();
+    UploadsOfDraw(mSixRegisters);
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 0u);
 
     ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
     ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
-    EXPECT_EQ(uploadsOfDraw(), plain + 2) << "new values: one upload a register file";
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 2u) << "new values: one upload a register file";
     ASSERT_EQ(mDevice->SetVertexShaderConstantF(4, values, 2), D3D_OK);
     ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, values, 1), D3D_OK);
-    EXPECT_EQ(uploadsOfDraw(), plain) << "the same values again";
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 0u) << "the same values again";
     ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, values, 1), D3D_OK);
-    EXPECT_EQ(uploadsOfDraw(), plain + 1) << "one register changed";
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 1u) << "one register changed";
+}
+
+// A constant set once stays set for every later program, even when the programs drawn in between
+// do not read it.
+TEST_F(ShaderConstantTest, RegistersNoProgramReadsWaitForOneThatDoes) {
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_EQ(mDevice->SetPixelShaderConstantF(1, black, 1), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(5, blue, 1), D3D_OK);
+    UploadsOfDraw(mSixRegisters);
+    UploadsOfDraw(mEightRegisters);
+
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(7, red, 1), D3D_OK);
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 0u) << "register 7 is read by no program drawn";
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF0000FF, 0xFF0000FF));
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(7, green, 1), D3D_OK);
+    EXPECT_EQ(UploadsOfDraw(mEightRegisters), 1u);
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00)) << "the last value set";
+
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(7, blue, 1), D3D_OK);
+    EXPECT_EQ(UploadsOfDraw(mSixRegisters), 0u);
+    ASSERT_EQ(mDevice->SetVertexShaderConstantF(7, green, 1), D3D_OK);
+    EXPECT_EQ(UploadsOfDraw(mEightRegisters), 0u) << "set back to what the buffer holds";
+    EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
 }
 
 namespace {
