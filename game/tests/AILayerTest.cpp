@@ -4,10 +4,13 @@
 
 #include "AvatarFixture.h"
 
+#include "LoggedLines.h"
 #include "PacketTestSupport.h"
 
 #include "KR_Exception.h"
 #include "kr_network/KR_Session.h"
+
+#include "utils/Log.h"
 
 #include <vector>
 
@@ -77,7 +80,8 @@ TEST_F(AILayerTest, HumansIdleBetweenActionsComputersThinkOnlyWhereTheRulesRun) 
     layers.add_layer(computer);
     testing::internal::CaptureStderr();
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "making action IDLE with lag_tick = 0.000000\n");
+    EXPECT_EQ(LoggedLines(testing::internal::GetCapturedStderr()),
+              (std::vector<LoggedLine>{{LOG_KIND_TRACE, "making action IDLE with lag_tick = 0.000000"}}));
     EXPECT_EQ(layers.find_layer(computer)->GetState(), QD_STATE_IDLE);
     EXPECT_EQ(layers.get_layer_count(), 2u) << "the new layer took the old one's place";
     EXPECT_TRUE(Sent().empty());
@@ -142,7 +146,8 @@ TEST_F(AILayerTest, AKillingHitSendsLifeDeathAndTheNewTargetOfTheVictimsTarget) 
     victim.set_life(0);
     layers.on_action(victim.get_net_id(), QD_STATE_HIT, 0.0f);
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unit #" + std::to_string(victim.get_net_id()) + " is dead!\n");
+    EXPECT_EQ(LoggedLines(testing::internal::GetCapturedStderr()),
+              (std::vector<LoggedLine>{{LOG_KIND_INFO, "unit #" + std::to_string(victim.get_net_id()) + " is dead!"}}));
     EXPECT_EQ(layers.find_layer(victim)->GetState(), QD_STATE_DEAD);
     EXPECT_EQ(killer.get_target(), &next);
     const auto killerId = killer.get_net_id();
@@ -168,8 +173,9 @@ TEST_F(AILayerTest, TheHealStateGivesAHundredLifeAndSendsLifeThenMana) {
     testing::internal::CaptureStderr();
     layers.on_action(healer.get_net_id(), QD_STATE_HEAL, 0.0f);
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "unit #" + std::to_string(healer.get_net_id()) + " state(HEAL)\n");
+    EXPECT_EQ(
+        LoggedLines(testing::internal::GetCapturedStderr()),
+        (std::vector<LoggedLine>{{LOG_KIND_TRACE, "unit #" + std::to_string(healer.get_net_id()) + " state(HEAL)"}}));
     EXPECT_EQ(healer.get_life(), match_data::kLifeMax) << "30 + 100, clamped";
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Action(healer, QD_STATE_HEAL), Packet(0x30, healer, 100),
                                           Packet(0x31, healer, healer.get_mana())}));

@@ -68,7 +68,7 @@ protected:
     // As a match starts: the projectile models, then the arena with four mages of other forms in
     // its places.
     void Stage(const int arena) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         QD_ProjectileManager::getSingleton().load_anim_models();
         QD_ProjectileManager::getSingleton().prefetch_models();
         scene.set_arena(arena);
@@ -77,7 +77,7 @@ protected:
         for (int place = 0; place < 4; ++place) {
             EXPECT_TRUE(scene.create_avatar_body(*mWorld.get(), place, (arena * 2 + place * 5) % QD_FORM_COUNT));
         }
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.find("no files found"), std::string::npos) << out;
         EXPECT_EQ(out.find("Multiple"), std::string::npos) << out;
     }
@@ -163,10 +163,8 @@ TEST_F(ArenaStagingTest, AnArenaLoadsAgainAfterItsUnload) {
     EXPECT_TRUE(scene.create_avatar_body(*mWorld.get(), 3, 0));
     EXPECT_EQ(scene.get_arena_scene()->drawables.size(), drawn);
     Render(0.5f);
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 6, 0)) << "controller 6 has no place";
     EXPECT_FALSE(scene.create_avatar_body(*mWorld.get(), 0, QD_FORM_COUNT));
-    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(ArenaStagingTest, ASpellsProjectileFliesBetweenTwoBodiesWithItsParticles) {

@@ -1,5 +1,6 @@
 #include "avatar/QD_Avatar.h"
 
+#include "LoggedLines.h"
 #include "WorkingFolder.h"
 
 #include "KR_Exception.h"
@@ -9,8 +10,7 @@
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
 #include "enginetesting/CoreModules.h"
-#include "testing/ReportCapture.h"
-#include "testing/TestText.h"
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,12 @@ protected:
         WorkingFolderTest::TearDown();
     }
 
-    // Builds the avatar; the standard output and the log go to out.
+    // Builds the avatar; what it logs goes to out.
     static std::unique_ptr<QD_Avatar> Build(const int classIndex, const int sex, std::string* const out = nullptr) {
-        tstest::ReportCapture capture;
         std::unique_ptr<QD_Avatar> avatar;
-        const std::string printed = StdoutOf([&] { avatar = std::make_unique<QD_Avatar>(classIndex, sex); });
+        const std::string logged = LogOf([&] { avatar = std::make_unique<QD_Avatar>(classIndex, sex); });
         if (out != nullptr) {
-            *out = printed + capture.Output();
+            *out = logged;
         }
         return avatar;
     }
@@ -113,10 +112,11 @@ TEST_F(AvatarDataTest, LinesWithoutEqualsAreReportedAndSkipped) {
     const std::unique_ptr<QD_Avatar> avatar = Build(kDruid, kFemale, &out);
     EXPECT_EQ(avatar->get_life_max(), 250);
     EXPECT_EQ(avatar->get_mana_max(), 100);
-    // The empty line and "MP_MAX", each on the output and in the log; the file's last line end
-    // makes no empty line of its own.
-    EXPECT_EQ(tstest::CountOf(out, kSymbolError), 2 * 2) << out;
-    EXPECT_EQ(tstest::CountOf(out, "does not hold just a number"), 2) << out;
+    // The empty line and "MP_MAX", each an error line; the file's last line end makes no empty
+    // line of its own.
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, kSymbolError), 2) << out;
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, "does not hold just a number"), 1) << out;
+    EXPECT_EQ(LoggedLines(out).size(), 3u) << out;
 }
 
 TEST_F(AvatarDataTest, UnknownKeysThrow) {
@@ -144,8 +144,10 @@ TEST_F(AvatarDataTest, AMissingClassFileIsReportedAndLeavesZeros) {
     for (int i = 0; i < QD_CAPABILITY_COUNT; ++i) {
         EXPECT_EQ(avatar->get_capability(i), 0);
     }
-    EXPECT_EQ(tstest::CountOf(out, "./DefaultClasses/QD_AVATAR_CLASS_MENTALIST_SEX_MALE.txt"), 2) << out;
-    EXPECT_NE(out.find("[EROR]"), std::string::npos) << out;
+    EXPECT_EQ(LoggedLines(out),
+              (std::vector<LoggedLine>{
+                  {LOG_KIND_ERROR, "Error: cannot open ./DefaultClasses/QD_AVATAR_CLASS_MENTALIST_SEX_MALE.txt"}}))
+        << out;
 }
 
 TEST_F(AvatarDataTest, NetIdsCountUpFromOne) {

@@ -32,10 +32,8 @@ protected:
         Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_SERVER);
         mWorld.create();
         ASSERT_NE(mWorld.get(), nullptr);
-        testing::internal::CaptureStdout();
         QD_ProjectileManager::getSingleton().load_anim_models();
         QD_ProjectileManager::getSingleton().prefetch_models();
-        testing::internal::GetCapturedStdout();
     }
 
     void TearDown() override {

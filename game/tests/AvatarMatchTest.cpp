@@ -152,9 +152,7 @@ TEST_F(AvatarMatchTest, AShieldOutlastsLaterCastsIgnoresHealsAndTakesOneHit) {
 TEST_F(AvatarMatchTest, TheBodyTableNamesOnlyBodiesTheArenaHolds) {
     // An avatar without a place gets no body; the others are built again in their places.
     QD_Avatar& unplaced = Add(match_data::kClass, QD_UNASSIGNED, QD_UNASSIGNED);
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(QD_SceneManager::getSingleton().create_avatar_bodies(*mWorld.get()));
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(unplaced.get_body(), nullptr);
     EXPECT_EQ(a->get_body(), QD_SceneManager::getSingleton().get_body(0));
     EXPECT_NE(b->get_body(), nullptr);

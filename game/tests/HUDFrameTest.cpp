@@ -55,7 +55,6 @@ protected:
     // with their bodies, then the in-game window with the display.
     void StartMatch() {
         QD_SceneManager& scene = QD_SceneManager::getSingleton();
-        testing::internal::CaptureStdout();
         scene.set_arena(kArena);
         EXPECT_TRUE(scene.load());
         EXPECT_TRUE(scene.after_load(*mWorld.get(), *mCamera.get()));
@@ -63,7 +62,6 @@ protected:
         opponent = &Add(kOpponentClass, QD_CONTROLLER_COMPUTER, 1);
         avatars.set_local_avatar(local);
         EXPECT_TRUE(scene.create_avatar_bodies(*mWorld.get()));
-        testing::internal::GetCapturedStdout();
         auto* const window =
             new Window(Rect2i(0, 0, FrameGui::kWidth, FrameGui::kHeight), CGS_CONTAINER_INVISIBLE, false);
         window->open();

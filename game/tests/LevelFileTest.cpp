@@ -1,9 +1,12 @@
 // The level file: each key's convention (places (a, b, c) stored as (a, c, -b), degrees to
 // radians), comments and unknown keys, and the defaults an unreadable file leaves.
 
+#include "LoggedLines.h"
 #include "WorkingFolder.h"
 
 #include "arena/QD_Level.h"
+
+#include "utils/Log.h"
 
 #include <cstring>
 #include <string>
@@ -17,7 +20,7 @@ protected:
     QD_Level Load(const std::string& text) {
         WriteFile("levels/test.txt", text);
         QD_Level level;
-        EXPECT_EQ(StdoutOf([&] { EXPECT_TRUE(level.load_level("levels/test.txt")); }), "");
+        EXPECT_EQ(LogOf([&] { EXPECT_TRUE(level.load_level("levels/test.txt")); }), "");
         return level;
     }
 };
@@ -72,10 +75,10 @@ TEST_F(LevelFileTest, EveryKeyStoresItsValueByTheLevelsConventions) {
 TEST_F(LevelFileTest, AMalformedValueIsReportedAndReadsAsZeroFromWhereItFails) {
     WriteFile("levels/bad.txt", "cam_pos: 1, x, 3\nplayer2_pos: 5, 6\nparticle_emitter: lone\ncam_fov: 90\n");
     QD_Level level;
-    const std::string out = StdoutOf([&] { EXPECT_TRUE(level.load_level("levels/bad.txt")); });
-    EXPECT_NE(out.find("levels/bad.txt, line 1"), std::string::npos) << out;
-    EXPECT_NE(out.find("levels/bad.txt, line 2"), std::string::npos) << out;
-    EXPECT_NE(out.find("levels/bad.txt, line 3"), std::string::npos) << out;
+    const std::string out = LogOf([&] { EXPECT_TRUE(level.load_level("levels/bad.txt")); });
+    for (const char* const line : {"levels/bad.txt, line 1", "levels/bad.txt, line 2", "levels/bad.txt, line 3"}) {
+        EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, line), 1) << out;
+    }
     ExpectVec(level.cam_pos, 1.0f, 0.0f, 0.0f);
     ExpectVec(level.player_pos[1].position, 5.0f, 0.0f, -6.0f);
     ASSERT_EQ(level.emitters.size(), 1u);
@@ -85,8 +88,8 @@ TEST_F(LevelFileTest, AMalformedValueIsReportedAndReadsAsZeroFromWhereItFails) {
 
 TEST_F(LevelFileTest, AnUnreadableFileIsReportedAndKeepsTheSettings) {
     QD_Level level;
-    const std::string out = StdoutOf([&] { EXPECT_FALSE(level.load_level("levels/missing.txt")); });
-    EXPECT_NE(out.find("levels/missing.txt"), std::string::npos);
+    const std::string out = LogOf([&] { EXPECT_FALSE(level.load_level("levels/missing.txt")); });
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, "levels/missing.txt"), 1) << out;
     EXPECT_FLOAT_EQ(level.cam_fov, kPi / 4.0f) << "a usable field of view";
     EXPECT_STREQ(level.cam_dummy, "");
 

@@ -1,4 +1,5 @@
 #include "LobbyFixture.h"
+#include "LoggedLines.h"
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
@@ -7,6 +8,8 @@
 #include "kr_network/KR_NetworkManager.h"
 
 #include "enginetesting/LoopbackPort.h"
+
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +113,8 @@ TEST_F(LobbyServerTest, ClientsTakeTheFreeSlotsAndAFourthIsTurnedAway) {
     RawPeer& turnedAway = Join();
     EXPECT_TRUE(turnedAway.closed());
     EXPECT_EQ(turnedAway.take(), (Bytes{0x21, 0})) << "told, then dropped";
-    EXPECT_NE(capture.Output().find("new connection request but closed, too much clients!"), std::string::npos);
+    EXPECT_EQ(CountLogged(capture.Output(), LOG_KIND_WARNING, "new connection request but closed, too much clients!"),
+              1);
     Frames(3);
     EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 3u);
     for (RawPeer* const stays : {&second, &third, &fourth}) {
@@ -134,7 +138,7 @@ TEST_F(LobbyServerTest, AClientForWhomNoSlotIsFreeIsTurnedAway) {
     RawPeer& refused = Join();
     EXPECT_TRUE(refused.closed());
     EXPECT_EQ(refused.take(), (Bytes{0x21, 0}));
-    EXPECT_NE(capture.Output().find("error: no free controler found!"), std::string::npos);
+    EXPECT_EQ(CountLogged(capture.Output(), LOG_KIND_WARNING, "no free controler found!"), 1) << capture.Output();
     EXPECT_EQ(Avatars().get_count(), 4u);
     EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 0u);
 }
@@ -177,7 +181,8 @@ TEST_F(LobbyServerTest, ChoicesAreEchoedToAllAndCursorsRelayedToTheOthers) {
     EXPECT_FALSE(game->is_started());
     EXPECT_EQ(second.take(), ChoiceBytes(secondId, 2, 0)) << "the session plays on";
     EXPECT_EQ(first.take(), ChoiceBytes(secondId, 2, 0));
-    EXPECT_NE(capture.Output().find("packet 0x26 from socket"), std::string::npos);
+    // One line for both: a peer's repeats are held back.
+    EXPECT_EQ(CountLogged(capture.Output(), LOG_KIND_WARNING, "is the server's to send"), 1) << capture.Output();
 
     // The server's own cursor every 2 seconds, while it has one.
     cursors.exists = true;
@@ -251,7 +256,7 @@ TEST_F(LobbyServerTest, AHostileClientEndsOnlyItsOwnSession) {
         Frames(static_cast<int>(each.wait), 1.0f);
         ASSERT_TRUE(FramesUntil([&] { return hostile.closed(); }));
         Frames(2);
-        EXPECT_NE(capture.Output().find(each.reason), std::string::npos) << capture.Output();
+        EXPECT_EQ(CountLogged(capture.Output(), LOG_KIND_ERROR, each.reason), 1) << capture.Output();
         EXPECT_EQ(first.take(), CursorBytes(3, 1, 2) + RemovedBytes({hostileId}));
         EXPECT_EQ(third.take(), RemovedBytes({hostileId}));
         EXPECT_EQ(Avatars().get_avatar(hostileId), nullptr);

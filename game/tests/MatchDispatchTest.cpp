@@ -2,6 +2,7 @@
 // a call, which side may send which, what each changes, and the loss of a session.
 
 #include "AvatarFixture.h"
+#include "LoggedLines.h"
 #include "PacketTestSupport.h"
 
 #include "match/QD_MatchDispatch.h"
@@ -11,6 +12,8 @@
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetworkManager.h"
 #include "kr_network/KR_Session.h"
+
+#include "utils/Log.h"
 
 #include <cstdio>
 #include <memory>
@@ -277,14 +280,14 @@ TEST_F(MatchDispatchTest, UnknownPacketsEndTheSessionAndTheNextCallHandsItsPlaye
         const std::string first = Dispatch();
         char expected[96];
         std::snprintf(expected, sizeof(expected), "abnormal end of connection on socket #-1: unknown packet 0x%x!", id);
-        EXPECT_NE(first.find(expected), std::string::npos) << first;
+        EXPECT_EQ(CountLogged(first, LOG_KIND_ERROR, expected), 1) << first;
         EXPECT_TRUE(session.is_eof());
         EXPECT_EQ(player.get_controller_id(), 3u);
 
         const std::string second = Dispatch();
-        EXPECT_NE(second.find("session -1 is eof!\n> player with controller_id #3 was replaced by an AI !\n"),
-                  std::string::npos)
-            << second;
+        EXPECT_EQ(LoggedLines(second), (std::vector<LoggedLine>{{LOG_KIND_INFO, "session -1 is eof!"},
+                                                                {LOG_KIND_INFO, "> player with controller_id #3 was "
+                                                                                "replaced by an AI !"}}));
         EXPECT_EQ(network->get_number_of_players(), 1u);
         EXPECT_EQ(player.get_controller_id(), QD_CONTROLLER_COMPUTER);
         EXPECT_EQ(player.get_slot(), 3u);
@@ -359,7 +362,8 @@ TEST_F(MatchDispatchTest, WhatAServerSentBeforeItClosedIsAppliedBeforeItsSession
     Receive(server, bytes + Wire({.id = QD_PACKET_MATCH_RESULT, .result = 1}));
     server.set_eof();
 
-    EXPECT_NE(Dispatch().find("session -1 is eof!"), std::string::npos);
+    // An orderly end: an info line, no error.
+    EXPECT_EQ(LoggedLines(Dispatch()), (std::vector<LoggedLine>{{LOG_KIND_INFO, "session -1 is eof!"}}));
     EXPECT_EQ(avatar.get_life(), 60);
     EXPECT_EQ(host.results, std::vector<bool>{true});
     EXPECT_EQ(network->get_number_of_players(), 0u);
@@ -379,7 +383,7 @@ TEST_F(MatchDispatchTest, APacketLeftHalfSentEndsItsSessionAfterTenSeconds) {
     }
     EXPECT_FALSE(slow.is_eof());
     Frame(1000);
-    EXPECT_NE(Dispatch().find("socket #-1: packet incomplete for 10 seconds"), std::string::npos);
+    EXPECT_EQ(CountLogged(Dispatch(), LOG_KIND_ERROR, "socket #-1: packet incomplete for 10 seconds"), 1);
     EXPECT_TRUE(slow.is_eof());
     Dispatch();
     EXPECT_EQ(player.get_controller_id(), QD_CONTROLLER_COMPUTER);
@@ -402,7 +406,7 @@ TEST_F(MatchDispatchTest, APlayerWhoNeverReportsReadyIsHandedToTheComputerAfterT
     EXPECT_EQ(host.starts, 0) << "twenty-nine seconds";
     Frame(1000);
     Frame(1000);
-    EXPECT_NE(Dispatch().find("socket #-1: no ready report for 30 seconds"), std::string::npos);
+    EXPECT_EQ(CountLogged(Dispatch(), LOG_KIND_ERROR, "socket #-1: no ready report for 30 seconds"), 1);
     Dispatch();
     EXPECT_EQ(silent.get_controller_id(), QD_CONTROLLER_COMPUTER);
     EXPECT_EQ(ready.get_controller_id(), 1u);

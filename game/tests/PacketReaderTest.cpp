@@ -1,10 +1,13 @@
 #include "net/QD_PacketReader.h"
 
+#include "LoggedLines.h"
 #include "PacketTestSupport.h"
 
 #include "KR_Exception.h"
 
 #include "testing/ReportCapture.h"
+
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +175,7 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         {"another's removal", MATCH, CLIENT, {0x36, 0, 9, 0, 1, 0}, "avatar #9 is not played"},
         {"another's cursor", LOBBY, CLIENT, {0x23, 0, 3, 0, 0, 0, 0}, "cursor 3 is not played through this session"},
         {"server full from a client", LOBBY, CLIENT, {0x21, 0}, "packet 0x21 (server full) is the server's"},
-        {"unused id in a match", MATCH, SERVER, {0x2A, 0}, "socket #11: unknown packet 0x2a!\n"},
+        {"unused id in a match", MATCH, SERVER, {0x2A, 0}, "socket #11: unknown packet 0x2a! packet bytes: 2a 00"},
         {"listed id twice",
          LOBBY,
          SERVER,
@@ -230,9 +233,12 @@ TEST(PacketReaderTest, AHostilePacketEndsOnlyItsSession) {
         EXPECT_EQ(hostile.get_rdata_size(), 0u) << "consumed, and nothing after it is read";
         EXPECT_FALSE(before.is_eof() || after.is_eof());
         EXPECT_EQ(handler.ids.size(), 2u) << "the other sessions go on";
-        EXPECT_NE(capture.Output().find("[error] abnormal end of connection on socket #11: "), std::string::npos);
-        EXPECT_NE(capture.Output().find(each.reason), std::string::npos) << capture.Output();
-        EXPECT_NE(capture.Output().find("[error] packet bytes:"), std::string::npos);
+        const std::vector<LoggedLine> lines = LoggedLines(capture.Output());
+        ASSERT_EQ(lines.size(), 1u) << capture.Output();
+        EXPECT_EQ(lines[0].kind, LOG_KIND_ERROR);
+        EXPECT_EQ(lines[0].text.rfind("abnormal end of connection on socket #11: ", 0), 0u) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(each.reason), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("! packet bytes: "), std::string::npos) << lines[0].text;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "data/QD_PlayerData.h"
 
+#include "LoggedLines.h"
 #include "WorkingFolder.h"
+
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,7 @@ protected:
     }
     static bool Load() {
         bool loaded = false;
-        StdoutOf([&] { loaded = QD_PlayerData::getSingleton().load(); });
+        LogOf([&] { loaded = QD_PlayerData::getSingleton().load(); });
         return loaded;
     }
 };
@@ -82,9 +85,9 @@ TEST_F(PlayerDataTest, AFolderThatCannotBeWrittenIsReported) {
         GTEST_SKIP() << "the folder stays writable";
     }
     bool loaded = true;
-    const std::string out = StdoutOf([&] { loaded = QD_PlayerData::getSingleton().load(); });
+    const std::string out = LogOf([&] { loaded = QD_PlayerData::getSingleton().load(); });
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
     EXPECT_FALSE(loaded);
-    EXPECT_NE(out.find("cannot write .\\data_player.txt"), std::string::npos) << out;
-    EXPECT_NE(out.find("cannot open .\\data_player.txt"), std::string::npos) << out;
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, "cannot write .\\data_player.txt"), 1) << out;
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, "cannot open .\\data_player.txt"), 1) << out;
 }

@@ -35,9 +35,7 @@ protected:
         StartWith({"test_root.txt"});
         WriteFile("DefaultClasses/DefaultSpells/Projectiles/FIRE.txt", kFixed);
         ASSERT_TRUE(mDescription.load(0));
-        testing::internal::CaptureStdout();
         manager.load_anim_models();
-        testing::internal::GetCapturedStdout();
     }
 
     QD_Projectile* Create(const float tcreation, const float tsource, const float ttl) {
@@ -105,9 +103,7 @@ TEST_F(ProjectileTest, TheTimelineSendsEachMessageWhenItsDelayHasRun) {
         EXPECT_EQ(since(TimesOf(KR_MSG_PROJECTILE_EXPIRED, projectile)), test.expired);
         EXPECT_EQ(manager.get_live_count(), test.expired.empty() ? 1u : 0u);
         manager.clear();
-        testing::internal::CaptureStdout();
         manager.load_anim_models();
-        testing::internal::GetCapturedStdout();
     }
 }
 

@@ -73,13 +73,11 @@ TEST_F(ShippedDataTest, EveryFormPreparesAFullSpellBook) {
     for (int classIndex = 0; classIndex < QD_CLASS_COUNT; ++classIndex) {
         for (int sex = 0; sex < QD_SEX_COUNT; ++sex) {
             const std::string form = std::string(QD_CLASSES[classIndex]) + " " + QD_SEXES[sex];
-            testing::internal::CaptureStdout();
             tstest::ReportCapture capture;
             QD_Avatar avatar(classIndex, sex);
             avatar.set_controller_id(sex == 0 ? QD_CONTROLLER_COMPUTER : 0);
             avatar.prepare_for_match();
-            std::fflush(stdout);
-            EXPECT_EQ(testing::internal::GetCapturedStdout() + capture.Output(), "") << form;
+            EXPECT_EQ(capture.Output(), "") << form;
 
             EXPECT_GT(avatar.get_life(), 0) << form;
             EXPECT_GT(avatar.get_mana(), 0) << form;
@@ -160,11 +158,9 @@ TEST_F(ShippedDataTest, TheLanguageTableNamesEveryForm) {
 TEST_F(ShippedDataTest, EveryProjectileKindHasACleanDescription) {
     for (int kind = 0; kind < QD_PROJECTILE_COUNT; ++kind) {
         QD_SpellDescription description;
-        testing::internal::CaptureStdout();
         tstest::ReportCapture capture;
         EXPECT_TRUE(description.load(kind)) << QD_PROJECTILES[kind];
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout() + capture.Output(), "") << QD_PROJECTILES[kind];
+        EXPECT_EQ(capture.Output(), "") << QD_PROJECTILES[kind];
         // Every shown part has a scale: a zero scale would hide it.
         EXPECT_GT(description.get_agentscale().x, 0.0f) << QD_PROJECTILES[kind];
         EXPECT_GT(description.get_targetscale().x, 0.0f) << QD_PROJECTILES[kind];

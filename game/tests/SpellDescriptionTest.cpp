@@ -2,12 +2,13 @@
 
 #include "data/QD_GameTables.h"
 
+#include "LoggedLines.h"
 #include "WorkingFolder.h"
 
 #include "KR_Exception.h"
 
 #include "testing/ReportCapture.h"
-#include "testing/TestText.h"
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,9 @@ protected:
         WriteFile(std::string("DefaultClasses/DefaultSpells/Projectiles/") + kind + ".txt", text);
     }
 
-    // Loads the kind and gives the log and the standard output.
+    // Loads the kind and gives the log.
     std::string Load(const int kind) {
-        tstest::ReportCapture capture;
-        const std::string out = StdoutOf([&] { EXPECT_TRUE(mDescription.load(kind)); });
-        return capture.Output() + out;
+        return LogOf([&] { EXPECT_TRUE(mDescription.load(kind)); });
     }
 
     QD_SpellDescription mDescription;
@@ -50,14 +49,11 @@ void ExpectQuat(const ts::math::Quat& q, const float x, const float y, const flo
 
 std::string ThrownBy(QD_SpellDescription& description, const int kind) {
     try {
-        testing::internal::CaptureStdout();
-        tstest::ReportCapture capture;
+        const tstest::ReportCapture capture;
         description.load(kind);
     } catch (const Korrin::Exception& exception) {
-        testing::internal::GetCapturedStdout();
         return exception.getFullDescription().c_str();
     }
-    testing::internal::GetCapturedStdout();
     return "nothing thrown";
 }
 
@@ -175,9 +171,10 @@ TEST_F(SpellDescriptionTest, MalformedNumbersAreReportedAndKeepTheField) {
     ExpectVec(mDescription.get_sourceoffset(), 0.0f, 0.0f, 0.0f);
     ExpectQuat(mDescription.get_targetrot(), 0.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(mDescription.get_sourcebone(), -1);
-    // Each fault goes to the output and to the log, naming the file and the line.
+    // Each fault is an error line naming the file and the line.
     const std::string path = "DefaultClasses\\DefaultSpells\\Projectiles\\FIREBALL.txt, line ";
-    EXPECT_EQ(tstest::CountOf(report, path), 2 * 6) << report;
+    EXPECT_EQ(CountLogged(report, LOG_KIND_ERROR, path), 6) << report;
+    EXPECT_EQ(LoggedLines(report).size(), 6u) << report;
     EXPECT_NE(report.find(path + "7"), std::string::npos) << report;
 }
 

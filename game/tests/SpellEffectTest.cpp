@@ -1,14 +1,15 @@
 #include "spell/QD_InvokedEffect.h"
 #include "spell/QD_SpellEffect.h"
 
+#include "LoggedLines.h"
+
 #include "data/QD_GameTables.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
-#include "testing/TestText.h"
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,13 +31,12 @@ protected:
             << text;
     }
 
-    // Reads the effect and gives what was written to the standard output meanwhile.
+    // Reads the effect and gives what was logged meanwhile.
     static std::string Read(const int index, std::vector<QD_Effect>& effects) {
-        testing::internal::CaptureStdout();
+        const tstest::ReportCapture capture;
         const QD_SpellEffect effect(index);
-        std::fflush(stdout);
         effects = effect.get_effects();
-        return testing::internal::GetCapturedStdout();
+        return capture.Output();
     }
 
 private:
@@ -93,7 +93,10 @@ TEST_F(SpellEffectTest, ABlockWithoutItsKeysIsDroppedAndABadHeaderStops) {
     std::string out = Read(2, effects);
     ASSERT_EQ(effects.size(), 1u) << "the line after the bad key line is read as a header";
     EXPECT_EQ(effects[0].get_hit(), 7);
-    EXPECT_EQ(tstest::CountOf(out, "block dropped"), 2) << out;
+    const LoggedLine dropped{LOG_KIND_ERROR,
+                             "Error: .\\DefaultClasses\\DefaultSpells\\SpellEffects\\SPELLEFFECT_BURN.txt: "
+                             "effect block without two key=value lines, block dropped"};
+    EXPECT_EQ(LoggedLines(out), (std::vector<LoggedLine>{dropped, dropped}));
 
     WriteEffect("RONCE", "EFFECT LIFE\n"
                          "hit=2\n"
@@ -106,24 +109,29 @@ TEST_F(SpellEffectTest, ABlockWithoutItsKeysIsDroppedAndABadHeaderStops) {
     out = Read(1, effects);
     ASSERT_EQ(effects.size(), 1u) << "reading stops at the bad header; what was read stays";
     EXPECT_EQ(effects[0].get_count(), 0);
-    EXPECT_NE(out.find("\"count=x\" does not hold a number"), std::string::npos) << out;
-    EXPECT_NE(out.find("Error: spell line without a valid attribute\n"), std::string::npos) << out;
+    const std::vector<LoggedLine> lines = LoggedLines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0].kind, LOG_KIND_ERROR);
+    EXPECT_NE(lines[0].text.find("\"count=x\" does not hold a number"), std::string::npos) << out;
+    EXPECT_EQ(lines[1], (LoggedLine{LOG_KIND_ERROR, "Error: spell line without a valid attribute"}));
 }
 
 TEST_F(SpellEffectTest, NoFileOrNoEffectGivesAnEmptyEffectAndIsReportedAsAnError) {
     std::vector<QD_Effect> effects;
-    tstest::ReportCapture capture;
     const char* const missing =
         "Error: cannot open .\\DefaultClasses\\DefaultSpells\\SpellEffects\\SPELLEFFECT_BASIC.txt";
-    EXPECT_EQ(Read(0, effects), std::string(missing) + "\n");
+    const std::string missingOut = Read(0, effects);
     EXPECT_TRUE(effects.empty());
-    EXPECT_EQ(Read(QD_NO_EFFECT, effects), "Error: no effect file for effect index 3\n");
+    const std::string noEffectOut = Read(QD_NO_EFFECT, effects);
     EXPECT_TRUE(effects.empty());
-    // Both reach the log as errors, as a missing class or spell file does.
-    for (const char* const logged : {missing, "Error: no effect file for effect index 3"}) {
-        const std::size_t at = capture.Output().find(logged);
-        ASSERT_NE(at, std::string::npos) << capture.Output();
-        EXPECT_NE(capture.Output().rfind("QD_SpellEffect::QD_SpellEffect", at), std::string::npos);
+    // Both are one error line of the log, as a missing class or spell file is.
+    const struct {
+        const std::string& out;
+        const char* text;
+    } cases[] = {{missingOut, missing}, {noEffectOut, "Error: no effect file for effect index 3"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoggedLines(c.out), (std::vector<LoggedLine>{{LOG_KIND_ERROR, c.text}})) << c.out;
+        EXPECT_NE(c.out.find("Func QD_SpellEffect::QD_SpellEffect : "), std::string::npos) << c.out;
     }
 }
 

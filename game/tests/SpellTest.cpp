@@ -2,12 +2,12 @@
 
 #include "data/QD_GameTables.h"
 
+#include "LoggedLines.h"
 #include "WorkingFolder.h"
 
 #include "KR_Exception.h"
 
-#include "testing/ReportCapture.h"
-#include "testing/TestText.h"
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,12 @@ protected:
         WriteFile("DefaultClasses/DefaultSpells/Projectiles/RONCE.txt", "name: ronce\nttl: 3\n");
     }
 
-    // Builds the spell; the standard output and the log go to out.
+    // Builds the spell; what it logs goes to out.
     static std::unique_ptr<QD_Spell> Build(const int number, std::string* const out = nullptr) {
-        tstest::ReportCapture capture;
         std::unique_ptr<QD_Spell> spell;
-        const std::string printed = StdoutOf([&] { spell = std::make_unique<QD_Spell>(kDruid, kFemale, number); });
+        const std::string logged = LogOf([&] { spell = std::make_unique<QD_Spell>(kDruid, kFemale, number); });
         if (out != nullptr) {
-            *out = printed + capture.Output();
+            *out = logged;
         }
         return spell;
     }
@@ -137,7 +136,8 @@ TEST_F(SpellTest, ValuesWithTrailingTextAreReportedAndKeepTheirNumber) {
     const std::unique_ptr<QD_Spell> spell = Build(kCurseSpell, &out);
     EXPECT_EQ(spell->get_hit_base(), 30);
     EXPECT_FLOAT_EQ(spell->get_cast_timer(), 1.5f);
-    EXPECT_EQ(tstest::CountOf(out, "does not hold just a number"), 2 * 2) << out;
+    EXPECT_EQ(CountLogged(out, LOG_KIND_ERROR, "does not hold just a number"), 2) << out;
+    EXPECT_EQ(LoggedLines(out).size(), 2u) << out;
 }
 
 TEST_F(SpellTest, AMissingFileIsReportedAndLeavesDefinedDefaults) {
@@ -152,9 +152,7 @@ TEST_F(SpellTest, AMissingFileIsReportedAndLeavesDefinedDefaults) {
     EXPECT_EQ(spell->get_projectile(), QD_NO_PROJECTILE);
     EXPECT_EQ(spell->get_description()->get_projectile_index(), QD_NO_PROJECTILE);
     const std::string path = ".\\DefaultClasses\\DefaultSpells\\SPELL_CLASS_DRUID_SEX_FEMALE_ID_CURSE.txt";
-    // On the standard output and as an error in the log.
-    EXPECT_EQ(tstest::CountOf(out, path), 2) << out;
-    EXPECT_NE(out.find("[EROR]"), std::string::npos) << out;
+    EXPECT_EQ(LoggedLines(out), (std::vector<LoggedLine>{{LOG_KIND_ERROR, "Error: cannot open " + path}})) << out;
 }
 
 TEST_F(SpellTest, TheAttackNumbersShareOneFile) {

@@ -2,11 +2,11 @@
 // A fresh temporary folder as the working directory for the length of a test, where the game's
 // readers look for their files.
 
+#include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,18 +33,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    // Runs the call and gives what it wrote to the standard output.
-    template <typename Call> static std::string StdoutOf(const Call& call) {
-        testing::internal::CaptureStdout();
-        try {
-            call();
-        } catch (...) {
-            std::fflush(stdout);
-            testing::internal::GetCapturedStdout();
-            throw;
-        }
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+    // Runs the call and gives what it logged.
+    template <typename Call> static std::string LogOf(const Call& call) {
+        const tstest::ReportCapture capture;
+        call();
+        return capture.Output();
     }
 
 private:

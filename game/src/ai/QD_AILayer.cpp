@@ -7,12 +7,12 @@
 #include "net/QD_PacketWriter.h"
 
 #include "KR_Exception.h"
+#include "KR_Log.h"
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetStream.h"
 #include "kr_network/KR_NetworkManager.h"
 
 #include "body/RhBody.h"
-#include "core/TsLibC_Printf.h"
 
 #include <algorithm>
 #include <vector>
@@ -167,7 +167,8 @@ void QD_AILayer::enter_state(const std::uint32_t state) {
         send_action(std::uint8_t(state));
         mAvatar.SetState(QD_STATE_IDLE);
         if (IsClient()) {
-            ts::libc::Printf("making action IDLE with lag_tick = %f\n", double(mLagTick));
+            KR_LOG(LOG_KIND_TRACE, "QD_AILayer::enter_state", "making action IDLE with lag_tick = %f",
+                   double(mLagTick));
         }
         break;
     case QD_STATE_THINK:
@@ -190,7 +191,7 @@ void QD_AILayer::enter_state(const std::uint32_t state) {
         break;
     case QD_STATE_DEAD:
         send_action(std::uint8_t(state));
-        ts::libc::Printf("unit #%d is dead!\n", int(mAvatar.get_net_id()));
+        KR_LOG(LOG_KIND_INFO, "QD_AILayer::enter_state", "unit #%d is dead!", int(mAvatar.get_net_id()));
         mAvatar.SetState(state);
         mActionTimer.reset();
         if (IsServer()) {
@@ -205,7 +206,7 @@ void QD_AILayer::enter_state(const std::uint32_t state) {
 
 void QD_AILayer::enter_cast(const std::uint32_t state) {
     send_action(std::uint8_t(state));
-    ts::libc::Printf("unit #%d state(%s)\n", int(mAvatar.get_net_id()), CastName(state));
+    KR_LOG(LOG_KIND_TRACE, "QD_AILayer::enter_cast", "unit #%d state(%s)", int(mAvatar.get_net_id()), CastName(state));
     mAvatar.SetState(state);
     mActionTimer.reset();
     if (!IsServer()) {

@@ -3,7 +3,7 @@
 #include "QD_AILayerManager.h"
 #include "avatar/QD_Avatar.h"
 
-#include "core/TsLibC_Printf.h"
+#include "KR_Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -63,7 +63,7 @@ void QD_AILayer::update_profile(const QD_AIConfig& config, const QD_Avatar& targ
         mProfile = AIPS_DEFAULT;
     }
     mProfileCount = 0;
-    ts::libc::Printf("\n* new aip_action setted : %s\n\n", kProfileNames[mProfile]);
+    KR_LOG(LOG_KIND_TRACE, "QD_AILayer::update_profile", "* new aip_action setted : %s", kProfileNames[mProfile]);
 }
 
 // Once an action period, while the target lives: a profile from both lives, an action drawn by
@@ -107,8 +107,8 @@ void QD_AILayer::think() {
     if (action == AIPA_HEAL && life >= kHighLife && std::rand() % 100 + 1 < kReplaceHealBelow) {
         action = mAvatar.is_protected() ? AIPA_ATTACK : AIPA_PROTECT;
     }
-    ts::libc::Printf("AI setted on %d / %s for avatar #%d\n", mProfile, kActionNames[action],
-                     int(mAvatar.get_net_id()));
+    KR_LOG(LOG_KIND_TRACE, "QD_AILayer::think", "AI setted on %d / %s for avatar #%d", mProfile, kActionNames[action],
+           int(mAvatar.get_net_id()));
     if (action == AIPA_IDLE) {
         return;
     }

@@ -7,11 +7,11 @@
 
 #include "arena/QD_SceneManager.h"
 
+#include "KR_Log.h"
 #include "KR_MessagePump.h"
 
 #include "core/TsCore.h"
 #include "core/TsCore_Ctrl.h"
-#include "core/TsLibC_Printf.h"
 #include "input/MouseEvent.h"
 
 namespace {
@@ -34,14 +34,14 @@ float Analog(const ts::ctrl::DevInfo& iDevice, const int iInput) {
 int WindowInGame::wait_for_controller() {
     ts::ctrl::Close();
     ts::ctrl::Open();
-    ts::libc::Printf("Waiting for a controller ...\n");
+    KIT_LOG(LOG_KIND_INFO, "WindowInGame::wait_for_controller", "Waiting for a controller ...");
     if ((ts::core::Update() & (ts::core::QUIT | ts::core::CLOSE)) != 0) {
-        ts::libc::Printf("Controller #%d acquired !\n", -1);
+        KIT_LOG(LOG_KIND_INFO, "WindowInGame::wait_for_controller", "Controller #-1 acquired !");
         return -1;
     }
     const int index = find_controller();
     if (index >= 0) {
-        ts::libc::Printf("Controller #%d acquired !\n", index);
+        KR_LOG(LOG_KIND_INFO, "WindowInGame::wait_for_controller", "Controller #%d acquired !", index);
     }
     return index;
 }

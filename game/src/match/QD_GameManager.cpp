@@ -7,12 +7,11 @@
 #include "data/QD_GameTables.h"
 #include "net/QD_PacketWriter.h"
 
+#include "KR_Log.h"
 #include "KR_Message.h"
 #include "KR_MessagePump.h"
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetworkManager.h"
-
-#include "core/TsLibC_Printf.h"
 
 #include <cstdlib>
 
@@ -185,7 +184,7 @@ void QD_GameManager::set_up_network() {
     KR_Session* session = nullptr;
     KR_NetworkManager::getSingleton()->parse_from_file("network.conf", session);
     mLobby.open();
-    ts::libc::Printf("network is initialized...\n");
+    KIT_LOG(LOG_KIND_INFO, "QD_GameManager::set_up_network", "network is initialized...");
     if (IsServer()) {
         create_local_avatar();
     }
@@ -194,7 +193,7 @@ void QD_GameManager::set_up_network() {
 void QD_GameManager::create_local_avatar() {
     QD_Avatar& avatar = create_avatar(0, 0, 0, 0);
     QD_AvatarManager::getSingleton().set_local_avatar(&avatar);
-    ts::libc::Printf("local avatar created...\n");
+    KIT_LOG(LOG_KIND_INFO, "QD_GameManager::create_local_avatar", "local avatar created...");
 }
 
 QD_Avatar& QD_GameManager::create_avatar(const int avatarClass, const int sex, const std::uint32_t controller,
@@ -264,7 +263,7 @@ void QD_GameManager::choose_character(const std::uint32_t form, const bool forwa
     }
     avatars.add_or_update_avatar(choice.netid, choice.avatarClass, choice.sex, local->get_controller_id(),
                                  local->get_slot());
-    ts::libc::Printf("local avatar changed to %s\n", QD_AVATAR_NAMES[form]);
+    KR_LOG(LOG_KIND_INFO, "QD_GameManager::choose_character", "local avatar changed to %s", QD_AVATAR_NAMES[form]);
     if (IsServer()) {
         send_packet_to_all(choice);
     }

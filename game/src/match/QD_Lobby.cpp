@@ -10,11 +10,10 @@
 #include "net/QD_PacketWriter.h"
 #include "net/QD_SessionLog.h"
 
+#include "KR_Log.h"
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetworkManager.h"
 #include "kr_network/KR_Session.h"
-
-#include "core/TsLibC_Printf.h"
 
 #include <memory>
 #include <utility>
@@ -69,7 +68,7 @@ void QD_Lobby::update_lobby() {
     network->update(accepted, session);
     if (accepted && session != nullptr) {
         if (network->get_number_of_players() > MAX_SESSIONS) {
-            refuse(*session, "new connection request but closed, too much clients!\n");
+            refuse(*session, "new connection request but closed, too much clients!");
         } else {
             accept(*session);
         }
@@ -82,17 +81,17 @@ void QD_Lobby::update_lobby() {
 }
 
 void QD_Lobby::accept(KR_Session& session) {
-    ts::libc::Printf("new connection accepted!\n");
+    KIT_LOG(LOG_KIND_INFO, "QD_Lobby::accept", "new connection accepted!");
     const std::uint32_t player = FirstFreePlayer();
     if (player == 0) {
-        refuse(session, "error: no free controler found!\n");
+        refuse(session, "no free controler found!");
         return;
     }
     QD_Avatar& avatar = mGame.create_avatar(0, 0, player, player);
     auto list = std::make_unique<QD_SessionAvatars>();
     list->add(&avatar);
     session.set_session_data(std::move(list));
-    ts::libc::Printf("new avatar created (controller_id: #%d!\n", static_cast<int>(player));
+    KR_LOG(LOG_KIND_INFO, "QD_Lobby::accept", "new avatar created (controller_id: #%d!", static_cast<int>(player));
     send_avatar_list();
     send_packet(session, {.id = QD_PACKET_CONTROLLER, .controller = static_cast<std::uint8_t>(player)});
 }
@@ -100,7 +99,7 @@ void QD_Lobby::accept(KR_Session& session) {
 void QD_Lobby::refuse(KR_Session& session, const char* const why) const {
     send_packet(session, {.id = QD_PACKET_SERVER_FULL});
     session.set_eof();
-    ts::libc::Printf("%s", why);
+    KIT_LOG(LOG_KIND_WARNING, "QD_Lobby::refuse", why);
 }
 
 void QD_Lobby::read_lobby_packets() {
@@ -140,11 +139,12 @@ void QD_Lobby::end_session(KR_Session& session) {
             send_packet_to_all({.id = QD_PACKET_AVATARS_REMOVED, .removed = removed}, &session);
         }
     }
-    ts::libc::Printf("session %d is eof!\n", session.get_sid());
+    KR_LOG(LOG_KIND_INFO, "QD_Lobby::end_session", "session %d is eof!", session.get_sid());
     RemoveAvatars(list.get());
     mWaits.forget(session);
     network->destroy_session(&session);
-    ts::libc::Printf("new number of clients (including IA): %d\n", static_cast<int>(network->get_number_of_players()));
+    KR_LOG(LOG_KIND_INFO, "QD_Lobby::end_session", "new number of clients (including IA): %d",
+           static_cast<int>(network->get_number_of_players()));
 }
 
 void QD_Lobby::clear_sessions() {
@@ -153,7 +153,7 @@ void QD_Lobby::clear_sessions() {
         RemoveAvatars(QD_SessionAvatars::take(*session).get());
         mWaits.forget(*session);
         network->destroy_session(session);
-        ts::libc::Printf("session #%d destroyed!\n", 0);
+        KIT_LOG(LOG_KIND_INFO, "QD_Lobby::clear_sessions", "session #0 destroyed!");
     }
 }
 
@@ -202,7 +202,7 @@ void QD_Lobby::on_packet(KR_Session& session, const QD_Packet& packet) {
         on_avatar_list(packet);
         break;
     case QD_PACKET_SERVER_FULL:
-        ts::libc::Printf("unable to connect: server is over-populated!\n");
+        KIT_LOG(LOG_KIND_WARNING, "QD_Lobby::on_packet", "unable to connect: server is over-populated!");
         break;
     case QD_PACKET_CHARACTER_CHOICE:
         on_character_choice(session, packet);
@@ -216,7 +216,8 @@ void QD_Lobby::on_packet(KR_Session& session, const QD_Packet& packet) {
     case QD_PACKET_CONTROLLER:
     case QD_PACKET_MATCH_START:
         if (IsServer()) {
-            ts::libc::Printf("packet 0x%x from socket #%d ignored: it is the server's to send\n", packet.id,
+            log_session_line(session, LOG_KIND_WARNING, "QD_Lobby::on_packet",
+                             "packet 0x%x from socket #%d ignored: it is the server's to send", packet.id,
                              session.get_sid());
         } else if (packet.id == QD_PACKET_CONTROLLER) {
             on_controller(packet);
@@ -233,14 +234,15 @@ void QD_Lobby::on_avatar_list(const QD_Packet& packet) const {
     for (const QD_AvatarListEntry& entry : packet.avatars) {
         QD_AvatarManager::getSingleton().add_or_update_avatar(entry.netid, entry.avatarClass, entry.sex,
                                                               entry.controller, entry.slot);
-        ts::libc::Printf("avatar updated: (network id: #%d, class (type): #%d, sex (type): #%d, controller_id: #%d, "
-                         "slot: #%d)\n",
-                         entry.netid, entry.avatarClass, entry.sex, entry.controller, entry.slot);
+        KR_LOG(LOG_KIND_INFO, "QD_Lobby::on_avatar_list",
+               "avatar updated: (network id: #%d, class (type): #%d, sex (type): #%d, controller_id: #%d, slot: #%d)",
+               entry.netid, entry.avatarClass, entry.sex, entry.controller, entry.slot);
     }
 }
 
 void QD_Lobby::on_character_choice(KR_Session& session, const QD_Packet& packet) const {
-    log_session_line(session, "network player id #%d selected character (class) #%d (sex) #%d (%s)\n", packet.netid,
+    log_session_line(session, LOG_KIND_INFO, "QD_Lobby::on_character_choice",
+                     "network player id #%d selected character (class) #%d (sex) #%d (%s)", packet.netid,
                      packet.avatarClass, packet.sex, QD_AVATAR_NAMES[packet.avatarClass * QD_SEX_COUNT + packet.sex]);
     QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
     const QD_Avatar* const avatar = avatars.get_avatar(packet.netid);

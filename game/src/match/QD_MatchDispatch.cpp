@@ -7,12 +7,12 @@
 #include "avatar/QD_AvatarManager.h"
 #include "net/QD_PacketLayout.h"
 #include "net/QD_PacketWriter.h"
+#include "net/QD_SessionLog.h"
 
+#include "KR_Log.h"
 #include "KR_TickManager.h"
 #include "kr_network/KR_NetworkManager.h"
 #include "kr_network/KR_Session.h"
-
-#include "core/TsLibC_Printf.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,13 +35,14 @@ bool EveryPlayerReady() {
     return true;
 }
 
-void ChangeTarget(const QD_Packet& packet) {
+void ChangeTarget(KR_Session& session, const QD_Packet& packet) {
     const QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
     QD_Avatar* const source = avatars.get_avatar(packet.netid);
     QD_Avatar* const target = avatars.get_avatar(packet.target);
     // The server may still name an avatar this machine has already let go.
     if (source == nullptr || target == nullptr) {
-        ts::libc::Printf("received packet for change target with unknown source or target! (packet id: 0x%x)\n",
+        log_session_line(session, LOG_KIND_INFO, "QD_MatchDispatch::on_packet",
+                         "received packet for change target with unknown source or target! (packet id: 0x%x)",
                          packet.id);
         return;
     }
@@ -103,8 +104,9 @@ void QD_MatchDispatch::time_out_ready(const float delta) {
         const QD_SessionAvatars* const list = QD_SessionAvatars::of(*session);
         if (list != nullptr && std::ranges::any_of(list->get_avatars(),
                                                    [](const QD_Avatar* const avatar) { return !avatar->is_ready(); })) {
-            ts::libc::Printf("[error] abnormal end of connection on socket #%d: no ready report for %g seconds!\n",
-                             session->get_sid(), static_cast<double>(READY_LIMIT));
+            KR_LOG(LOG_KIND_ERROR, "QD_MatchDispatch::time_out_ready",
+                   "abnormal end of connection on socket #%d: no ready report for %g seconds!", session->get_sid(),
+                   static_cast<double>(READY_LIMIT));
             session->set_eof();
         }
     }
@@ -136,7 +138,8 @@ void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
         break;
     case QD_PACKET_SERVER_TICK:
         Korrin::KR_TickManager::getSingleton()->update_server_tick(get_tick_seconds(packet.tick));
-        ts::libc::Printf("received new server-tick via net_stream : %d\n", static_cast<int>(packet.tick));
+        log_session_line(session, LOG_KIND_TRACE, "QD_MatchDispatch::on_packet",
+                         "received new server-tick via net_stream : %d", static_cast<int>(packet.tick));
         break;
     case QD_PACKET_LIFE:
         if (avatar != nullptr) {
@@ -159,7 +162,7 @@ void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
         }
         break;
     case QD_PACKET_CHANGE_TARGET:
-        ChangeTarget(packet);
+        ChangeTarget(session, packet);
         break;
     case QD_PACKET_MATCH_RESULT:
         mHost.show_result(packet.result != 0);
@@ -216,7 +219,7 @@ void QD_MatchDispatch::end_session(KR_Session& session) {
     if (server) {
         network->send_from_fifo(session);
     }
-    ts::libc::Printf("session %d is eof!\n", session.get_sid());
+    KR_LOG(LOG_KIND_INFO, "QD_MatchDispatch::end_session", "session %d is eof!", session.get_sid());
     // The clients keep these avatars: from now on the server plays them and sends what they do.
     if (list != nullptr) {
         for (QD_Avatar* const avatar : list->get_avatars()) {
@@ -225,7 +228,8 @@ void QD_MatchDispatch::end_session(KR_Session& session) {
             // A computer opponent's team follows its slot.
             avatar->set_slot(controller);
             avatar->set_controller_id(QD_CONTROLLER_COMPUTER);
-            ts::libc::Printf("> player with controller_id #%d was replaced by an AI !\n", static_cast<int>(controller));
+            KR_LOG(LOG_KIND_INFO, "QD_MatchDispatch::end_session",
+                   "> player with controller_id #%d was replaced by an AI !", static_cast<int>(controller));
         }
     }
     mWaits.forget(session);

@@ -1,8 +1,7 @@
 #include "QD_PacketWait.h"
 
+#include "KR_Log.h"
 #include "kr_network/KR_Session.h"
-
-#include "core/TsLibC_Printf.h"
 
 #include <algorithm>
 
@@ -28,7 +27,8 @@ void QD_PacketWait::end_if_expired(Korrin::KR_Session& session, const int handed
     if (session.is_eof() || !has_expired(session, handed, delta)) {
         return;
     }
-    ts::libc::Printf("[error] abnormal end of connection on socket #%d: packet incomplete for %g seconds!\n",
-                     session.get_sid(), static_cast<double>(LIMIT));
+    KR_LOG(LOG_KIND_ERROR, "QD_PacketWait::end_if_expired",
+           "abnormal end of connection on socket #%d: packet incomplete for %g seconds!", session.get_sid(),
+           static_cast<double>(LIMIT));
     session.set_eof();
 }

@@ -5,9 +5,8 @@
 #include "data/QD_GameTables.h"
 
 #include "KR_Exception.h"
+#include "KR_Log.h"
 #include "kr_network/KR_Session.h"
-
-#include "core/TsLibC_Printf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,8 +107,9 @@ QD_PacketStatus QD_PacketReader::take(KR_Session& session, QD_Packet& packet) {
         if (readHere) {
             break;
         }
-        log_session_line(session, "packet 0x%x (%s) ignored in a match on socket #%d: it belongs to the lobby\n", id,
-                         layout->name, session.get_sid());
+        log_session_line(session, LOG_KIND_INFO, "QD_PacketReader::take",
+                         "packet 0x%x (%s) ignored in a match on socket #%d: it belongs to the lobby", id, layout->name,
+                         session.get_sid());
         session.rfifo_skip(size);
     }
     decode_packet(session, packet, mAvatars, mRemoved);
@@ -242,8 +242,8 @@ void QD_PacketReader::reject(KR_Session& session, const char* const reason) cons
     for (std::uint32_t i = 0; i < shown; ++i) {
         std::snprintf(bytes + 3 * i, sizeof(bytes) - 3 * i, " %02x", session.get_rdata_uint8(i));
     }
-    ts::libc::Printf("[error] abnormal end of connection on socket #%d: %s!\n", session.get_sid(), reason);
-    ts::libc::Printf("[error] packet bytes:%s%s\n", bytes, session.get_rfifo_rest() > shown ? " ..." : "");
+    KR_LOG(LOG_KIND_ERROR, "QD_PacketReader::reject", "abnormal end of connection on socket #%d: %s! packet bytes:%s%s",
+           session.get_sid(), reason, bytes, session.get_rfifo_rest() > shown ? " ..." : "");
     session.rfifo_skip(session.get_rfifo_rest());
     session.set_eof();
 }

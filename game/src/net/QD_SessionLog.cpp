@@ -3,14 +3,16 @@
 #include "KR_TickManager.h"
 #include "kr_network/KR_Session.h"
 
-#include "core/TsLibC_Printf.h"
+#include "utils/Log.h"
 
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
-void log_session_line(Korrin::KR_Session& session, const char* const format, ...) {
+void log_session_line(Korrin::KR_Session& session, const std::uint32_t kind, const char* const function,
+                      const char* const format, ...) {
+    if (kind > gLogThreshold) {
+        return;
+    }
     std::uint32_t held = 0;
     const float now = Korrin::KR_TickManager::getSingleton()->get_local_tick();
     if (!session.get_log_throttle().pass(format, now, held)) {
@@ -19,14 +21,11 @@ void log_session_line(Korrin::KR_Session& session, const char* const format, ...
     char line[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof(line), format, arguments);
+    const int length = std::vsnprintf(line, sizeof(line), format, arguments);
     va_end(arguments);
-    if (held == 0) {
-        ts::libc::Printf("%s", line);
-        return;
+    if (held > 0 && length >= 0 && static_cast<std::size_t>(length) < sizeof(line)) {
+        std::snprintf(line + length, sizeof(line) - static_cast<std::size_t>(length), " (%u more like it held back)",
+                      static_cast<unsigned>(held));
     }
-    const std::size_t length = std::strlen(line);
-    const bool newline = length > 0 && line[length - 1] == '\n';
-    ts::libc::Printf("%.*s (%u more like it held back)%s", static_cast<int>(newline ? length - 1 : length), line,
-                     static_cast<unsigned>(held), newline ? "\n" : "");
+    KIT_LOG(kind, function, line);
 }

@@ -3,9 +3,12 @@
 // by its format, is written at most once a second for a session, with the count of the repeats
 // held back since, so that a flood of packets cannot grow the log without limit.
 
+#include <cstdint>
+
 namespace Korrin {
 class KR_Session;
 } // namespace Korrin
 
-// The format ends with a newline.
-void log_session_line(Korrin::KR_Session& session, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A line of the given kind of the kit's log, as its function's.
+void log_session_line(Korrin::KR_Session& session, std::uint32_t kind, const char* function, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));

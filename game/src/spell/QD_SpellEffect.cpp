@@ -5,7 +5,8 @@
 #include "data/QD_TextFile.h"
 #include "data/QD_TextNumber.h"
 
-#include <cstdio>
+#include "KR_Log.h"
+
 #include <string>
 
 namespace {
@@ -17,8 +18,9 @@ bool ReadHeader(const std::string& line, bool& life, bool& mana) {
     return life || mana;
 }
 
-void WarnNumber(const char* const path, const std::string& line) {
-    std::printf("Error: %s: \"%s\" does not hold a number\n", path, line.c_str());
+void ReportBadNumber(const char* const path, const std::string& line) {
+    KR_LOG(LOG_KIND_ERROR, "QD_SpellEffect::QD_SpellEffect", "Error: %s: \"%s\" does not hold a number", path,
+           line.c_str());
 }
 
 // Applies one "key=value" line; false when the line has no "=".
@@ -33,17 +35,17 @@ bool ApplyKey(const std::string& line, const char* const path, QD_Effect& effect
     float real = 0.0f;
     if (key == "count") {
         if (!parse_text_int(value, number)) {
-            WarnNumber(path, line);
+            ReportBadNumber(path, line);
         }
         effect.set_count(static_cast<std::uint16_t>(number));
     } else if (key == "hit") {
         if (!parse_text_int(value, number)) {
-            WarnNumber(path, line);
+            ReportBadNumber(path, line);
         }
         effect.set_hit(static_cast<std::int16_t>(number));
     } else if (key == "interval") {
         if (!parse_text_float(value, real)) {
-            WarnNumber(path, line);
+            ReportBadNumber(path, line);
         }
         effect.set_interval(real);
     }
@@ -75,7 +77,7 @@ void QD_SpellEffect::read_file(const char* const path) {
         bool life = false;
         bool mana = false;
         if (!ReadHeader(line, life, mana)) {
-            std::printf("Error: spell line without a valid attribute\n");
+            QD_report_data_error("QD_SpellEffect::QD_SpellEffect", "Error: spell line without a valid attribute");
             return;
         }
         QD_Effect effect(life, mana, 0, 0, 0.0f);
@@ -84,7 +86,8 @@ void QD_SpellEffect::read_file(const char* const path) {
             mEffects.push_back(effect);
             file.read_line(line);
         } else {
-            std::printf("Error: %s: effect block without two key=value lines, block dropped\n", path);
+            KR_LOG(LOG_KIND_ERROR, "QD_SpellEffect::QD_SpellEffect",
+                   "Error: %s: effect block without two key=value lines, block dropped", path);
         }
     }
 }

@@ -4,9 +4,8 @@
 #include "kr_network/KR_NetworkManager.h"
 
 #include "KR_Exception.h"
+#include "KR_Log.h"
 #include "KR_TextLine.h"
-
-#include "utils/Log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,9 +20,8 @@ constexpr std::size_t LINE_LIMIT = 1023;
 constexpr std::size_t FIELD_LIMIT = 127;
 
 void ReportSkippedLine(const char* const fileName, const int lineNumber, const char* const reason) {
-    char text[256];
-    std::snprintf(text, sizeof(text), "%s line %d: %s, line skipped", fileName, lineNumber, reason);
-    KIT_LOG(LOG_KIND_ERROR, "KR_NetworkManager::parse_from_file", text);
+    KR_LOG(LOG_KIND_ERROR, "KR_NetworkManager::parse_from_file", "%s line %d: %s, line skipped", fileName, lineNumber,
+           reason);
 }
 
 // Nothing but white space: a spacer, not a setting.

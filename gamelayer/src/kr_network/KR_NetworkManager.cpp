@@ -1,10 +1,9 @@
 #include "kr_network/KR_NetworkManager.h"
 
 #include "KR_Exception.h"
+#include "KR_Log.h"
 
 #include "core/TsCore_Net.h"
-#include "core/TsLibC_Printf.h"
-#include "utils/Log.h"
 
 #include <algorithm>
 
@@ -56,7 +55,8 @@ bool KR_NetworkManager::make_listen(const char* const address, const std::uint16
     }
     mListenHandle = handle;
     mMode = E_MODE_SERVER;
-    ts::libc::Printf("server is listening on %s:%d\n", bindAddress != nullptr ? bindAddress : "", port);
+    KR_LOG(LOG_KIND_INFO, "KR_NetworkManager::make_listen", "server is listening on %s:%d",
+           bindAddress != nullptr ? bindAddress : "", port);
     return true;
 }
 
@@ -71,7 +71,7 @@ KR_Session* KR_NetworkManager::connect_to(const char* const address, const std::
         KR_THROW("unable to connect to server!");
     }
     KR_Session* const session = create_new_session(mClientHandle);
-    ts::libc::Printf("connected to %s:%d!\n", mAddress.c_str(), mPort);
+    KR_LOG(LOG_KIND_INFO, "KR_NetworkManager::connect_to", "connected to %s:%d!", mAddress.c_str(), mPort);
     return session;
 }
 

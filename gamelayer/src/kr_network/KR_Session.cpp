@@ -1,8 +1,7 @@
 #include "kr_network/KR_Session.h"
 
 #include "KR_Exception.h"
-
-#include "core/TsLibC_Printf.h"
+#include "KR_Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,8 +119,8 @@ bool KR_Session::check_wdata_size(const std::uint32_t n) {
         if (mEof) {
             return false;
         }
-        ts::libc::Printf("session %d: send queue over %u bytes, the peer is not reading; closing it\n", mSid,
-                         WDATA_LIMIT);
+        KR_LOG(LOG_KIND_ERROR, "KR_Session::check_wdata_size",
+               "session %d: send queue over %u bytes, the peer is not reading; closing it", mSid, WDATA_LIMIT);
         set_eof();
         return false;
     }
