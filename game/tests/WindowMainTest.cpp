@@ -153,11 +153,12 @@ private:
     std::unique_ptr<GameTestApplication> mAppHolder;
 };
 
-// The menu built again over its music, which plays on, leaves it playing without a word.
+// The menu built again over its music, which plays on, leaves it without a word: no restart refused.
+// The tune plays once, in real time: back from a short visit it may have just ended, so whether it
+// still plays is checked only where the menu loads it anew.
 void ExpectQuietMusic(const tstest::ReportCapture& iCapture) {
     EXPECT_EQ(iCapture.Output().find("Cannot play"), std::string::npos) << iCapture.Output();
     EXPECT_TRUE(iCapture.Boxes().empty()) << iCapture.Boxes()[0].text;
-    EXPECT_TRUE(Korrin::KR_SoundManager::getSingleton()->is_playing("amb_magenoir"));
 }
 
 TEST_F(WindowMainTest, ClicksLeadThroughEveryScreenAndBackAndARightClickInTheMenuQuits) {
@@ -315,6 +316,8 @@ TEST_F(WindowMainTest, ChoosingACharacterAndStartingSoloReachesTheMatchAndTheMen
         EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
         EXPECT_TRUE(Main(ioApp).isTopWindow());
         ExpectQuietMusic(capture);
+        // Released for the match, the music is loaded again and plays from its start.
+        EXPECT_TRUE(Korrin::KR_SoundManager::getSingleton()->is_playing("amb_magenoir"));
     });
     // Linked again, once: the menu's answers arrive as before.
     ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication& ioApp) {
