@@ -3,6 +3,7 @@
 // and a registered big file still comes first for the files it covers.
 
 #include "BindingFixture.h"
+#include "GuiManagers.h"
 #include "SilentSound.h"
 
 #include "engine2d/Engine2DRecording.h"
@@ -46,12 +47,11 @@ class ResourceRootTest : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        mApplication.setManager(mEngine);
+        const GuiManagers gui(mApplication, mEngine);
+        mSkins = gui.skins;
+        mStyles = gui.styles;
+        mInterface = gui.interface;
         mApplication.setManager(mLang);
-        mApplication.setManager(mSkins);
-        mApplication.setManager(mStyles);
-        mApplication.setManager(mInterface);
-        mStyles->createDefaultStyles();
         mSkins->setSkinColorCount(2);
         mSkins->setSkinColor(0, "SKIN_COLOR_TEXT", Color(1, 2, 3, 255));
         mSkins->setSkinColor(1, "SKIN_COLOR_BACK", Color(4, 5, 6, 255));
@@ -82,9 +82,9 @@ protected:
 
     Engine2DRecording* const mEngine = new Engine2DRecording;
     Lang* const mLang = new Lang;
-    SkinManager* const mSkins = new SkinManager;
-    ComponentGSManager* const mStyles = new ComponentGSManager;
-    InterfaceManager* const mInterface = new InterfaceManager;
+    SkinManager* mSkins = nullptr;
+    ComponentGSManager* mStyles = nullptr;
+    InterfaceManager* mInterface = nullptr;
 };
 
 } // namespace
