@@ -25,6 +25,7 @@ struct Hooks {
     std::vector<D3DDISPLAYMODE> modes;
     CallRecorder recorder = nullptr;
     void* recorderContext = nullptr;
+    bool drawShortcuts = true;
 };
 
 Hooks gHooks;
@@ -59,6 +60,14 @@ void SetDisplayModes(const D3DDISPLAYMODE* const modes, const UINT count) {
 void SetCallRecorder(const CallRecorder recorder, void* const context) {
     gHooks.recorder = recorder;
     gHooks.recorderContext = context;
+}
+
+void SetDrawShortcuts(const bool on) {
+    gHooks.drawShortcuts = on;
+}
+
+bool DrawShortcutsOn() {
+    return gHooks.drawShortcuts;
 }
 
 unsigned long GetShaderCallCount() {

@@ -16,5 +16,6 @@ bool InjectedFormats(const D3DFORMAT** formats, UINT* count);
 bool InjectedDisplayModes(const D3DDISPLAYMODE** modes, UINT* count);
 void Record(const char* call);
 void CountShaderCall();
+bool DrawShortcutsOn();
 
 } // namespace d3d9

@@ -61,7 +61,11 @@ double GetGlDriverSeconds();
 using GlCallVisitor = void (*)(void* context, const char* function, unsigned long count);
 void VisitGlCallCounts(GlCallVisitor visit, void* context);
 
-// Drops every injection and the recorder.
+// On at start: draws are merged and vertex input shared where the frame stays the same. Off, every
+// call reaches GL as the engine makes it, for tests comparing both paths' frames.
+void SetDrawShortcuts(bool on);
+
+// Drops every injection and the recorder; shortcuts are on again.
 void ResetTestHooks();
 
 } // namespace d3d9
