@@ -9,6 +9,7 @@
 #include "gui/ContainerLift.h"
 #include "gui/ContainerLiftGS.h"
 #include "gui/KeyEvent.h"
+#include "gui/Label.h"
 #include "gui/Lift.h"
 #include "gui/LiftGS.h"
 #include "gui/TextEdit.h"
@@ -175,5 +176,65 @@ TEST_F(ContainerLiftTest, ItemsOfEveryKindAreCutToTheListWhenScrolled) {
             }
         }
         EXPECT_GT(drawn, 0) << "the list's own lift at least";
+    }
+}
+
+// A list inside a list: the inner items are cut to both, whether they were added before the inner
+// list was nested or after, and wherever the outer list has moved.
+TEST_F(ContainerLiftTest, ItemsOfANestedListAreCutToBothLists) {
+    constexpr int kInnerItemsWidth = 150 - 32;
+    constexpr int kInnerHeight = 60;
+    for (const bool itemsFirst : {true, false}) {
+        auto* const outer = new ContainerLift(Rect2i(50, 50, 200, 95), CGS_CONTAINER_INVISIBLE, kSound);
+        auto* const inner = new ContainerLift(Rect2i(0, 0, 150, kInnerHeight), CGS_CONTAINER_INVISIBLE, kSound);
+        const auto fillInner = [&] {
+            inner->addItem(new CheckBox(Rect2i(0, 0, 20, 30), kCheckBoxStyle));
+            inner->addItem(new Lift(Rect2i(0, 0, 100, 30), LIFT_HORIZONTAL, CGS_LIFT_DEFAULT));
+            inner->addItem(new TextEdit(Rect2i(0, 0, 100, 30), "abc", 10, gColorBlack, nullptr, 0, CGS_TEXT_EDIT));
+            inner->addItem(new Label(Rect2i(0, 0, 100, 30), "abc", gColorBlack, 0));
+        };
+        if (itemsFirst) {
+            fillInner();
+        }
+        outer->addItem(inner);
+        if (!itemsFirst) {
+            fillInner();
+        }
+        for (int i = 0; i < 5; ++i) {
+            outer->addItem(new ProbeComponent("item", Rect2i(0, 0, 100, 30), &mLog));
+        }
+        Show(outer);
+        struct View {
+            int outerScroll;
+            int innerScroll;
+            int outerY;
+        };
+        // Inner items below the inner list but inside the outer one, then above the outer list but
+        // inside the inner one, then the same with the outer list moved down.
+        for (const View view : {View{0, 0, 50}, View{30, 0, 50}, View{30, 30, 50}, View{30, 0, 90}}) {
+            SCOPED_TRACE(testing::Message() << "items first " << itemsFirst << ", scrolls " << view.outerScroll
+                                            << " and " << view.innerScroll << ", outer list at y " << view.outerY);
+            outer->setScroll(view.outerScroll);
+            inner->setScroll(view.innerScroll);
+            outer->setPosition(50, view.outerY, true);
+            const Rect2i clip = Intersection(Rect2i(outer->getX(), outer->getY(), 168, 95),
+                                             Rect2i(inner->getX(), inner->getY(), kInnerItemsWidth, kInnerHeight));
+            mEngine->clearRecording();
+            ASSERT_EQ(outer->render(), ERROR_OK);
+            int drawn = 0;
+            for (const Record2D& record : mEngine->getRecording()) {
+                // The inner items' column; both lifts lie right of it.
+                if (record.kind != RECORD2D_IMAGE_DRAWN || record.vertices[1].x > float(clip.x + clip.w)) {
+                    continue;
+                }
+                ++drawn;
+                for (const Vertex2D& vertex : record.vertices) {
+                    EXPECT_GE(vertex.y, float(clip.y));
+                    EXPECT_LE(vertex.y, float(clip.y + clip.h));
+                }
+            }
+            EXPECT_GT(drawn, 0) << "an inner item in view";
+        }
+        Windows()->deleteAllComponents();
     }
 }

@@ -185,11 +185,24 @@ void ContainerLift::updateHighlight() {
 }
 
 void ContainerLift::clipToItems() {
-    mClipGroup2D->setRect(mItems->getClientX(), mItems->getClientY(), mItems->getClientWidth(),
-                          mItems->getClientHeight());
+    Rect2i items(mItems->getClientX(), mItems->getClientY(), mItems->getClientWidth(), mItems->getClientHeight());
+    if (mClipGroup != nullptr) {
+        items = Intersection(items, mClipGroup->getRect());
+    }
+    mClipGroup2D->setRect(items.x, items.y, items.w, items.h);
+}
+
+void ContainerLift::setClipGroup(ClipGroup2D* const iClipGroup) {
+    Container::setClipGroup(iClipGroup);
+    for (Component* const item : mItems->getComponents()) {
+        item->setClipGroup(mClipGroup2D);
+    }
+    clipToItems();
 }
 
 int ContainerLift::render() {
+    // The parent's clip may have moved since: a list moves its items before its clip.
+    clipToItems();
     const int err = Container::render();
     if (err != ERROR_OK) {
         KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "ContainerLift::render");

@@ -49,12 +49,15 @@ public:
     int onKeyEvent(const KeyEvent& iEvent) override;
     void setPosition(int iX, int iY, bool iRefresh) override;
     using Container::setPosition;
+    // The list's own parts take the parent's clip; its items keep the list's, cut to the parent's.
+    void setClipGroup(ClipGroup2D* iClipGroup) override;
 
 private:
     static void onScroll(Component* iLift, void* iList);
     void layoutItems();
     void updateScrollRange();
     void updateHighlight();
+    // To the items' area within the parent's clip.
     void clipToItems();
     void playSound() const;
 
