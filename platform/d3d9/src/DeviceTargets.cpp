@@ -227,10 +227,12 @@ void Device::SettleCopy(const Surface& surface) {
 void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
     SettleCopy(surface);
     mFramebuffers.BindRead(mGl, {{&surface, nullptr}, nullptr});
-    // The driver may still be drawing into this storage on its own threads, and once a later draw
-    // sampled it (a present does), a read no longer waits for that drawing: it would see older
-    // pixels. A read into memory stalls anyway.
-    gl.Finish();
+    // The driver may still be drawing into a target's storage on its own threads, and once a later
+    // draw sampled it (a present does), a read no longer waits for that drawing: it would see older
+    // pixels. A read into memory stalls anyway. GL draws into render targets only.
+    if ((surface.Desc().Usage & D3DUSAGE_RENDERTARGET) != 0) {
+        gl.Finish();
+    }
     const FormatInfo& format = surface.Format();
     gl.ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.pixelFormat,
                   format.pixelType, pixels);
