@@ -357,9 +357,9 @@ TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
 
     EXPECT_TRUE(merged == plain);
     EXPECT_EQ(plainDraws - mergedDraws, 2u) << "the first and the last caster's pairs";
-    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(),
-                            [](const std::uint32_t pixel) { return (pixel & 0xFFFFFF) == Darker(kFloor, 0x40); }))
-        << "the frame holds shadows";
+    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::uint32_t pixel) {
+        return (pixel & 0xFFFFFF) == Darker(kFloor, 0x40);
+    })) << "the frame holds shadows";
     clear->Release();
     floor->Release();
     last->Release();

@@ -31,9 +31,10 @@ unsigned long CallsOf(const char* const function) {
 // A vertex stage moving the positions by its register 0, and a pixel stage passing white.
 std::vector<DWORD> StageCode(const bool vertex) {
     const std::string text =
-        vertex ? "#version 330\nlayout(std140) uniform ts_VertexConstants { vec4 r[1]; } ts_vc;\nin vec3 ts_in0_0;\n"
-                 "vec4 ts_Position;\nvoid ts_main() { ts_Position = vec4(ts_in0_0 + ts_vc.r[0].xyz, 1.0); }\n"
-               : "#version 330\nlayout(location = 0) out vec4 ts_o_COLOR0;\nvoid ts_main() { ts_o_COLOR0 = vec4(1.0); }\n";
+        vertex
+            ? "#version 330\nlayout(std140) uniform ts_VertexConstants { vec4 r[1]; } ts_vc;\nin vec3 ts_in0_0;\n"
+              "vec4 ts_Position;\nvoid ts_main() { ts_Position = vec4(ts_in0_0 + ts_vc.r[0].xyz, 1.0); }\n"
+            : "#version 330\nlayout(location = 0) out vec4 ts_o_COLOR0;\nvoid ts_main() { ts_o_COLOR0 = vec4(1.0); }\n";
     const ShaderInput position = {D3DDECLUSAGE_POSITION, 0};
     const ShaderCodeHeader header = {kShaderCodeMagic, vertex ? D3DVS_VERSION(3, 0) : D3DPS_VERSION(3, 0),
                                      vertex ? 1u : 0u, DWORD(text.size() + 1)};
@@ -153,12 +154,13 @@ protected:
         MakeVolume();
         d3d9::SetDrawShortcuts(shortcuts);
         EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
-        EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
-                  D3D_OK);
+        EXPECT_EQ(
+            mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+            D3D_OK);
         const unsigned long before = CallsOf("DrawArrays");
         DrawPair(pair);
-        // A held draw would be sent by the next call.
-        SetState(D3DRS_STENCILREF, 0);
+        // Sends a held draw.
+        EXPECT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
         const unsigned long draws = CallsOf("DrawArrays") - before;
         ShowCounts();
         EXPECT_EQ(mDevice->EndScene(), D3D_OK);
@@ -170,7 +172,10 @@ protected:
         std::vector<std::uint32_t> image(kSize * kSize, 0xFF000000);
         for (UINT y = 2; y < 14; ++y) {
             for (UINT x = 0; x < 12; ++x) {
-                image[y * kSize + x] = x < 2 || (x >= 4 && x < 6) ? kOne : x < 6 ? kTwo : x < 8 ? 0xFF000000 : kBelowZero;
+                image[y * kSize + x] = x < 2 || (x >= 4 && x < 6) ? kOne
+                                       : x < 6                    ? kTwo
+                                       : x < 8                    ? 0xFF000000
+                                                                  : kBelowZero;
             }
         }
         return image;
@@ -191,7 +196,9 @@ TEST_F(StencilPassMergeTest, PairsAreOneDrawOnlyWhenNothingElseComesBetween) {
     };
     const Case cases[] = {
         {"only the culling and the stencil op flip", {}, 1, true},
-        {"a register the draws do not read", {.between = [&] { mDevice->SetVertexShaderConstantF(4, moved, 1); }}, 1,
+        {"a register the draws do not read",
+         {.between = [&] { mDevice->SetVertexShaderConstantF(4, moved, 1); }},
+         1,
          true},
         {"a register they read", {.between = [&] { mDevice->SetVertexShaderConstantF(0, moved, 1); }}, 2, false},
         {"another state", {.between = [&] { mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS); }}, 2, true},
@@ -238,6 +245,39 @@ TEST_F(StencilPassMergeTest, PairsAreOneDrawOnlyWhenNothingElseComesBetween) {
             EXPECT_TRUE(shortcut.image == Counted());
         }
     }
+}
+
+// After the first pair GL's state is the merged draw's already: the next pair changes none of it.
+TEST_F(StencilPassMergeTest, TheNextPairSetsNoFacingStateAgain) {
+    const char* const facingCalls[] = {"Enable", "Disable", "CullFace", "StencilOp", "StencilOpSeparate"};
+    const auto facingCount = [&] {
+        unsigned long count = 0;
+        for (const char* const function : facingCalls) {
+            count += CallsOf(function);
+        }
+        return count;
+    };
+    MakeVolume();
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+              D3D_OK);
+    DrawPair({});
+    const unsigned long draws = CallsOf("DrawArrays");
+    const unsigned long facing = facingCount();
+    DrawPair({});
+    ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(CallsOf("DrawArrays"), draws + 1);
+    EXPECT_EQ(facingCount(), facing);
+    ShowCounts();
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    // Twice the volume: every count doubled, and 255 + 255 wraps to 254, shown by none.
+    std::vector<std::uint32_t> expected(kSize * kSize, 0xFF000000);
+    for (UINT y = 2; y < 14; ++y) {
+        for (UINT x = 0; x < 6; ++x) {
+            expected[y * kSize + x] = x < 2 || x >= 4 ? kTwo : 0xFF000000;
+        }
+    }
+    EXPECT_TRUE(ReadTarget() == expected);
 }
 
 } // namespace

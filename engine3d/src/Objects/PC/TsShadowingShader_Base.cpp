@@ -154,10 +154,10 @@ bool TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint
     if (vtxLit == nullptr || faceFlags == nullptr || correction == nullptr || volume == nullptr) {
         return false;
     }
-    const ts::dpy::ShadowVolumeCounts counts = ts::dpy::BuildShadowVolume(
-        static_cast<const ts::rsc::MeshShadowVertex*>(inVertices), inVtxCpt,
-        static_cast<const ts::rsc::MeshShadowFace*>(inFaces), inFaceCpt, light, flags & ts::dpy::SVP_ALL, vtxLit,
-        faceFlags, correction, volume);
+    const ts::dpy::ShadowVolumeCounts counts =
+        ts::dpy::BuildShadowVolume(static_cast<const ts::rsc::MeshShadowVertex*>(inVertices), inVtxCpt,
+                                   static_cast<const ts::rsc::MeshShadowFace*>(inFaces), inFaceCpt, light,
+                                   flags & ts::dpy::SVP_ALL, vtxLit, faceFlags, correction, volume);
     TS_ASSERT(counts.badFaces == 0);
     if (!Send(vbCorrection, correction, counts.correctionVertices * kCorrectionStride) ||
         !Send(vbVolume, volume, counts.volumeVertices * kVolumeStride)) {
