@@ -105,7 +105,7 @@ public:
     // Before any call that a held draw must precede, or that may part it from its pair.
     void SendHeldDraw() {
         if (mStencilPasses.Holding()) {
-            SendHeldDrawNow();
+            SendHeldDrawWith(mStencilPasses.HeldFacing());
         }
     }
     // Every object but the device's own swap chain holds a reference on the device; the ones
@@ -161,7 +161,8 @@ private:
     // All but the facing states, which a held draw leaves to be applied when it is sent.
     void ApplyRenderStates();
     void ApplyFacing(const StencilPassMerge::Facing& facing);
-    void SendHeldDrawNow();
+    // Then nothing is held.
+    void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     void ApplyVertexInput();

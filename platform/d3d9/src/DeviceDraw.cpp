@@ -79,10 +79,7 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
     StencilPassMerge::Facing merged = {};
     if (mStencilPasses.Completes(draw, rs, &merged)) {
         // Every other state is the held draw's, applied when it was made.
-        const StencilPassMerge::Draw& held = mStencilPasses.Held();
-        ApplyFacing(merged);
-        gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex), held.count);
-        mStencilPasses.Release();
+        SendHeldDrawWith(merged);
         return D3D_OK;
     }
     SendHeldDraw();
@@ -99,9 +96,9 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
     return D3D_OK;
 }
 
-void Device::SendHeldDrawNow() {
+void Device::SendHeldDrawWith(const StencilPassMerge::Facing& facing) {
     const StencilPassMerge::Draw& held = mStencilPasses.Held();
-    ApplyFacing(mStencilPasses.HeldFacing());
+    ApplyFacing(facing);
     gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex), held.count);
     mStencilPasses.Release();
 }

@@ -4,8 +4,8 @@
 // While colour and depth writes are off, the stencil test always passes and the ops only keep or
 // wrap, the order in which fragments reach the stencil changes nothing: the pair is one draw
 // without culling, with each facing's ops. The device holds back the first draw of a possible
-// pair and sends any other call's held draw as it was made first; between the two only the
-// culling, the stencil ops and registers the held draw does not read may change.
+// pair; any other call first sends it as it was made. Between the two only the culling, the
+// stencil ops and registers the held draw does not read may change.
 
 #include "GlFunctions.h"
 #include "d3d9/States.h"
@@ -43,8 +43,8 @@ public:
     const Draw& Held() const { return mHeld; }
     const Facing& HeldFacing() const { return mFacing; }
     void Release() { mHolding = false; }
-    // True, with the facing of the one draw that makes both, when this draw of the held one's
-    // states but these is the other of its pair.
+    // True when the draw, made with these states, is the other of the held one's pair; `merged`
+    // then holds the facing of the one draw that makes both.
     bool Completes(const Draw& draw, const DWORD* renderStates, Facing* merged) const;
     // A register set from `start` on is one the held draw reads.
     bool ReadsVertexRegister(UINT start) const { return start < mVertexRead; }
