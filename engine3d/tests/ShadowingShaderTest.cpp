@@ -6,6 +6,7 @@
 #include "DpyMeshFixture.h"
 
 #include "core/TsCore_MathMatrix.h"
+#include "d3d9/TestHooks.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsFrameClear.h"
@@ -14,6 +15,9 @@
 #include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -285,4 +289,80 @@ TEST_F(ShadowingShaderTest, AnUnmovedCasterKeepsItsVolumeAndAMovedOneBuildsItAga
         }
     }
     caster->Release();
+}
+
+namespace {
+
+unsigned long GlDraws() {
+    unsigned long draws = 0;
+    d3d9::VisitGlCallCounts(
+        [](void* const context, const char* const function, const unsigned long count) {
+            if (std::strcmp(function, "DrawArrays") == 0 || std::strcmp(function, "DrawElementsBaseVertex") == 0) {
+                *static_cast<unsigned long*>(context) += count;
+            }
+        },
+        &draws);
+    return draws;
+}
+
+} // namespace
+
+// Three casters counted into one stencil, the middle one drawing its volume in colour for
+// debugging: the frame is the same whether the device merges each counting pair into one draw
+// or not, and only the pairs without colour writes are merged.
+TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
+    const Vec3 down(0.0f, -1.0f, 0.0f);
+    TsShadowingShaderBase* const first = LoadCaster();
+    ASSERT_NE(first, nullptr);
+    TsShadowingShader* const debug = TsShadowingShaderBase::Create(mesh);
+    ASSERT_NE(debug, nullptr);
+    TsShadowingShader* const last = TsShadowingShaderBase::Create(mesh);
+    ASSERT_NE(last, nullptr);
+    first->SetFlags(0x0F);
+    debug->SetFlags(0x47);
+    last->SetFlags(0x27);
+    first->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 50.0f);
+    debug->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
+    last->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
+    TsFrameClear* const clear = TsFrameClearBase::Create();
+    FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
+    const auto drawFrame = [&](const bool shortcuts, unsigned long* const draws) {
+        d3d9::SetDrawShortcuts(shortcuts);
+        const unsigned long before = GlDraws();
+        BeginTopView(16.0f);
+        EXPECT_TRUE(DpyManager::SetSession(0));
+        EXPECT_TRUE(DpyManager::Draw(clear));
+        EXPECT_TRUE(DpyManager::SetSession(2));
+        EXPECT_TRUE(DpyManager::Draw(floor));
+        EXPECT_TRUE(DpyManager::SetSession(7));
+        TsShadowingShader* const casters[] = {first, debug, last};
+        const float x[] = {-4.0f, 0.0f, 3.0f};
+        for (int i = 0; i < 3; ++i) {
+            ts::math::Matrix world;
+            ts::math::MatrixTranslation(&world, x[i], 0.0f, 0.0f);
+            EXPECT_TRUE(DpyManager::SetWorldTR(&world));
+            EXPECT_TRUE(DpyManager::Draw(casters[i]));
+        }
+        const std::vector<std::uint32_t> frame = EndAndRead();
+        *draws = GlDraws() - before;
+        return frame;
+    };
+    d3d9::SetGlCallCounting(true);
+    unsigned long plainDraws = 0;
+    unsigned long mergedDraws = 0;
+    const std::vector<std::uint32_t> plain = drawFrame(false, &plainDraws);
+    const std::vector<std::uint32_t> merged = drawFrame(true, &mergedDraws);
+    d3d9::SetDrawShortcuts(true);
+    d3d9::SetGlCallCounting(false);
+
+    EXPECT_TRUE(merged == plain);
+    EXPECT_EQ(plainDraws - mergedDraws, 2u) << "the first and the last caster's pairs";
+    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::uint32_t pixel) {
+        return (pixel & 0xFFFFFF) == Darker(kFloor, 0x40);
+    })) << "the frame holds shadows";
+    clear->Release();
+    floor->Release();
+    last->Release();
+    debug->Release();
+    first->Release();
 }

@@ -17,6 +17,12 @@ template <typename Interface> Buffer<Interface>::~Buffer() {
     mDevice.DetachObject(mPool == D3DPOOL_DEFAULT);
 }
 
+template <typename Interface>
+HRESULT Buffer<Interface>::Lock(const UINT offset, const UINT size, void** const data, const DWORD flags) {
+    mDevice.SendHeldDraw();
+    return mStorage.Lock(offset, size, data, flags);
+}
+
 template <typename Interface> bool Buffer<Interface>::Create(const UINT length, const DWORD usage) {
     return length > 0 && mStorage.Create(length, (usage & D3DUSAGE_DYNAMIC) != 0);
 }

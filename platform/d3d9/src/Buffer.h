@@ -10,9 +10,8 @@ class Device;
 
 template <typename Interface> class Buffer : public Unknown<Interface> {
 public:
-    HRESULT Lock(const UINT offset, const UINT size, void** const data, const DWORD flags) override {
-        return mStorage.Lock(offset, size, data, flags);
-    }
+    // A held draw is sent first: it reads what the buffer holds now.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
     HRESULT Unlock() override { return mStorage.Unlock(); }
 
     GLuint Name() const { return mStorage.Name(); }

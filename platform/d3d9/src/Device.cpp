@@ -194,6 +194,7 @@ HRESULT Device::TestCooperativeLevel() {
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* const parameters) {
+    SendHeldDraw();
     Record("Reset");
     HRESULT injected = D3D_OK;
     if (TakeInjectedFailure(Call::Reset, &injected)) {
@@ -231,6 +232,7 @@ HRESULT Device::BeginScene() {
 }
 
 HRESULT Device::EndScene() {
+    SendHeldDraw();
     if (!mInScene) {
         return D3DERR_INVALIDCALL;
     }
@@ -249,6 +251,7 @@ void Device::DetachObject(const bool blocksReset) {
 }
 
 void Device::OnSurfaceDestroyed(const Surface& surface) {
+    SendHeldDraw();
     if (mPendingCopy.dest == &surface) {
         mPendingCopy = {};
     }
@@ -266,6 +269,7 @@ void Device::OnSurfaceDestroyed(const Surface& surface) {
 }
 
 void Device::OnTextureDestroyed(const Texture& texture) {
+    SendHeldDraw();
     for (Texture*& bound : mPipeline.textures) {
         if (bound == &texture) {
             bound = nullptr;
@@ -274,6 +278,7 @@ void Device::OnTextureDestroyed(const Texture& texture) {
 }
 
 void Device::OnVertexBufferDestroyed(const VertexBuffer& buffer) {
+    SendHeldDraw();
     for (Stream& stream : mPipeline.streams) {
         if (stream.buffer == &buffer) {
             stream = {};
@@ -283,6 +288,7 @@ void Device::OnVertexBufferDestroyed(const VertexBuffer& buffer) {
 }
 
 void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
+    SendHeldDraw();
     if (mPipeline.indices == &buffer) {
         mPipeline.indices = nullptr;
     }
@@ -290,6 +296,7 @@ void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
 }
 
 void Device::OnDeclarationDestroyed(const VertexDeclaration& declaration) {
+    SendHeldDraw();
     if (mPipeline.declaration == &declaration) {
         mPipeline.declaration = nullptr;
     }

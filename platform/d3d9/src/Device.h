@@ -13,6 +13,7 @@
 #include "RegisterFile.h"
 #include "SamplerCache.h"
 #include "Shader.h"
+#include "StencilPassMerge.h"
 #include "Unknown.h"
 #include "VertexArrayCache.h"
 #include "d3d9/Device.h"
@@ -96,8 +97,17 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount) override;
 
-    // For the device's objects.
-    GlStateCache& Gl() { return mGl; }
+    // For the device's objects: whatever they change comes after the held draw.
+    GlStateCache& Gl() {
+        SendHeldDraw();
+        return mGl;
+    }
+    // Before any call that a held draw must precede, or that may part it from its pair.
+    void SendHeldDraw() {
+        if (mStencilPasses.Holding()) {
+            SendHeldDrawWith(mStencilPasses.HeldFacing());
+        }
+    }
     // Every object but the device's own swap chain holds a reference on the device; the ones
     // that block a reset (default pool, render targets, depth-stencil surfaces, additional swap
     // chains) are counted.
@@ -148,7 +158,11 @@ private:
     bool ApplyTargets();
     // Bound to a texture stage.
     bool IsSampled(const Surface& surface) const;
+    // All but the facing states, which a held draw leaves to be applied when it is sent.
     void ApplyRenderStates();
+    void ApplyFacing(const StencilPassMerge::Facing& facing);
+    // Then nothing is held.
+    void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     void ApplyVertexInput();
@@ -192,6 +206,9 @@ private:
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;
     unsigned mSamplersDirty = 0;
+    StencilPassMerge mStencilPasses;
+    // What the last draw's program reads.
+    ProgramCache::RegistersRead mRegistersRead = {};
 };
 
 } // namespace d3d9

@@ -29,6 +29,7 @@ const void* BufferOffset(const UINT offset) {
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* const declaration) {
     Record("SetVertexDeclaration");
+    SendHeldDraw();
     mPipeline.declaration = static_cast<VertexDeclaration*>(declaration);
     return D3D_OK;
 }
@@ -38,11 +39,13 @@ HRESULT Device::SetStreamSource(const UINT stream, IDirect3DVertexBuffer9* const
     if (stream >= kStreams) {
         return D3DERR_INVALIDCALL;
     }
+    SendHeldDraw();
     mPipeline.streams[stream] = {static_cast<VertexBuffer*>(buffer), offset, stride};
     return D3D_OK;
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* const buffer) {
+    SendHeldDraw();
     mPipeline.indices = static_cast<IndexBuffer*>(buffer);
     return D3D_OK;
 }
@@ -71,18 +74,38 @@ HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCou
 }
 
 HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVertex, const UINT primitiveCount) {
-    GLenum mode = 0;
-    GLsizei count = 0;
-    const HRESULT hr = PrepareDraw(type, primitiveCount, &mode, &count);
+    const DWORD* const rs = mPipeline.renderStates;
+    StencilPassMerge::Draw draw = {type, startVertex, primitiveCount, 0, 0};
+    StencilPassMerge::Facing merged = {};
+    if (mStencilPasses.Completes(draw, rs, &merged)) {
+        // Every other state is the held draw's, applied when it was made.
+        SendHeldDrawWith(merged);
+        return D3D_OK;
+    }
+    SendHeldDraw();
+    const HRESULT hr = PrepareDraw(type, primitiveCount, &draw.mode, &draw.count);
     if (FAILED(hr)) {
         return hr;
     }
-    gl.DrawArrays(mode, static_cast<GLint>(startVertex), count);
+    if (DrawShortcutsOn() && StencilPassMerge::CanPair(rs, type)) {
+        mStencilPasses.Hold(draw, rs, mRegistersRead.vertex, mRegistersRead.pixel);
+        return D3D_OK;
+    }
+    ApplyFacing(StencilPassMerge::FacingOf(rs));
+    gl.DrawArrays(draw.mode, static_cast<GLint>(startVertex), draw.count);
     return D3D_OK;
+}
+
+void Device::SendHeldDrawWith(const StencilPassMerge::Facing& facing) {
+    const StencilPassMerge::Draw& held = mStencilPasses.Held();
+    ApplyFacing(facing);
+    gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex), held.count);
+    mStencilPasses.Release();
 }
 
 HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT baseVertexIndex, UINT, UINT,
                                      const UINT startIndex, const UINT primitiveCount) {
+    SendHeldDraw();
     const IndexBuffer* const indices = mPipeline.indices;
     if (indices == nullptr) {
         return D3DERR_INVALIDCALL;
@@ -97,6 +120,7 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
     if (end > indices->Length()) {
         return D3DERR_INVALIDCALL;
     }
+    ApplyFacing(StencilPassMerge::FacingOf(mPipeline.renderStates));
     mVertexArrays.BindIndices(indices->Name());
     gl.DrawElementsBaseVertex(mode, count, indices->IndexType(), BufferOffset(startIndex * indices->IndexSize()),
                               baseVertexIndex);

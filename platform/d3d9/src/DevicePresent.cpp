@@ -14,6 +14,7 @@ HRESULT Device::Present(const RECT* const sourceRect, const RECT* const destRect
 }
 
 HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, const UINT interval) {
+    SendHeldDraw();
     Record("Present");
     HRESULT injected = D3D_OK;
     if (TakeInjectedFailure(Call::Present, &injected)) {

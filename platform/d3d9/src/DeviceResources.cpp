@@ -34,6 +34,7 @@ HRESULT Hand(Object* const object, Interface** const out, const char* const reco
 
 HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* const parameters,
                                           IDirect3DSwapChain9** const swapChain) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateAdditionalSwapChain, swapChain, &hr)) {
         return hr;
@@ -50,6 +51,7 @@ HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* const parameter
 
 HRESULT Device::CreateTexture(const UINT width, const UINT height, const UINT levels, const DWORD usage,
                               const D3DFORMAT format, const D3DPOOL pool, IDirect3DTexture9** const texture, HANDLE*) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateTexture, texture, &hr)) {
         return hr;
@@ -65,6 +67,7 @@ HRESULT Device::CreateTexture(const UINT width, const UINT height, const UINT le
 
 HRESULT Device::CreateVertexBuffer(const UINT length, const DWORD usage, DWORD, const D3DPOOL pool,
                                    IDirect3DVertexBuffer9** const buffer, HANDLE*) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateVertexBuffer, buffer, &hr)) {
         return hr;
@@ -77,6 +80,7 @@ HRESULT Device::CreateVertexBuffer(const UINT length, const DWORD usage, DWORD, 
 
 HRESULT Device::CreateIndexBuffer(const UINT length, const DWORD usage, const D3DFORMAT format, const D3DPOOL pool,
                                   IDirect3DIndexBuffer9** const buffer, HANDLE*) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateIndexBuffer, buffer, &hr)) {
         return hr;
@@ -90,6 +94,7 @@ HRESULT Device::CreateIndexBuffer(const UINT length, const DWORD usage, const D3
 HRESULT Device::CreateRenderTarget(const UINT width, const UINT height, const D3DFORMAT format,
                                    const D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
                                    IDirect3DSurface9** const surface, HANDLE*) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateRenderTarget, surface, &hr)) {
         return hr;
@@ -103,6 +108,7 @@ HRESULT Device::CreateRenderTarget(const UINT width, const UINT height, const D3
 HRESULT Device::CreateDepthStencilSurface(const UINT width, const UINT height, const D3DFORMAT format,
                                           const D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
                                           IDirect3DSurface9** const surface, HANDLE*) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateDepthStencilSurface, surface, &hr)) {
         return hr;
@@ -115,6 +121,7 @@ HRESULT Device::CreateDepthStencilSurface(const UINT width, const UINT height, c
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* const elements,
                                         IDirect3DVertexDeclaration9** const declaration) {
+    SendHeldDraw();
     HRESULT hr = D3D_OK;
     if (FailsNow(Call::CreateVertexDeclaration, declaration, &hr)) {
         return hr;

@@ -18,6 +18,7 @@ HRESULT HandShader(Object* const object, Interface** const out, const char* cons
 } // namespace
 
 HRESULT Device::CreateVertexShader(const DWORD* const function, IDirect3DVertexShader9** const shader) {
+    SendHeldDraw();
     if (shader == nullptr) {
         return D3DERR_INVALIDCALL;
     }
@@ -25,6 +26,7 @@ HRESULT Device::CreateVertexShader(const DWORD* const function, IDirect3DVertexS
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* const function, IDirect3DPixelShader9** const shader) {
+    SendHeldDraw();
     if (shader == nullptr) {
         return D3DERR_INVALIDCALL;
     }
@@ -32,12 +34,14 @@ HRESULT Device::CreatePixelShader(const DWORD* const function, IDirect3DPixelSha
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* const shader) {
+    SendHeldDraw();
     CountShaderCall();
     mPipeline.vertexShader = static_cast<VertexShader*>(shader);
     return D3D_OK;
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* const shader) {
+    SendHeldDraw();
     CountShaderCall();
     mPipeline.pixelShader = static_cast<PixelShader*>(shader);
     return D3D_OK;
@@ -45,35 +49,46 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* const shader) {
 
 HRESULT Device::SetVertexShaderConstantF(const UINT startRegister, const float* const data, const UINT count) {
     CountShaderCall();
+    if (mStencilPasses.ReadsVertexRegister(startRegister)) {
+        SendHeldDraw();
+    }
     return mVertexRegisters.SetF(startRegister, data, count);
 }
 
 HRESULT Device::SetVertexShaderConstantI(const UINT startRegister, const int* const data, const UINT count) {
+    SendHeldDraw();
     CountShaderCall();
     return mVertexRegisters.SetI(startRegister, data, count);
 }
 
 HRESULT Device::SetVertexShaderConstantB(const UINT startRegister, const BOOL* const data, const UINT count) {
+    SendHeldDraw();
     CountShaderCall();
     return mVertexRegisters.SetB(startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantF(const UINT startRegister, const float* const data, const UINT count) {
     CountShaderCall();
+    if (mStencilPasses.ReadsPixelRegister(startRegister)) {
+        SendHeldDraw();
+    }
     return mPixelRegisters.SetF(startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantI(const UINT startRegister, const int* const data, const UINT count) {
+    SendHeldDraw();
     CountShaderCall();
     return mPixelRegisters.SetI(startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantB(const UINT startRegister, const BOOL* const data, const UINT count) {
+    SendHeldDraw();
     CountShaderCall();
     return mPixelRegisters.SetB(startRegister, data, count);
 }
 
 void Device::OnShaderDestroyed(const ShaderStage& stage) {
+    SendHeldDraw();
     if (mPipeline.vertexShader != nullptr && &mPipeline.vertexShader->Stage() == &stage) {
         mPipeline.vertexShader = nullptr;
     }

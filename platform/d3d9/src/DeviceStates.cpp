@@ -98,6 +98,9 @@ HRESULT Device::SetRenderState(const D3DRENDERSTATETYPE state, const DWORD value
     if (state >= D3DRS_COUNT) {
         return D3DERR_INVALIDCALL;
     }
+    if (mPipeline.renderStates[state] != value && !StencilPassMerge::IsFacingState(state)) {
+        SendHeldDraw();
+    }
     mPipeline.renderStates[state] = value;
     if (!IsRenderStateApplied(state, value)) {
         ReportUnappliedRenderState(state, value);
@@ -109,6 +112,7 @@ HRESULT Device::SetTextureStageState(const DWORD stage, const D3DTEXTURESTAGESTA
     if (stage >= kStages || state >= D3DTSS_COUNT) {
         return D3DERR_INVALIDCALL;
     }
+    SendHeldDraw();
     mPipeline.stageStates[stage][state] = value;
     return D3D_OK;
 }
@@ -121,6 +125,7 @@ HRESULT Device::SetSamplerState(const DWORD sampler, const D3DSAMPLERSTATETYPE s
         ReportUnappliedSamplerState(state, value);
     }
     if (mPipeline.samplerStates[sampler][state] != value) {
+        SendHeldDraw();
         mPipeline.samplerStates[sampler][state] = value;
         mSamplersDirty |= 1u << sampler;
     }
@@ -131,6 +136,7 @@ HRESULT Device::SetTexture(const DWORD stage, IDirect3DBaseTexture9* const textu
     if (stage >= kStages) {
         return D3DERR_INVALIDCALL;
     }
+    SendHeldDraw();
     mPipeline.textures[stage] = static_cast<Texture*>(texture);
     return D3D_OK;
 }
@@ -196,8 +202,7 @@ void Device::ApplyRenderStates() {
 
     mGl.Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != FALSE);
     mGl.SetStencil({CompareFunc(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK],
-                    StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
-                    StencilOp(rs[D3DRS_STENCILPASS]), rs[D3DRS_STENCILWRITEMASK]});
+                    rs[D3DRS_STENCILWRITEMASK]});
 
     const DWORD factor = rs[D3DRS_BLENDFACTOR];
     mGl.Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
@@ -217,12 +222,6 @@ void Device::ApplyRenderStates() {
     mGl.SetColorMask((writes & D3DCOLORWRITEENABLE_RED) != 0, (writes & D3DCOLORWRITEENABLE_GREEN) != 0,
                      (writes & D3DCOLORWRITEENABLE_BLUE) != 0, (writes & D3DCOLORWRITEENABLE_ALPHA) != 0);
 
-    // Targets keep their top row first, which turns Direct3D's clockwise front faces into GL's
-    // counter-clockwise ones.
-    const DWORD cull = rs[D3DRS_CULLMODE];
-    mGl.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-    mGl.SetCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
-
     const DWORD fill = rs[D3DRS_FILLMODE];
     mGl.SetPolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 
@@ -230,6 +229,20 @@ void Device::ApplyRenderStates() {
         const Texture* const texture = mPipeline.textures[stage];
         mGl.BindTexture(stage, texture != nullptr ? texture->Name() : 0);
     }
+}
+
+void Device::ApplyFacing(const StencilPassMerge::Facing& facing) {
+    // Targets keep their top row first, which turns Direct3D's clockwise front faces into GL's
+    // counter-clockwise ones. Without culling the culled face is left as it is.
+    const bool culls = facing.cull == D3DCULL_CW || facing.cull == D3DCULL_CCW;
+    mGl.Enable(GL_CULL_FACE, culls);
+    if (culls) {
+        mGl.SetCullFace(facing.cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    }
+    const auto ops = [](const StencilPassMerge::StencilOps& o) {
+        return GlStateCache::StencilOps{StencilOp(o.fail), StencilOp(o.depthFail), StencilOp(o.pass)};
+    };
+    mGl.SetStencilOps(ops(facing.front), ops(facing.back));
 }
 
 void Device::ApplyDepthBias(const D3DPRIMITIVETYPE type) {
@@ -280,12 +293,11 @@ bool Device::UseProgram() {
     if (pixel == nullptr && settings.textured) {
         ReportUnappliedStageCombines(mPipeline.stageStates);
     }
-    ProgramCache::RegistersRead read = {};
-    if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings, &read)) {
+    if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings, &mRegistersRead)) {
         return false;
     }
-    mVertexRegisters.Upload(read.vertex);
-    mPixelRegisters.Upload(read.pixel);
+    mVertexRegisters.Upload(mRegistersRead.vertex);
+    mPixelRegisters.Upload(mRegistersRead.pixel);
     return true;
 }
 

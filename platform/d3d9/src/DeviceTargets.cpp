@@ -32,6 +32,7 @@ HRESULT Device::GetBackBuffer(const UINT swapChain, const UINT backBuffer, const
 }
 
 HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surface) {
+    SendHeldDraw();
     Surface* const target = static_cast<Surface*>(surface);
     if (index >= kRenderTargets || (index == 0 && target == nullptr) ||
         (target != nullptr && (target->Desc().Usage & D3DUSAGE_RENDERTARGET) == 0)) {
@@ -46,6 +47,7 @@ HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surf
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* const surface) {
+    SendHeldDraw();
     Surface* const depth = static_cast<Surface*>(surface);
     if (depth != nullptr && !depth->IsDepthStencil()) {
         return D3DERR_INVALIDCALL;
@@ -55,6 +57,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* const surface) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* const viewport) {
+    SendHeldDraw();
     const Surface* const target = mPipeline.renderTargets[0];
     if (viewport == nullptr || target == nullptr || viewport->Width == 0 || viewport->Height == 0 ||
         viewport->X + viewport->Width > target->Desc().Width ||
@@ -66,6 +69,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* const viewport) {
 }
 
 HRESULT Device::SetScissorRect(const RECT* const rect) {
+    SendHeldDraw();
     const Surface* const target = mPipeline.renderTargets[0];
     if (rect == nullptr || target == nullptr || !Inside(*rect, target->Desc())) {
         return D3DERR_INVALIDCALL;
@@ -131,6 +135,7 @@ void Device::ScissorToViewport() {
 
 HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD flags, const D3DCOLOR color,
                       const float z, const DWORD stencil) {
+    SendHeldDraw();
     const Surface* const depth = mPipeline.depthStencil;
     const bool depthMissing = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth == nullptr;
     const bool stencilMissing = (flags & D3DCLEAR_STENCIL) != 0 && depth != nullptr && !depth->Format().hasStencil;
@@ -177,6 +182,7 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
 HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const sourceRect,
                             IDirect3DSurface9* const dest, const RECT* const destRect,
                             const D3DTEXTUREFILTERTYPE filter) {
+    SendHeldDraw();
     HRESULT injected = D3D_OK;
     if (TakeInjectedFailure(Call::StretchRect, &injected)) {
         return injected;
@@ -225,6 +231,7 @@ void Device::SettleCopy(const Surface& surface) {
 }
 
 void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
+    SendHeldDraw();
     SettleCopy(surface);
     mFramebuffers.BindRead(mGl, {{&surface, nullptr}, nullptr});
     // The driver may still be drawing into a target's storage on its own threads, and once a later
@@ -239,6 +246,7 @@ void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pi
 }
 
 void Device::WriteColour(const Surface& surface, const RECT& rect, const void* const pixels) {
+    SendHeldDraw();
     SettleCopy(surface);
     mGl.BindTexture(0, surface.Texture());
     const FormatInfo& format = surface.Format();

@@ -24,6 +24,7 @@
     X(PFNGLSTENCILMASKPROC, StencilMask)                                                                               \
     X(PFNGLSTENCILFUNCPROC, StencilFunc)                                                                               \
     X(PFNGLSTENCILOPPROC, StencilOp)                                                                                   \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                                                                   \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                                   \
     X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                                                           \
     X(PFNGLBLENDCOLORPROC, BlendColor)                                                                                 \

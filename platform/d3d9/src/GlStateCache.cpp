@@ -117,10 +117,6 @@ void GlStateCache::SetStencil(const StencilTest& stencil) {
         gl.StencilFunc(stencil.func, stencil.ref, stencil.mask);
         CountGlStateChange();
     }
-    if (mStencil.fail != stencil.fail || mStencil.depthFail != stencil.depthFail || mStencil.pass != stencil.pass) {
-        gl.StencilOp(stencil.fail, stencil.depthFail, stencil.pass);
-        CountGlStateChange();
-    }
     if (mStencil.writeMask != stencil.writeMask) {
         gl.StencilMask(stencil.writeMask);
         CountGlStateChange();
@@ -132,6 +128,24 @@ void GlStateCache::SetStencilWriteMask(const GLuint writeMask) {
     StencilTest stencil = mStencil;
     stencil.writeMask = writeMask;
     SetStencil(stencil);
+}
+
+void GlStateCache::SetStencilOps(const StencilOps& front, const StencilOps& back) {
+    if (front == back && !(front == mFrontOps && back == mBackOps)) {
+        gl.StencilOp(front.fail, front.depthFail, front.pass);
+        CountGlStateChange();
+    } else if (front != back) {
+        if (front != mFrontOps) {
+            gl.StencilOpSeparate(GL_FRONT, front.fail, front.depthFail, front.pass);
+            CountGlStateChange();
+        }
+        if (back != mBackOps) {
+            gl.StencilOpSeparate(GL_BACK, back.fail, back.depthFail, back.pass);
+            CountGlStateChange();
+        }
+    }
+    mFrontOps = front;
+    mBackOps = back;
 }
 
 void GlStateCache::SetBlend(const Blend& blend) {

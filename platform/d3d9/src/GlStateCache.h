@@ -20,9 +20,12 @@ public:
         GLenum func;
         GLint ref;
         GLuint mask;
-        GLenum fail, depthFail, pass;
         GLuint writeMask;
         bool operator==(const StencilTest&) const = default;
+    };
+    struct StencilOps {
+        GLenum fail, depthFail, pass;
+        bool operator==(const StencilOps&) const = default;
     };
     // Colour and alpha factors and equations, apart.
     struct Blend {
@@ -43,6 +46,8 @@ public:
     void SetDepthFunc(GLenum func);
     void SetStencil(const StencilTest& stencil);
     void SetStencilWriteMask(GLuint writeMask);
+    // Of the faces GL sees as front and back; one call sets both when they are the same.
+    void SetStencilOps(const StencilOps& front, const StencilOps& back);
     void SetBlend(const Blend& blend);
     // Depth offset of polygons, in GL's factor and units.
     void SetPolygonOffset(float factor, float units);
@@ -74,7 +79,9 @@ private:
     unsigned mAppliedColorMasks[2] = {0xF, 0xF};
     bool mDepthMask = true;
     GLenum mDepthFunc = GL_LESS;
-    StencilTest mStencil{GL_ALWAYS, 0, ~0u, GL_KEEP, GL_KEEP, GL_KEEP, ~0u};
+    StencilTest mStencil{GL_ALWAYS, 0, ~0u, ~0u};
+    StencilOps mFrontOps{GL_KEEP, GL_KEEP, GL_KEEP};
+    StencilOps mBackOps{GL_KEEP, GL_KEEP, GL_KEEP};
     Blend mBlend{GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_ONE, GL_ZERO, GL_FUNC_ADD, {0.0f, 0.0f, 0.0f, 0.0f}};
     float mPolygonOffset[2] = {0.0f, 0.0f};
     GLenum mCullFace = GL_BACK;

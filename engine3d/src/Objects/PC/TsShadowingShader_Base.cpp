@@ -42,6 +42,31 @@ enum : std::uint32_t {
 constexpr std::uint32_t kVolumeStride = sizeof(Vec4);
 constexpr std::uint32_t kCorrectionStride = sizeof(ts::dpy::ShadowCorrectionVertex);
 
+// The scratch grown to hold the entries; null when it cannot be.
+template <typename T> T* Fit(ts::sysvector<T>* const inScratch, const std::uint32_t inCount) {
+    if (inScratch == nullptr) {
+        return nullptr;
+    }
+    if (inScratch->size() < inCount) {
+        inScratch->resize(inCount, T{});
+    }
+    return inScratch->size() >= inCount ? inScratch->begin() : nullptr;
+}
+
+// Only the bytes built reach the buffer, and nothing when there are none.
+bool Send(const Hrdw::VertexBufferId inBuffer, const void* const inBytes, const std::uint32_t inSize) {
+    if (inSize == 0) {
+        return true;
+    }
+    void* const locked = Hrdw::LockVertexBuffer(inBuffer, 0, inSize, Hrdw::LOCK_DISCARD);
+    if (locked == nullptr) {
+        return false;
+    }
+    std::memcpy(locked, inBytes, inSize);
+    Hrdw::UnlockVertexBuffer(inBuffer);
+    return true;
+}
+
 Vec3 RotateOnly(const Vec3& inV, const Matrix& inM) {
     return Vec3(inV.x * inM.m[0][0] + inV.y * inM.m[1][0] + inV.z * inM.m[2][0],
                 inV.x * inM.m[0][1] + inV.y * inM.m[1][1] + inV.z * inM.m[2][1],
@@ -120,38 +145,27 @@ bool TsShadowingShaderBase::BuildGeometry(const Matrix& inWorld, const std::uint
         correctionConstant = Vec4(-light.vector.x, -light.vector.y, -light.vector.z, 0.0f);
     }
 
-    ts::dpy::ShadowingShared& shared = ts::dpy::GetShadowingShared();
-    if (shared.vtxLit == nullptr || shared.faceFlags == nullptr) {
+    const ts::dpy::ShadowingShared& shared = ts::dpy::GetShadowingShared();
+    std::uint8_t* const vtxLit = Fit(shared.vtxLit, inVtxCpt);
+    std::uint8_t* const faceFlags = Fit(shared.faceFlags, inFaceCpt);
+    ts::dpy::ShadowCorrectionVertex* const correction =
+        Fit(shared.correction, inFaceCpt * ts::dpy::kShadowCorrectionVerticesPerFace);
+    Vec4* const volume = Fit(shared.volume, inFaceCpt * ts::dpy::kShadowVolumeVerticesPerFace);
+    if (vtxLit == nullptr || faceFlags == nullptr || correction == nullptr || volume == nullptr) {
         return false;
     }
-    if (shared.vtxLit->size() < inVtxCpt) {
-        shared.vtxLit->resize(inVtxCpt, 0);
-    }
-    if (shared.faceFlags->size() < inFaceCpt) {
-        shared.faceFlags->resize(inFaceCpt, 0);
-    }
-    if (shared.vtxLit->size() < inVtxCpt || shared.faceFlags->size() < inFaceCpt) {
+    const ts::dpy::ShadowVolumeCounts counts =
+        ts::dpy::BuildShadowVolume(static_cast<const ts::rsc::MeshShadowVertex*>(inVertices), inVtxCpt,
+                                   static_cast<const ts::rsc::MeshShadowFace*>(inFaces), inFaceCpt, light,
+                                   flags & ts::dpy::SVP_ALL, vtxLit, faceFlags, correction, volume);
+    TS_ASSERT(counts.badFaces == 0);
+    if (!Send(vbCorrection, correction, counts.correctionVertices * kCorrectionStride) ||
+        !Send(vbVolume, volume, counts.volumeVertices * kVolumeStride)) {
         return false;
     }
-    void* const correction = Hrdw::LockVertexBuffer(vbCorrection, 0, 0, Hrdw::LOCK_DISCARD);
-    void* const volume = Hrdw::LockVertexBuffer(vbVolume, 0, 0, Hrdw::LOCK_DISCARD);
-    if (correction != nullptr && volume != nullptr) {
-        const ts::dpy::ShadowVolumeCounts counts = ts::dpy::BuildShadowVolume(
-            static_cast<const ts::rsc::MeshShadowVertex*>(inVertices), inVtxCpt,
-            static_cast<const ts::rsc::MeshShadowFace*>(inFaces), inFaceCpt, light, flags & ts::dpy::SVP_ALL,
-            shared.vtxLit->begin(), shared.faceFlags->begin(),
-            static_cast<ts::dpy::ShadowCorrectionVertex*>(correction), static_cast<Vec4*>(volume));
-        TS_ASSERT(counts.badFaces == 0);
-        correctionCpt = counts.correctionVertices;
-        volumeCpt = counts.volumeVertices;
-    }
-    if (correction != nullptr) {
-        Hrdw::UnlockVertexBuffer(vbCorrection);
-    }
-    if (volume != nullptr) {
-        Hrdw::UnlockVertexBuffer(vbVolume);
-    }
-    return correction != nullptr && volume != nullptr;
+    correctionCpt = counts.correctionVertices;
+    volumeCpt = counts.volumeVertices;
+    return true;
 }
 
 void TsShadowingShaderBase::DrawVolume(const Matrix& inVpm) {

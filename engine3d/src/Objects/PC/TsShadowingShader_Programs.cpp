@@ -103,15 +103,15 @@ void CheckMappings() {
     // clang-format on
 }
 
-ts::sysvector<std::uint8_t>* NewBytes() {
-    void* const block = ts::mem::AllocA(sizeof(ts::sysvector<std::uint8_t>), 16, ts::mem::ALLOC_FLAGS_STL);
-    return block != nullptr ? new (block) ts::sysvector<std::uint8_t>(ts::mem::ALLOC_FLAGS_STL) : nullptr;
+template <typename T> ts::sysvector<T>* NewScratch() {
+    void* const block = ts::mem::AllocA(sizeof(ts::sysvector<T>), 16, ts::mem::ALLOC_FLAGS_STL);
+    return block != nullptr ? new (block) ts::sysvector<T>(ts::mem::ALLOC_FLAGS_STL) : nullptr;
 }
 
-void DeleteBytes(ts::sysvector<std::uint8_t>* const inBytes) {
-    if (inBytes != nullptr) {
-        inBytes->~sysvector();
-        ts::mem::Free(inBytes);
+template <typename T> void DeleteScratch(ts::sysvector<T>* const inScratch) {
+    if (inScratch != nullptr) {
+        inScratch->~sysvector();
+        ts::mem::Free(inScratch);
     }
 }
 
@@ -138,8 +138,10 @@ ShadowingShared& AcquireShadowingShared() {
     Hrdw::AddToVertexDeclaration(0, 12, DECLTYPE_FLOAT3, DECLUSAGE_NORMAL, 0);
     gShared.declCorrection = Hrdw::EndVertexDeclaration();
 
-    gShared.vtxLit = NewBytes();
-    gShared.faceFlags = NewBytes();
+    gShared.vtxLit = NewScratch<std::uint8_t>();
+    gShared.faceFlags = NewScratch<std::uint8_t>();
+    gShared.correction = NewScratch<ShadowCorrectionVertex>();
+    gShared.volume = NewScratch<ts::math::Vec4>();
     return gShared;
 }
 
@@ -156,8 +158,10 @@ void ReleaseShadowingShared() {
                                     gShared.vsCorrectionDir, gShared.vsCorrectionPoint, gShared.psCorrection}) {
         Hrdw::ReleaseShaderProgram(id);
     }
-    DeleteBytes(gShared.vtxLit);
-    DeleteBytes(gShared.faceFlags);
+    DeleteScratch(gShared.vtxLit);
+    DeleteScratch(gShared.faceFlags);
+    DeleteScratch(gShared.correction);
+    DeleteScratch(gShared.volume);
     gShared = {};
 }
 

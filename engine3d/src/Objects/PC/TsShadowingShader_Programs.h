@@ -1,10 +1,11 @@
 #pragma once
-// The programs, declarations and per-vertex and per-face scratch bytes that every shadow caster
-// shares: made with the first caster, freed with the last.
+// The programs, declarations, per-vertex and per-face scratch bytes and the volume built last that
+// every shadow caster shares: made with the first caster, freed with the last.
 
 #include "core/TsCore_STL_I.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwStream.h"
+#include "objects/TsShadowVolume.h"
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ struct ShadowingShared {
     Hrdw::DeclId declCorrection; // 3-float position and normal, stride 24
     ts::sysvector<std::uint8_t>* vtxLit;
     ts::sysvector<std::uint8_t>* faceFlags;
+    // Built here, then only the vertices built are sent to the caster's buffers.
+    ts::sysvector<ShadowCorrectionVertex>* correction;
+    ts::sysvector<ts::math::Vec4>* volume;
 };
 
 // Vertex registers of the volume, debug and correction programs.
