@@ -111,6 +111,9 @@ bool SdlHoldsTerminationRequest() {
     if (!win32::IsVideoRunning() || win32::IsVideoThread()) {
         SDL_PumpEvents();
     }
+    // Nothing translates while the caller waits: the input events, which translation drops anyway,
+    // go now, so that a long wait cannot fill SDL's queue and lose the quit.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_LASTEVENT);
     if (SDL_HasEvent(SDL_QUIT)) {
         return true;
     }

@@ -11,6 +11,8 @@
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -82,6 +84,37 @@ protected:
 
     enum class Request { Signal, Close };
 
+    // Shows a box whose helper never answers, makes the request once the helper runs, and checks
+    // that the box goes at once and the request stays; the box's answer is returned.
+    int AskUntilRequest(const Request request, const UINT type) const {
+        const tstest::TempFolder folder;
+        const std::string pidFile = folder.Path("pid");
+        std::thread requester([&] {
+            if (AwaitContents(pidFile)) {
+                MakeRequest(request);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const int answer = Ask("echo $$ >'" + pidFile + "'; exec sleep 60", type);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        requester.join();
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        // The helper is ended and reaped.
+        const pid_t helper = static_cast<pid_t>(std::stol("0" + Contents(pidFile)));
+        EXPECT_GT(helper, 0);
+        EXPECT_EQ(kill(helper, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+        EXPECT_TRUE(Holds(Drain(), mWindow, MessageOf(request)));
+        return answer;
+    }
+
+    static void ExpectSdlCatchesTheSignal() {
+        struct sigaction action {};
+        sigaction(SIGTERM, nullptr, &action);
+        // Else the signal would end the test: SDL catches it once its video runs.
+        ASSERT_NE(action.sa_handler, SIG_DFL);
+    }
+
     void MakeRequest(const Request request) const {
         if (request == Request::Signal) {
             kill(getpid(), SIGTERM);
@@ -139,33 +172,22 @@ TEST_F(MessageBoxProcessTest, TheTextsReachTheHelperAsTheyStand) {
 }
 
 TEST_F(MessageBoxProcessTest, ATerminationRequestTakesTheBoxDown) {
-    struct sigaction action {};
-    sigaction(SIGTERM, nullptr, &action);
-    // Else the signal would end the test: SDL catches it once its video runs.
-    ASSERT_NE(action.sa_handler, SIG_DFL);
+    ExpectSdlCatchesTheSignal();
     for (const Request request : {Request::Signal, Request::Close}) {
-        for (const UINT type : {kError, kQuestion}) {
-            const tstest::TempFolder folder;
-            const std::string pidFile = folder.Path("pid");
-            std::thread requester([&] {
-                if (AwaitContents(pidFile)) {
-                    MakeRequest(request);
-                }
-            });
-            const auto start = std::chrono::steady_clock::now();
-            const int answer = Ask("echo $$ >'" + pidFile + "'; exec sleep 60", type);
-            const auto waited = std::chrono::steady_clock::now() - start;
-            requester.join();
-            EXPECT_EQ(answer, type == kError ? IDOK : 0);
-            EXPECT_LT(waited, std::chrono::seconds(10));
-            // The helper is ended and reaped.
-            const pid_t helper = static_cast<pid_t>(std::stol("0" + Contents(pidFile)));
-            ASSERT_GT(helper, 0);
-            EXPECT_EQ(kill(helper, 0), -1);
-            EXPECT_EQ(errno, ESRCH);
-            EXPECT_TRUE(Holds(Drain(), mWindow, MessageOf(request)));
-        }
+        EXPECT_EQ(AskUntilRequest(request, kError), IDOK);
+        EXPECT_EQ(AskUntilRequest(request, kQuestion), 0);
     }
+}
+
+// The input a person gives the program's window while the box is up is not read: it must not fill
+// SDL's queue, which would lose the quit.
+TEST_F(MessageBoxProcessTest, InputWhileTheBoxIsUpDoesNotLoseTheRequest) {
+    ExpectSdlCatchesTheSignal();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    while (SDL_PushEvent(&motion) == 1) {
+    }
+    EXPECT_EQ(AskUntilRequest(Request::Signal, kError), IDOK);
 }
 
 TEST_F(MessageBoxProcessTest, NoBoxIsShownOnceTheProgramIsAskedToEnd) {
