@@ -55,7 +55,8 @@ private:
     int mEnds[2];
 };
 
-// The child's output to its end, or the buffer's size; false once it is all read.
+// Adds what the child wrote to the answer; false once its output is closed: at its end, or when it
+// says more than any answer.
 bool ReadMore(Pipe& output, std::string& answer) {
     char buffer[kAnswerBSize];
     const ssize_t count = read(output.ReadEnd(), buffer, sizeof(buffer));
@@ -119,9 +120,12 @@ bool OutputReady(const Pipe& output, const int timeoutMs) {
     return poll(&waiting, 1, timeoutMs) > 0 && waiting.revents != 0;
 }
 
+// Also true when the child is no longer there to wait for: a program that ignores SIGCHLD has its
+// children reaped for it.
 bool HasEnded(const pid_t child) {
     int status = 0;
-    return waitpid(child, &status, WNOHANG) == child;
+    const pid_t waited = waitpid(child, &status, WNOHANG);
+    return waited == child || (waited < 0 && errno != EINTR);
 }
 
 void End(const pid_t child) {
@@ -133,8 +137,8 @@ void End(const pid_t child) {
 
 namespace win32 {
 
-std::optional<int> AskInOwnProcess(const char* const* const command, const char* const text,
-                                   const char* const caption, const UINT type) {
+std::optional<int> AskInOwnProcess(const char* const* const command, const char* const text, const char* const caption,
+                                   const UINT type) {
     Pipe output;
     if (!output.IsOpen()) {
         return std::nullopt;

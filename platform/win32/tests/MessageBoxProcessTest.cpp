@@ -166,8 +166,8 @@ TEST_F(MessageBoxProcessTest, TheTextsReachTheHelperAsTheyStand) {
     const char* const caption = "Probl\xE8me \"$HOME\" `id`; *";
     const char* const text = "ligne 1\nligne 2 $(exit 3) 'x' \\ | &";
     EXPECT_EQ(Ask("printf '%s\\0' \"$@\" >'" + seen + "'; echo 1", kError, text, caption), IDOK);
-    const std::string expected = std::to_string(getpid()) + '\0' + std::to_string(kError) + '\0' + caption + '\0' +
-                                 text + '\0';
+    const std::string expected =
+        std::to_string(getpid()) + '\0' + std::to_string(kError) + '\0' + caption + '\0' + text + '\0';
     EXPECT_EQ(Contents(seen), expected);
 }
 
@@ -207,4 +207,10 @@ TEST_F(MessageBoxProcessTest, AResponderAnswersBeforeTheHelper) {
     win32::SetMessageBoxResponder([](void*, const char*, const char*, UINT) { return IDIGNORE; }, nullptr);
     EXPECT_EQ(Ask("touch '" + started + "'; echo 4", kQuestion), IDIGNORE);
     EXPECT_FALSE(std::filesystem::exists(started));
+}
+
+TEST_F(MessageBoxProcessTest, TheAnswerComesAlsoWhenSigchldIsIgnored) {
+    const auto previous = signal(SIGCHLD, SIG_IGN);
+    EXPECT_EQ(Ask("echo 4", kQuestion), IDRETRY);
+    signal(SIGCHLD, previous);
 }
