@@ -17,10 +17,11 @@ done
 folder=$(mktemp -d)
 demo=
 xvfb=
-# A demo still running has failed to end: it is killed, as it could not be ended otherwise.
+# A demo still running has failed to end: it is killed, as it could not be ended otherwise. Each
+# step goes on whatever the one before gave.
 finish() {
-    [ -n "$demo" ] && kill -KILL "$demo" 2>/dev/null && wait "$demo" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    [ -z "$demo" ] || { kill -KILL "$demo" 2>/dev/null; wait "$demo" 2>/dev/null; } || true
+    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
     rm -rf "$folder"
 }
 trap finish EXIT
