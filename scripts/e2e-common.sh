@@ -1,5 +1,5 @@
-# Shared by the end-to-end launchers (sourced): a working folder for one game process, and the
-# check of what a process wrote.
+# Shared by the end-to-end launchers (sourced): a working folder for one game process, the check
+# of what a process wrote, a wait for a condition and an X server of one's own.
 
 # game_folder FOLDER GAMEDATA LOGO_INTRO: the shipped data linked in, the class files copied with
 # a low life maximum so that a match ends within a minute, and a setup file of its own.
@@ -32,4 +32,27 @@ check_output() {
         echo "$name: error lines in its output" >&2
         return 1
     fi
+}
+
+# until_true SECONDS COMMAND...: retries the command every 0.2 s; false once the time is up.
+until_true() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# start_xvfb NAME FOLDER: an X server on a free display, DISPLAY set to it, its process in $xvfb
+# (for the caller to end), its output in FOLDER/xvfb.txt.
+start_xvfb() {
+    local name=$1 folder=$2
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.txt" &
+    xvfb=$!
+    until_true 10 test -s "$folder/display" || {
+        echo "$name: Xvfb did not start: $(cat "$folder/xvfb.txt")" >&2
+        return 1
+    }
+    export DISPLAY=":$(cat "$folder/display")"
 }

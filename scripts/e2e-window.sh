@@ -35,20 +35,7 @@ fail() {
     exit 1
 }
 
-# until SECONDS COMMAND...: retries the command every 0.2 s; false once the time is up.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.txt" &
-xvfb=$!
-until_true 10 test -s "$folder/display" || fail "Xvfb did not start: $(cat "$folder/xvfb.txt")"
-export DISPLAY=":$(cat "$folder/display")"
+start_xvfb window "$folder" || exit 1
 
 game_folder "$folder/game" "$gamedata" 0
 (cd "$folder/game" && exec env -u TS_NONINTERACTIVE SDL_VIDEODRIVER=x11 "$program") >"$folder/out.txt" 2>&1 &

@@ -1,8 +1,10 @@
 // The engine core alone: its main window, stepped until it is closed or asked to quit, or for the
-// number of frames given by "--frames N".
+// number of frames given by "--frames N". "--report-error" makes an error report once the window is
+// up, whose box holds the demo until it is answered or the demo is asked to end.
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
+#include "core/TsCore_Report.h"
 #include "win32/Sleep.h"
 
 #include <cerrno>
@@ -51,6 +53,10 @@ void GameMain() {
     const long limit = FrameLimit(commandLine);
     if (!ts::core::Init()) {
         return;
+    }
+    if (std::strstr(commandLine, "--report-error") != nullptr) {
+        ts::core::Report(ts::core::REPORT_ERROR, "core_demo: the error report asked for", __FILE__, "GameMain",
+                         __LINE__);
     }
     long frames = 0;
     std::uint32_t flags = 0;

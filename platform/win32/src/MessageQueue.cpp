@@ -96,6 +96,15 @@ int QueueRoom() {
     return kQueueCapacity - gCount;
 }
 
+bool IsQueued(const UINT message) {
+    for (int i = 0; i < gCount; ++i) {
+        if (Slot(i).message == message) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ClearQueue() {
     gHead = 0;
     gCount = 0;

@@ -94,9 +94,41 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+// Counts the closes of the layer's windows among the events it is shown; keeps every event.
+int CountCloses(void* const closes, SDL_Event* const event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE &&
+        win32::FindOwnWindowBySdlId(event->window.windowID) != nullptr) {
+        ++*static_cast<int*>(closes);
+    }
+    return 1;
+}
+
+bool SdlHoldsTerminationRequest() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+        return false;
+    }
+    // Pumping turns a caught signal into a quit event. Without video that is safe on any thread.
+    if (!win32::IsVideoRunning() || win32::IsVideoThread()) {
+        SDL_PumpEvents();
+    }
+    // Nothing translates while the caller waits: the input events, which translation drops anyway,
+    // go now, so that a long wait cannot fill SDL's queue and lose the quit.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_LASTEVENT);
+    if (SDL_HasEvent(SDL_QUIT)) {
+        return true;
+    }
+    int closes = 0;
+    SDL_FilterEvents(CountCloses, &closes);
+    return closes > 0;
+}
+
 } // namespace
 
 namespace win32 {
+
+bool IsTerminationRequested() {
+    return IsQueued(WM_QUIT) || IsQueued(WM_CLOSE) || SdlHoldsTerminationRequest();
+}
 
 void PumpSystemEvents() {
     if (!IsVideoRunning()) {

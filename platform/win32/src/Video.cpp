@@ -6,6 +6,12 @@
 
 #include <cstdio>
 
+namespace {
+
+SDL_threadID gVideoThread = 0;
+
+} // namespace
+
 namespace win32 {
 
 bool EnsureVideo() {
@@ -26,11 +32,16 @@ bool EnsureVideo() {
     // stays for the process's life, so windows made one after another do not reload it, and what it
     // keeps until exit stays attributed to it.
     SDL_GL_LoadLibrary(nullptr);
+    gVideoThread = SDL_ThreadID();
     return true;
 }
 
 bool IsVideoRunning() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+bool IsVideoThread() {
+    return IsVideoRunning() && SDL_ThreadID() == gVideoThread;
 }
 
 } // namespace win32

@@ -6,5 +6,7 @@ namespace win32 {
 // Starts SDL video once; false (with the reason on the debugger output) when it cannot start.
 bool EnsureVideo();
 bool IsVideoRunning();
+// Whether the calling thread started the video system: only that one may pump its events.
+bool IsVideoThread();
 
 } // namespace win32

@@ -1,7 +1,10 @@
 #pragma once
-// Modal message boxes. Interactive runs show an SDL message box; non-interactive runs
-// (TS_NONINTERACTIVE set, or no display) write the box to stderr (as UTF-8) and answer by default:
-// OK for a box with one button, 0 ("could not be shown") for a question.
+// Modal message boxes. Interactive runs show an SDL message box, from a helper process of the
+// layer's (in the calling process when the helper cannot start); non-interactive runs
+// (TS_NONINTERACTIVE set, or no display) write the box to stderr (as UTF-8). A box nobody answers
+// gets the default answer: OK for a box with one button, 0 ("could not be shown") for a question.
+// So does a box while the program is asked to end (a termination signal, a close of one of its
+// windows): the box is taken down and the request stays queued for the program's loop.
 
 #include "Types.h"
 

@@ -13,6 +13,10 @@ using PerformanceCounterSource = LONGLONG (*)(void* context);
 // Each setter replaces the previous hook; a null function restores the normal behaviour.
 void SetDebugOutputSink(DebugOutputSink sink, void* context);
 void SetMessageBoxResponder(MessageBoxResponder responder, void* context);
+// The command (program and leading arguments, null-terminated, kept by pointer) that shows the
+// boxes in a process of its own in place of the layer's helper, non-interactive runs included. A
+// responder still comes first.
+void SetMessageBoxHelper(const char* const* command);
 // The source's values are counts at a frequency of 1e9 per second.
 void SetPerformanceCounterSource(PerformanceCounterSource source, void* context);
 
