@@ -1,5 +1,7 @@
 #pragma once
-// Vertex and index buffers over a BufferStorage.
+// Vertex and index buffers over a BufferStorage. While draw shortcuts are on, a buffer takes its GL
+// place at its first draw, in an arena shared with others; otherwise it has a GL buffer of its own
+// from the start.
 
 #include "BufferStorage.h"
 #include "Unknown.h"
@@ -13,9 +15,10 @@ public:
     HRESULT Lock(const UINT offset, const UINT size, void** const data, const DWORD flags) override {
         return mStorage.Lock(offset, size, data, flags);
     }
-    HRESULT Unlock() override { return mStorage.Unlock(); }
+    HRESULT Unlock() override;
 
-    GLuint Name() const { return mStorage.Name(); }
+    BufferStorage& Storage() { return mStorage; }
+    const BufferStorage& Storage() const { return mStorage; }
     UINT Length() const { return mStorage.Length(); }
 
 protected:

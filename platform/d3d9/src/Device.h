@@ -5,6 +5,7 @@
 // (render, stage and sampler states, textures), DeviceShaders.cpp (shaders and their constants)
 // and DeviceDraw.cpp (vertex input and draws).
 
+#include "BufferArenas.h"
 #include "FixedFunction.h"
 #include "FramebufferCache.h"
 #include "GlContext.h"
@@ -117,7 +118,11 @@ public:
     HRESULT PresentSurface(const Surface& backBuffer, HWND window, UINT interval);
 
 private:
-    using Stream = VertexArrayCache::Stream;
+    struct Stream {
+        VertexBuffer* buffer;
+        UINT offset;
+        UINT stride;
+    };
 
     // Everything a reset returns to its default.
     struct Pipeline {
@@ -151,7 +156,12 @@ private:
     void ApplyRenderStates();
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
-    void ApplyVertexInput();
+    // False when a buffer it reads cannot be placed in GL.
+    bool ApplyVertexInput();
+    // Gives the buffers of the streams the declaration reads that have no GL place yet one: while
+    // shortcuts are on, together in one arena range.
+    bool PlaceStreams(const VertexDeclaration& declaration);
+    bool PlaceIndices(IndexBuffer& indices);
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
@@ -187,7 +197,11 @@ private:
     };
     PendingCopy mPendingCopy = {};
     FramebufferCache mFramebuffers;
+    BufferArenas mArenas;
     VertexArrayCache mVertexArrays;
+    // Where the bound vertex array's streams start, in vertices, for the draw to add to its first
+    // vertex: buffers placed in arena lanes share arrays.
+    GLint mVertexShift = 0;
     SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;

@@ -3,6 +3,7 @@
 #include "Faults.h"
 #include "VertexDeclaration.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace d3d9 {
@@ -47,8 +48,94 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* const buffer) {
     return D3D_OK;
 }
 
-void Device::ApplyVertexInput() {
-    mVertexArrays.Bind(mGl, *mPipeline.declaration, mPipeline.streams);
+bool Device::PlaceStreams(const VertexDeclaration& declaration) {
+    const bool shared = DrawShortcutsOn();
+    BufferArenas::Layout layout = {};
+    BufferStorage* waiting[kStreams] = {};
+    UINT vertices = 0;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        VertexBuffer* const buffer = mPipeline.streams[stream].buffer;
+        const UINT stride = mPipeline.streams[stream].stride;
+        if ((declaration.StreamMask() & (1u << stream)) == 0 || buffer == nullptr ||
+            buffer->Storage().Placed().name != 0 || std::count(waiting, waiting + stream, &buffer->Storage()) != 0) {
+            continue;
+        }
+        // A repeated element has no lane of vertices.
+        if (!shared || stride == 0) {
+            if (!buffer->Storage().PlaceAlone(mGl)) {
+                return false;
+            }
+            continue;
+        }
+        waiting[stream] = &buffer->Storage();
+        layout.strides[stream] = stride;
+        layout.dynamic = layout.dynamic || buffer->Storage().Dynamic();
+        vertices = std::max(vertices, (buffer->Length() + stride - 1) / stride);
+    }
+    const std::shared_ptr<BufferArenas::Range> range = vertices > 0 ? mArenas.Allocate(mGl, layout, vertices) : nullptr;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        if (waiting[stream] == nullptr) {
+            continue;
+        }
+        if (range != nullptr) {
+            waiting[stream]->PlaceShared(mGl, range, stream);
+        } else if (!waiting[stream]->PlaceAlone(mGl)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Device::PlaceIndices(IndexBuffer& indices) {
+    BufferStorage& storage = indices.Storage();
+    if (storage.Placed().name != 0) {
+        return true;
+    }
+    if (DrawShortcutsOn()) {
+        constexpr UINT kUnit = 4;
+        BufferArenas::Layout layout = {{kUnit}, storage.Dynamic()};
+        std::shared_ptr<BufferArenas::Range> range =
+            mArenas.Allocate(mGl, layout, (indices.Length() + kUnit - 1) / kUnit);
+        if (range != nullptr) {
+            storage.PlaceShared(mGl, std::move(range), 0);
+            return true;
+        }
+    }
+    return storage.PlaceAlone(mGl);
+}
+
+bool Device::ApplyVertexInput() {
+    const VertexDeclaration& declaration = *mPipeline.declaration;
+    if (!PlaceStreams(declaration)) {
+        return false;
+    }
+    // Streams whose buffers sit in arena lanes at the same vertex share an array that reads each
+    // lane from its start: the draw starts that many vertices further.
+    VertexArrayCache::Stream input[kStreams] = {};
+    bool inLanes = DrawShortcutsOn();
+    bool strided = false;
+    GLint shift = 0;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((declaration.StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        const BufferStorage::Place& place = bound.buffer->Storage().Placed();
+        input[stream] = {place.name, place.offset + bound.offset, bound.stride};
+        if (bound.stride == 0) {
+            continue;
+        }
+        const GLint streamShift = static_cast<GLint>(place.first + bound.offset / bound.stride);
+        inLanes = inLanes && place.laneStride == bound.stride && (!strided || streamShift == shift);
+        strided = true;
+        shift = streamShift;
+    }
+    mVertexShift = inLanes && strided ? shift : 0;
+    for (VertexArrayCache::Stream& stream : input) {
+        stream.offset -= static_cast<UINT>(mVertexShift) * stream.stride;
+    }
+    mVertexArrays.Bind(mGl, declaration, input);
+    return true;
 }
 
 HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCount, GLenum* const mode,
@@ -63,10 +150,9 @@ HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCou
     ApplyRenderStates();
     ApplyDepthBias(type);
     ApplySamplers();
-    if (!UseProgram()) {
+    if (!UseProgram() || !ApplyVertexInput()) {
         return D3DERR_INVALIDCALL;
     }
-    ApplyVertexInput();
     return D3D_OK;
 }
 
@@ -77,13 +163,13 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
     if (FAILED(hr)) {
         return hr;
     }
-    gl.DrawArrays(mode, static_cast<GLint>(startVertex), count);
+    gl.DrawArrays(mode, static_cast<GLint>(startVertex) + mVertexShift, count);
     return D3D_OK;
 }
 
 HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT baseVertexIndex, UINT, UINT,
                                      const UINT startIndex, const UINT primitiveCount) {
-    const IndexBuffer* const indices = mPipeline.indices;
+    IndexBuffer* const indices = mPipeline.indices;
     if (indices == nullptr) {
         return D3DERR_INVALIDCALL;
     }
@@ -94,12 +180,14 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
         return hr;
     }
     const std::uint64_t end = (std::uint64_t{startIndex} + static_cast<std::uint64_t>(count)) * indices->IndexSize();
-    if (end > indices->Length()) {
+    if (end > indices->Length() || !PlaceIndices(*indices)) {
         return D3DERR_INVALIDCALL;
     }
-    mVertexArrays.BindIndices(indices->Name());
-    gl.DrawElementsBaseVertex(mode, count, indices->IndexType(), BufferOffset(startIndex * indices->IndexSize()),
-                              baseVertexIndex);
+    const BufferStorage::Place& place = indices->Storage().Placed();
+    mVertexArrays.BindIndices(place.name);
+    gl.DrawElementsBaseVertex(mode, count, indices->IndexType(),
+                              BufferOffset(place.offset + startIndex * indices->IndexSize()),
+                              baseVertexIndex + mVertexShift);
     return D3D_OK;
 }
 
