@@ -1,5 +1,8 @@
 #include "BufferStorage.h"
 
+#include "Faults.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace d3d9 {
@@ -29,7 +32,7 @@ bool BufferStorage::PlaceAlone(GlStateCache& state) {
         return false;
     }
     mPlace = {name, 0, 0, 0};
-    ForgetDirtyUnlessLocked();
+    MarkAllUploaded();
     return true;
 }
 
@@ -37,6 +40,7 @@ void BufferStorage::PlaceShared(GlStateCache& state, std::shared_ptr<BufferArena
     mPlace = {range->Name(), range->Offset(lane), range->Stride(lane), range->First()};
     mRange = std::move(range);
     Upload(state, 0, Length());
+    MarkAllUploaded();
 }
 
 HRESULT BufferStorage::Lock(const UINT offset, const UINT size, void** const data, const DWORD flags) {
@@ -60,24 +64,38 @@ HRESULT BufferStorage::Unlock(GlStateCache& state) {
         return D3DERR_INVALIDCALL;
     }
     // Not placed yet, the copy goes up whole when it is.
-    if (--mLocks == 0 && mPlace.name != 0) {
-        Upload(state, mDirtyBegin, mDirtyEnd);
+    if (--mLocks == 0 && mPlace.name != 0 && !DrawShortcutsOn()) {
+        UploadWritten(state, 0, Length());
     }
     return D3D_OK;
+}
+
+void BufferStorage::UploadWritten(GlStateCache& state, const UINT begin, const UINT end) {
+    const UINT from = std::max(begin, mDirtyBegin);
+    const UINT to = std::min(end, mDirtyEnd);
+    Upload(state, from, to);
+    // A lock still open may write more; a part in the middle leaves both ends dirty.
+    if (mLocks > 0 || from >= to) {
+        return;
+    }
+    mDirtyBegin = from == mDirtyBegin ? to : mDirtyBegin;
+    mDirtyEnd = to == mDirtyEnd ? from : mDirtyEnd;
+    if (mDirtyBegin >= mDirtyEnd) {
+        MarkAllUploaded();
+    }
+}
+
+void BufferStorage::MarkAllUploaded() {
+    if (mLocks == 0) {
+        mDirtyBegin = 0;
+        mDirtyEnd = 0;
+    }
 }
 
 void BufferStorage::Upload(GlStateCache& state, const UINT begin, const UINT end) {
     if (end > begin) {
         state.BindUploadBuffer(mPlace.name);
         gl.BufferSubData(GL_COPY_WRITE_BUFFER, mPlace.offset + begin, end - begin, mCopy.data() + begin);
-    }
-    ForgetDirtyUnlessLocked();
-}
-
-void BufferStorage::ForgetDirtyUnlessLocked() {
-    if (mLocks == 0) {
-        mDirtyBegin = 0;
-        mDirtyEnd = 0;
     }
 }
 

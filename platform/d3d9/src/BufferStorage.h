@@ -1,8 +1,9 @@
 #pragma once
 // The storage of a vertex or index buffer: a copy in memory, and its place in GL: a GL buffer of its
 // own, or a range of a shared arena taken at its first draw. Locks hand out the copy, so that any
-// buffer can be read back; the last unlock uploads what may have changed, into the buffer's own
-// range only, so that a discard never disturbs a neighbour.
+// buffer can be read back. What may have changed goes up into the buffer's own range only, so that
+// a discard never disturbs a neighbour: at the last unlock, or while draw shortcuts are on, when a
+// draw reads it, so that a buffer written whole and drawn in part sends only that part.
 
 #include "BufferArenas.h"
 #include "GlStateCache.h"
@@ -39,6 +40,8 @@ public:
     void Destroy(GlStateCache& state);
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock(GlStateCache& state);
+    // Uploads what changed of these bytes.
+    void UploadWritten(GlStateCache& state, UINT begin, UINT end);
 
     const Place& Placed() const { return mPlace; }
     // A GL buffer of its own, which goes with it.
@@ -48,8 +51,8 @@ public:
 
 private:
     void Upload(GlStateCache& state, UINT begin, UINT end);
-    // Uploaded: nothing is dirty, unless a lock still open may write more.
-    void ForgetDirtyUnlessLocked();
+    // Nothing is dirty, unless a lock still open may write more.
+    void MarkAllUploaded();
 
     Place mPlace = {};
     std::shared_ptr<BufferArenas::Range> mRange;

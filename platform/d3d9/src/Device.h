@@ -162,6 +162,9 @@ private:
     // shortcuts are on, together in one arena range.
     bool PlaceStreams(const VertexDeclaration& declaration);
     bool PlaceIndices(IndexBuffer& indices);
+    // Uploads what was written of the vertices a draw reads, which an indexed draw does not tell.
+    static constexpr UINT kEveryVertex = ~0u;
+    void UploadStreams(UINT firstVertex, UINT vertices);
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);

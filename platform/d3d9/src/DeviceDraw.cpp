@@ -138,6 +138,20 @@ bool Device::ApplyVertexInput() {
     return true;
 }
 
+void Device::UploadStreams(const UINT firstVertex, const UINT vertices) {
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((mPipeline.declaration->StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        const std::uint64_t length = bound.buffer->Length();
+        const bool whole = vertices == kEveryVertex || bound.stride == 0;
+        const std::uint64_t begin = whole ? 0 : bound.offset + std::uint64_t{firstVertex} * bound.stride;
+        const std::uint64_t end = whole ? length : begin + std::uint64_t{vertices} * bound.stride;
+        bound.buffer->Storage().UploadWritten(mGl, UINT(std::min(begin, length)), UINT(std::min(end, length)));
+    }
+}
+
 HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCount, GLenum* const mode,
                             GLsizei* const count) {
     if (!mInScene || primitiveCount == 0 || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN ||
@@ -163,6 +177,7 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
     if (FAILED(hr)) {
         return hr;
     }
+    UploadStreams(startVertex, static_cast<UINT>(count));
     gl.DrawArrays(mode, static_cast<GLint>(startVertex) + mVertexShift, count);
     return D3D_OK;
 }
@@ -183,6 +198,8 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
     if (end > indices->Length() || !PlaceIndices(*indices)) {
         return D3DERR_INVALIDCALL;
     }
+    UploadStreams(0, kEveryVertex);
+    indices->Storage().UploadWritten(mGl, 0, indices->Length());
     const BufferStorage::Place& place = indices->Storage().Placed();
     mVertexArrays.BindIndices(place.name);
     gl.DrawElementsBaseVertex(mode, count, indices->IndexType(),

@@ -300,4 +300,30 @@ TEST_F(SharedBufferTest, ALockReleaseOrResetOfABufferLeavesItsNeighboursData) {
     }
 }
 
+// Written whole and drawn a part at a time, in any order: each part draws what was last written.
+TEST_F(SharedBufferTest, ABufferDrawnInPartsDrawsTheLastWritesOfEachPart) {
+    const auto quads = [&](const D3DCOLOR colour) {
+        std::vector<ColourVertex> vertices;
+        for (UINT column = 0; column < 3; ++column) {
+            const std::vector<ColourVertex> quad = Column(column, colour + column);
+            vertices.insert(vertices.end(), quad.begin(), quad.end());
+        }
+        return vertices;
+    };
+    const std::vector<UINT> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}};
+    for (const std::vector<UINT>& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        IDirect3DVertexBuffer9* const buffer = Vertices(quads(0x00FF00));
+        ASSERT_EQ(Frame([&] { Draw(buffer, 0, 0); }), Columns({0x00FF00}));
+        const std::vector<ColourVertex> written = quads(0xFF0000);
+        Fill(buffer, 0, written.data(), UINT(written.size() * sizeof(ColourVertex)), D3DLOCK_DISCARD);
+        for (const UINT part : order) {
+            std::vector<D3DCOLOR> expected(part + 1, 0xFF000000);
+            expected[part] = 0xFF0000 + part;
+            EXPECT_EQ(Frame([&] { Draw(buffer, 0, 6 * part); }), Columns(expected)) << "part " << part;
+        }
+        Release(buffer);
+    }
+}
+
 } // namespace
