@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint64_t kArenaBytes = std::uint64_t{1} << 20;
 // No GL buffer of more.
 constexpr std::uint64_t kMaxArenaBytes = std::uint64_t{1} << 30;
+// Arenas of a layout made for ranges at a given vertex, past which such a range goes anywhere.
+constexpr int kMaxArenasAtAVertex = 4;
 // Lanes start aligned for every attribute type.
 constexpr std::uint64_t kLaneAlignment = 16;
 
@@ -23,21 +25,34 @@ struct FreeRun {
 
 struct BufferArenas::Arena {
     Layout layout;
+    // For ranges at given vertices only.
+    bool atVertices;
     GLuint name;
     UINT laneOffsets[kStreams];
     // Sorted, never touching.
     std::vector<FreeRun> free;
 
-    bool Take(const UINT count, UINT* const first) {
+    bool TakeAt(const UINT first, const UINT count) {
         for (auto run = free.begin(); run != free.end(); ++run) {
-            if (run->count >= count) {
-                *first = run->first;
-                run->first += count;
-                run->count -= count;
-                if (run->count == 0) {
-                    free.erase(run);
+            const std::uint64_t runEnd = std::uint64_t{run->first} + run->count;
+            if (run->first <= first && first + std::uint64_t{count} <= runEnd) {
+                const FreeRun after = {first + count, static_cast<UINT>(runEnd - first - count)};
+                run->count = first - run->first;
+                const auto next = run->count == 0 ? free.erase(run) : std::next(run);
+                if (after.count != 0) {
+                    free.insert(next, after);
                 }
                 return true;
+            }
+        }
+        return false;
+    }
+
+    bool Take(const UINT count, UINT* const first) {
+        for (const FreeRun& run : free) {
+            if (run.count >= count) {
+                *first = run.first;
+                return TakeAt(run.first, count);
             }
         }
         return false;
@@ -82,22 +97,44 @@ BufferArenas::BufferArenas() = default;
 BufferArenas::~BufferArenas() = default;
 
 std::shared_ptr<BufferArenas::Range> BufferArenas::Allocate(GlStateCache& state, const Layout& layout,
-                                                            const UINT vertices) {
-    UINT first = 0;
+                                                            const UINT vertices, const std::optional<UINT> at) {
+    if (vertices == 0) {
+        return nullptr;
+    }
+    // Ranges at given vertices keep to arenas of their own, where they mirror the vertices of
+    // other arenas: one placed anywhere would take a vertex that they need.
+    int ofKind = 0;
     for (const std::unique_ptr<Arena>& arena : mArenas) {
-        if (arena->layout == layout && arena->Take(vertices, &first)) {
+        if (arena->layout != layout || arena->atVertices != at.has_value()) {
+            continue;
+        }
+        UINT first = at.value_or(0);
+        if (at ? arena->TakeAt(first, vertices) : arena->Take(vertices, &first)) {
             return std::make_shared<Range>(*arena, first, vertices);
         }
+        ++ofKind;
     }
+    if (at && ofKind >= kMaxArenasAtAVertex) {
+        return Allocate(state, layout, vertices, std::nullopt);
+    }
+    Arena* const arena = NewArena(state, layout, at.has_value(), std::uint64_t{at.value_or(0)} + vertices);
+    if (arena == nullptr || !arena->TakeAt(at.value_or(0), vertices)) {
+        return nullptr;
+    }
+    return std::make_shared<Range>(*arena, at.value_or(0), vertices);
+}
+
+BufferArenas::Arena* BufferArenas::NewArena(GlStateCache& state, const Layout& layout, const bool atVertices,
+                                            const std::uint64_t vertices) {
     std::uint64_t vertexBytes = 0;
     for (const UINT stride : layout.strides) {
         vertexBytes += stride;
     }
-    if (vertexBytes == 0 || vertices == 0) {
+    if (vertexBytes == 0) {
         return nullptr;
     }
-    const std::uint64_t capacity = std::max<std::uint64_t>(vertices, kArenaBytes / vertexBytes);
-    auto arena = std::make_unique<Arena>(Arena{layout, 0, {}, {}});
+    const std::uint64_t capacity = std::max(vertices, kArenaBytes / vertexBytes);
+    auto arena = std::make_unique<Arena>(Arena{layout, atVertices, 0, {}, {}});
     std::uint64_t bytes = 0;
     for (UINT lane = 0; lane < kStreams; ++lane) {
         bytes = (bytes + kLaneAlignment - 1) / kLaneAlignment * kLaneAlignment;
@@ -116,12 +153,9 @@ std::shared_ptr<BufferArenas::Range> BufferArenas::Allocate(GlStateCache& state,
         state.DeleteBuffer(arena->name);
         return nullptr;
     }
-    arena->free.push_back({vertices, static_cast<UINT>(capacity) - vertices});
-    if (arena->free.back().count == 0) {
-        arena->free.clear();
-    }
+    arena->free.push_back({0, static_cast<UINT>(capacity)});
     mArenas.push_back(std::move(arena));
-    return std::make_shared<Range>(*mArenas.back(), 0, vertices);
+    return mArenas.back().get();
 }
 
 void BufferArenas::Destroy(GlStateCache& state) {

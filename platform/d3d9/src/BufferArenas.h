@@ -8,7 +8,9 @@
 #include "GlStateCache.h"
 #include "Streams.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace d3d9 {
@@ -47,12 +49,17 @@ public:
     BufferArenas(const BufferArenas&) = delete;
     BufferArenas& operator=(const BufferArenas&) = delete;
 
-    // Null when no GL storage can be had.
-    std::shared_ptr<Range> Allocate(GlStateCache& state, const Layout& layout, UINT vertices);
+    // At the vertex when given, so that buffers placed apart still share a first vertex with those
+    // placed before; null when no GL storage can be had.
+    std::shared_ptr<Range> Allocate(GlStateCache& state, const Layout& layout, UINT vertices,
+                                    std::optional<UINT> at = std::nullopt);
     // Deletes the GL buffers while the context still exists; every range must be gone.
     void Destroy(GlStateCache& state);
 
 private:
+    // With every vertex free; null when no GL storage can be had.
+    Arena* NewArena(GlStateCache& state, const Layout& layout, bool atVertices, std::uint64_t vertices);
+
     std::vector<std::unique_ptr<Arena>> mArenas;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace d3d9 {
 
@@ -25,6 +26,29 @@ constexpr PrimitiveLayout kPrimitives[] = {
 const void* BufferOffset(const UINT offset) {
     return reinterpret_cast<const void*>(std::uintptr_t{offset});
 }
+
+// The vertex a stream starts at in its buffer's arena lane; none without a lane of its stride.
+std::optional<GLint> LaneVertex(const BufferStorage::Place& place, const UINT offset, const UINT stride) {
+    if (place.laneStride == 0 || place.laneStride != stride) {
+        return std::nullopt;
+    }
+    return static_cast<GLint>(place.first + offset / stride);
+}
+
+// The one vertex that streams all start at, if they do.
+class CommonVertex {
+public:
+    void Add(const std::optional<GLint> vertex) {
+        mCommon = mCommon && vertex.has_value() && (!mVertex || *mVertex == *vertex);
+        mVertex = vertex;
+    }
+    // None for no stream too.
+    std::optional<GLint> Vertex() const { return mCommon ? mVertex : std::nullopt; }
+
+private:
+    bool mCommon = true;
+    std::optional<GLint> mVertex;
+};
 
 } // namespace
 
@@ -53,26 +77,44 @@ bool Device::PlaceStreams(const VertexDeclaration& declaration) {
     BufferArenas::Layout layout = {};
     BufferStorage* waiting[kStreams] = {};
     UINT vertices = 0;
+    CommonVertex placed;
+    CommonVertex leads;
     for (UINT stream = 0; stream < kStreams; ++stream) {
-        VertexBuffer* const buffer = mPipeline.streams[stream].buffer;
-        const UINT stride = mPipeline.streams[stream].stride;
-        if ((declaration.StreamMask() & (1u << stream)) == 0 || buffer == nullptr ||
-            buffer->Storage().Placed().name != 0 || std::count(waiting, waiting + stream, &buffer->Storage()) != 0) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((declaration.StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        BufferStorage& storage = bound.buffer->Storage();
+        if (storage.Placed().name != 0) {
+            if (bound.stride != 0) {
+                placed.Add(LaneVertex(storage.Placed(), bound.offset, bound.stride));
+            }
+            continue;
+        }
+        if (std::count(waiting, waiting + stream, &storage) != 0) {
             continue;
         }
         // A repeated element has no lane of vertices.
-        if (!shared || stride == 0) {
-            if (!buffer->Storage().PlaceAlone(mGl)) {
+        if (!shared || bound.stride == 0) {
+            if (!storage.PlaceAlone(mGl)) {
                 return false;
             }
             continue;
         }
-        waiting[stream] = &buffer->Storage();
-        layout.strides[stream] = stride;
-        layout.dynamic = layout.dynamic || buffer->Storage().Dynamic();
-        vertices = std::max(vertices, (buffer->Length() + stride - 1) / stride);
+        waiting[stream] = &storage;
+        layout.strides[stream] = bound.stride;
+        layout.dynamic = layout.dynamic || storage.Dynamic();
+        vertices = std::max(vertices, (storage.Length() + bound.stride - 1) / bound.stride);
+        leads.Add(static_cast<GLint>(bound.offset / bound.stride));
     }
-    const std::shared_ptr<BufferArenas::Range> range = vertices > 0 ? mArenas.Allocate(mGl, layout, vertices) : nullptr;
+    // Beside buffers placed before in lanes, the new ones start at their vertex, so that the draw's
+    // streams still share one: a mesh whose positions are written to a buffer of a pair in turn.
+    std::optional<UINT> at;
+    if (placed.Vertex() && leads.Vertex() && *placed.Vertex() >= *leads.Vertex()) {
+        at = static_cast<UINT>(*placed.Vertex() - *leads.Vertex());
+    }
+    const std::shared_ptr<BufferArenas::Range> range =
+        vertices > 0 ? mArenas.Allocate(mGl, layout, vertices, at) : nullptr;
     for (UINT stream = 0; stream < kStreams; ++stream) {
         if (waiting[stream] == nullptr) {
             continue;
@@ -112,9 +154,7 @@ bool Device::ApplyVertexInput() {
     // Streams whose buffers sit in arena lanes at the same vertex share an array that reads each
     // lane from its start: the draw starts that many vertices further.
     VertexArrayCache::Stream input[kStreams] = {};
-    bool inLanes = DrawShortcutsOn();
-    bool strided = false;
-    GLint shift = 0;
+    CommonVertex common;
     for (UINT stream = 0; stream < kStreams; ++stream) {
         const Stream& bound = mPipeline.streams[stream];
         if ((declaration.StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
@@ -122,15 +162,11 @@ bool Device::ApplyVertexInput() {
         }
         const BufferStorage::Place& place = bound.buffer->Storage().Placed();
         input[stream] = {place.name, place.offset + bound.offset, bound.stride};
-        if (bound.stride == 0) {
-            continue;
+        if (bound.stride != 0) {
+            common.Add(LaneVertex(place, bound.offset, bound.stride));
         }
-        const GLint streamShift = static_cast<GLint>(place.first + bound.offset / bound.stride);
-        inLanes = inLanes && place.laneStride == bound.stride && (!strided || streamShift == shift);
-        strided = true;
-        shift = streamShift;
     }
-    mVertexShift = inLanes && strided ? shift : 0;
+    mVertexShift = DrawShortcutsOn() ? common.Vertex().value_or(0) : 0;
     for (VertexArrayCache::Stream& stream : input) {
         stream.offset -= static_cast<UINT>(mVertexShift) * stream.stride;
     }

@@ -145,12 +145,12 @@ TEST_F(SharedBufferTest, AFrameOfManyBuffersIsTheSameWithSharedStorageAndBindsFe
         IDirect3DVertexBuffer9* const odd = Vertices(padded.data(), UINT(padded.size()));
         IDirect3DVertexBuffer9* const own[2] = {Vertices(Column(3, colours[3])), Vertices(Column(4, colours[4]))};
         // Columns 5 and 6 split over two streams, indexed, with a base vertex into their buffers; column 6
-        // takes column 5's colours, of another colour past them, so that its two streams were placed
-        // apart, at other vertices.
+        // takes column 5's colours, of another colour past them, and its positions past a stream offset
+        // that leaves its two streams starting at no common vertex.
         SplitColumn split[2] = {};
         for (UINT i = 0; i < 2; ++i) {
-            // The vertices the base vertex skips.
-            std::vector<float> positions(3 * (3 + 6 * i), 0.0f);
+            // The vertices the stream offset and the base vertex skip.
+            std::vector<float> positions(3 * (2 * i + 3 + 6 * i), 0.0f);
             std::vector<D3DCOLOR> vertexColours(3, 0xFF102030);
             for (const ColourVertex& vertex : Column(5 + i, 0)) {
                 positions.insert(positions.end(), {vertex.x, vertex.y, vertex.z});
@@ -183,7 +183,7 @@ TEST_F(SharedBufferTest, AFrameOfManyBuffersIsTheSameWithSharedStorageAndBindsFe
             EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
             EXPECT_EQ(mDevice->SetIndices(indices), D3D_OK);
             for (UINT i = 0; i < 2; ++i) {
-                EXPECT_EQ(mDevice->SetStreamSource(0, split[i].positions, 0, 12), D3D_OK);
+                EXPECT_EQ(mDevice->SetStreamSource(0, split[i].positions, 2 * i * 12, 12), D3D_OK);
                 EXPECT_EQ(mDevice->SetStreamSource(1, split[i].colours, 0, 4), D3D_OK);
                 EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(3 + 6 * i), 0, 6, 3, 2), D3D_OK);
             }
@@ -323,6 +323,55 @@ TEST_F(SharedBufferTest, ABufferDrawnInPartsDrawsTheLastWritesOfEachPart) {
             EXPECT_EQ(Frame([&] { Draw(buffer, 0, 6 * part); }), Columns(expected)) << "part " << part;
         }
         Release(buffer);
+    }
+}
+
+// Meshes whose positions are written to a buffer of a pair in turn, their colours kept: once both
+// buffers were drawn, either phase of the frame draws every mesh from one vertex array.
+TEST_F(SharedBufferTest, MeshesWithPositionsInAPairOfBuffersShareOneVertexArrayInEitherPhase) {
+    constexpr UINT kMeshes = 3;
+    IDirect3DVertexBuffer9* positions[kMeshes][2] = {};
+    IDirect3DVertexBuffer9* colours[kMeshes] = {};
+    for (UINT mesh = 0; mesh < kMeshes; ++mesh) {
+        std::vector<float> coordinates;
+        for (const ColourVertex& vertex : Column(mesh, 0)) {
+            coordinates.insert(coordinates.end(), {vertex.x, vertex.y, vertex.z});
+        }
+        for (IDirect3DVertexBuffer9*& buffer : positions[mesh]) {
+            buffer = Vertices(coordinates.data(), UINT(coordinates.size() * sizeof(float)));
+        }
+        const std::vector<D3DCOLOR> vertexColours(6, 0xFF000000 | (0x40 << (8 * mesh)));
+        colours[mesh] = Vertices(vertexColours.data(), UINT(vertexColours.size() * sizeof(D3DCOLOR)));
+    }
+    const auto draws = [&](const UINT phase) {
+        return [&, phase] {
+            EXPECT_EQ(mDevice->SetVertexDeclaration(mTwoStreams), D3D_OK);
+            for (UINT mesh = 0; mesh < kMeshes; ++mesh) {
+                EXPECT_EQ(mDevice->SetStreamSource(0, positions[mesh][phase], 0, 12), D3D_OK);
+                EXPECT_EQ(mDevice->SetStreamSource(1, colours[mesh], 0, 4), D3D_OK);
+                EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+            }
+        };
+    };
+    Frame(draws(0));
+    // Positions of a draw in between take the start of the second buffers' arena.
+    const std::vector<float> stray(6 * 3, 0.0f);
+    const D3DCOLOR black = 0xFF000000;
+    IDirect3DVertexBuffer9* const strayPositions = Vertices(stray.data(), UINT(stray.size() * sizeof(float)));
+    IDirect3DVertexBuffer9* const strayColour = Vertices(&black, sizeof(black));
+    Frame([&] {
+        EXPECT_EQ(mDevice->SetVertexDeclaration(mTwoStreams), D3D_OK);
+        EXPECT_EQ(mDevice->SetStreamSource(0, strayPositions, 0, 12), D3D_OK);
+        EXPECT_EQ(mDevice->SetStreamSource(1, strayColour, 0, 0), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    });
+    Frame(draws(1));
+    d3d9::SetGlCallCounting(true);
+    for (const UINT phase : {0u, 1u, 0u, 1u}) {
+        SCOPED_TRACE(phase);
+        const unsigned long binds = CallsOf("BindVertexArray");
+        EXPECT_EQ(Frame(draws(phase)), Columns({0x000040, 0x004000, 0x400000}));
+        EXPECT_EQ(CallsOf("BindVertexArray"), binds + 1);
     }
 }
 
