@@ -13,7 +13,7 @@ Buffer<Interface>::Buffer(Device& device, const D3DPOOL pool) : mDevice(device),
 }
 
 template <typename Interface> Buffer<Interface>::~Buffer() {
-    mStorage.Destroy();
+    mStorage.Destroy(mDevice.Gl());
     mDevice.DetachObject(mPool == D3DPOOL_DEFAULT);
 }
 
@@ -23,8 +23,20 @@ HRESULT Buffer<Interface>::Lock(const UINT offset, const UINT size, void** const
     return mStorage.Lock(offset, size, data, flags);
 }
 
+template <typename Interface> HRESULT Buffer<Interface>::Unlock() {
+    return mStorage.Unlock(mDevice.Gl());
+}
+
 template <typename Interface> bool Buffer<Interface>::Create(const UINT length, const DWORD usage) {
-    return length > 0 && mStorage.Create(length, (usage & D3DUSAGE_DYNAMIC) != 0);
+    if (length == 0) {
+        return false;
+    }
+    mStorage.Create(length, (usage & D3DUSAGE_DYNAMIC) != 0);
+    if (!DrawShortcutsOn() && !mStorage.PlaceAlone(mDevice.Gl())) {
+        mStorage.Create(0, false);
+        return false;
+    }
+    return true;
 }
 
 template class Buffer<IDirect3DVertexBuffer9>;
@@ -37,7 +49,7 @@ VertexBuffer* VertexBuffer::Create(Device& device, const UINT length, const DWOR
 
 VertexBuffer::~VertexBuffer() {
     mDevice.OnVertexBufferDestroyed(*this);
-    if (Name() != 0) {
+    if (Length() != 0) {
         Record("ReleaseVertexBuffer");
     }
 }
@@ -56,7 +68,7 @@ IndexBuffer* IndexBuffer::Create(Device& device, const UINT length, const DWORD 
 
 IndexBuffer::~IndexBuffer() {
     mDevice.OnIndexBufferDestroyed(*this);
-    if (Name() != 0) {
+    if (Length() != 0) {
         Record("ReleaseIndexBuffer");
     }
 }

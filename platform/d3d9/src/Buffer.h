@@ -1,5 +1,7 @@
 #pragma once
-// Vertex and index buffers over a BufferStorage.
+// Vertex and index buffers over a BufferStorage. While draw shortcuts are on, a buffer takes its GL
+// place at its first draw, in an arena shared with others; otherwise it has a GL buffer of its own
+// from the start.
 
 #include "BufferStorage.h"
 #include "Unknown.h"
@@ -12,9 +14,10 @@ template <typename Interface> class Buffer : public Unknown<Interface> {
 public:
     // A held draw is sent first: it reads what the buffer holds now.
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override { return mStorage.Unlock(); }
+    HRESULT Unlock() override;
 
-    GLuint Name() const { return mStorage.Name(); }
+    BufferStorage& Storage() { return mStorage; }
+    const BufferStorage& Storage() const { return mStorage; }
     UINT Length() const { return mStorage.Length(); }
 
 protected:

@@ -1,31 +1,46 @@
 #include "BufferStorage.h"
 
+#include "Faults.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace d3d9 {
 
-BufferStorage::~BufferStorage() {
-    Destroy();
-}
-
-void BufferStorage::Destroy() {
-    if (mBuffer != 0) {
-        gl.DeleteBuffers(1, &mBuffer);
-        mBuffer = 0;
+void BufferStorage::Destroy(GlStateCache& state) {
+    if (Alone()) {
+        state.DeleteBuffer(mPlace.name);
     }
+    mPlace = {};
+    mRange = nullptr;
 }
 
-bool BufferStorage::Create(const UINT length, const bool dynamic) {
+void BufferStorage::Create(const UINT length, const bool dynamic) {
     mCopy.assign(length, 0);
+    mDynamic = dynamic;
+}
+
+bool BufferStorage::PlaceAlone(GlStateCache& state) {
     ClearGlErrors();
-    gl.GenBuffers(1, &mBuffer);
-    // The copy-write binding point is used for uploads only, so no draw binding is disturbed.
-    gl.BindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
-    gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(length), mCopy.data(),
-                  dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    GLuint name = 0;
+    gl.GenBuffers(1, &name);
+    state.BindUploadBuffer(name);
+    gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(Length()), mCopy.data(),
+                  mDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     if (HadGlError()) {
-        Destroy();
+        state.DeleteBuffer(name);
         return false;
     }
+    mPlace = {name, 0, 0, 0};
+    MarkAllUploaded();
     return true;
+}
+
+void BufferStorage::PlaceShared(GlStateCache& state, std::shared_ptr<BufferArenas::Range> range, const UINT lane) {
+    mPlace = {range->Name(), range->Offset(lane), range->Stride(lane), range->First()};
+    mRange = std::move(range);
+    Upload(state, 0, Length());
+    MarkAllUploaded();
 }
 
 HRESULT BufferStorage::Lock(const UINT offset, const UINT size, void** const data, const DWORD flags) {
@@ -44,17 +59,44 @@ HRESULT BufferStorage::Lock(const UINT offset, const UINT size, void** const dat
     return D3D_OK;
 }
 
-HRESULT BufferStorage::Unlock() {
+HRESULT BufferStorage::Unlock(GlStateCache& state) {
     if (mLocks == 0) {
         return D3DERR_INVALIDCALL;
     }
-    if (--mLocks == 0 && mDirtyEnd > mDirtyBegin) {
-        gl.BindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
-        gl.BufferSubData(GL_COPY_WRITE_BUFFER, mDirtyBegin, mDirtyEnd - mDirtyBegin, mCopy.data() + mDirtyBegin);
+    // Not placed yet, the copy goes up whole when it is.
+    if (--mLocks == 0 && mPlace.name != 0 && !DrawShortcutsOn()) {
+        UploadWritten(state, 0, Length());
+    }
+    return D3D_OK;
+}
+
+void BufferStorage::UploadWritten(GlStateCache& state, const UINT begin, const UINT end) {
+    const UINT from = std::max(begin, mDirtyBegin);
+    const UINT to = std::min(end, mDirtyEnd);
+    Upload(state, from, to);
+    // A lock still open may write more; a part in the middle leaves both ends dirty.
+    if (mLocks > 0 || from >= to) {
+        return;
+    }
+    mDirtyBegin = from == mDirtyBegin ? to : mDirtyBegin;
+    mDirtyEnd = to == mDirtyEnd ? from : mDirtyEnd;
+    if (mDirtyBegin >= mDirtyEnd) {
+        MarkAllUploaded();
+    }
+}
+
+void BufferStorage::MarkAllUploaded() {
+    if (mLocks == 0) {
         mDirtyBegin = 0;
         mDirtyEnd = 0;
     }
-    return D3D_OK;
+}
+
+void BufferStorage::Upload(GlStateCache& state, const UINT begin, const UINT end) {
+    if (end > begin) {
+        state.BindUploadBuffer(mPlace.name);
+        gl.BufferSubData(GL_COPY_WRITE_BUFFER, mPlace.offset + begin, end - begin, mCopy.data() + begin);
+    }
 }
 
 } // namespace d3d9

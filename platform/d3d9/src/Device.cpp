@@ -76,6 +76,7 @@ Device::~Device() {
     mPixelRegisters.Destroy();
     mFramebuffers.Destroy(mGl);
     mVertexArrays.Clear(mGl);
+    mArenas.Destroy(mGl);
     mSamplers.Destroy();
     mContext.Destroy();
     mFactory.Release();
@@ -284,7 +285,10 @@ void Device::OnVertexBufferDestroyed(const VertexBuffer& buffer) {
             stream = {};
         }
     }
-    mVertexArrays.Forget(mGl, buffer);
+    // An arena stays, with the arrays that read it.
+    if (buffer.Storage().Alone()) {
+        mVertexArrays.Forget(mGl, buffer.Storage().Placed().name);
+    }
 }
 
 void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
@@ -292,7 +296,9 @@ void Device::OnIndexBufferDestroyed(const IndexBuffer& buffer) {
     if (mPipeline.indices == &buffer) {
         mPipeline.indices = nullptr;
     }
-    mVertexArrays.ForgetIndices(buffer.Name());
+    if (buffer.Storage().Alone()) {
+        mVertexArrays.ForgetIndices(buffer.Storage().Placed().name);
+    }
 }
 
 void Device::OnDeclarationDestroyed(const VertexDeclaration& declaration) {

@@ -5,6 +5,7 @@
 // (render, stage and sampler states, textures), DeviceShaders.cpp (shaders and their constants)
 // and DeviceDraw.cpp (vertex input and draws).
 
+#include "BufferArenas.h"
 #include "FixedFunction.h"
 #include "FramebufferCache.h"
 #include "GlContext.h"
@@ -127,7 +128,11 @@ public:
     HRESULT PresentSurface(const Surface& backBuffer, HWND window, UINT interval);
 
 private:
-    using Stream = VertexArrayCache::Stream;
+    struct Stream {
+        VertexBuffer* buffer;
+        UINT offset;
+        UINT stride;
+    };
 
     // Everything a reset returns to its default.
     struct Pipeline {
@@ -165,7 +170,15 @@ private:
     void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
-    void ApplyVertexInput();
+    // False when a buffer it reads cannot be placed in GL.
+    bool ApplyVertexInput();
+    // Gives the buffers of the streams the declaration reads that have no GL place yet one: while
+    // shortcuts are on, together in one arena range.
+    bool PlaceStreams(const VertexDeclaration& declaration);
+    bool PlaceIndices(IndexBuffer& indices);
+    // Uploads what was written of the vertices a draw reads, which an indexed draw does not tell.
+    static constexpr UINT kEveryVertex = ~0u;
+    void UploadStreams(UINT firstVertex, UINT vertices);
     // False when the bound pair of stages does not link.
     bool UseProgram();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
@@ -201,7 +214,11 @@ private:
     };
     PendingCopy mPendingCopy = {};
     FramebufferCache mFramebuffers;
+    BufferArenas mArenas;
     VertexArrayCache mVertexArrays;
+    // Where the bound vertex array's streams start, in vertices, for the draw to add to its first
+    // vertex: buffers placed in arena lanes share arrays.
+    GLint mVertexShift = 0;
     SamplerCache mSamplers;
     // GL offers Direct3D's MIRRORONCE addressing (an extension before GL 4.4).
     bool mMirrorOnce = false;

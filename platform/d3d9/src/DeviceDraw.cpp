@@ -3,7 +3,9 @@
 #include "Faults.h"
 #include "VertexDeclaration.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace d3d9 {
 
@@ -24,6 +26,29 @@ constexpr PrimitiveLayout kPrimitives[] = {
 const void* BufferOffset(const UINT offset) {
     return reinterpret_cast<const void*>(std::uintptr_t{offset});
 }
+
+// The vertex a stream starts at in its buffer's arena lane; none without a lane of its stride.
+std::optional<GLint> LaneVertex(const BufferStorage::Place& place, const UINT offset, const UINT stride) {
+    if (place.laneStride == 0 || place.laneStride != stride) {
+        return std::nullopt;
+    }
+    return static_cast<GLint>(place.first + offset / stride);
+}
+
+// The one vertex that streams all start at, if they do.
+class CommonVertex {
+public:
+    void Add(const std::optional<GLint> vertex) {
+        mCommon = mCommon && vertex.has_value() && (!mVertex || *mVertex == *vertex);
+        mVertex = vertex;
+    }
+    // None for no stream too.
+    std::optional<GLint> Vertex() const { return mCommon ? mVertex : std::nullopt; }
+
+private:
+    bool mCommon = true;
+    std::optional<GLint> mVertex;
+};
 
 } // namespace
 
@@ -50,8 +75,120 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* const buffer) {
     return D3D_OK;
 }
 
-void Device::ApplyVertexInput() {
-    mVertexArrays.Bind(mGl, *mPipeline.declaration, mPipeline.streams);
+bool Device::PlaceStreams(const VertexDeclaration& declaration) {
+    const bool shared = DrawShortcutsOn();
+    BufferArenas::Layout layout = {};
+    BufferStorage* waiting[kStreams] = {};
+    UINT vertices = 0;
+    CommonVertex placed;
+    CommonVertex leads;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((declaration.StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        BufferStorage& storage = bound.buffer->Storage();
+        if (storage.Placed().name != 0) {
+            if (bound.stride != 0) {
+                placed.Add(LaneVertex(storage.Placed(), bound.offset, bound.stride));
+            }
+            continue;
+        }
+        if (std::count(waiting, waiting + stream, &storage) != 0) {
+            continue;
+        }
+        // A repeated element has no lane of vertices.
+        if (!shared || bound.stride == 0) {
+            if (!storage.PlaceAlone(mGl)) {
+                return false;
+            }
+            continue;
+        }
+        waiting[stream] = &storage;
+        layout.strides[stream] = bound.stride;
+        layout.dynamic = layout.dynamic || storage.Dynamic();
+        vertices = std::max(vertices, (storage.Length() + bound.stride - 1) / bound.stride);
+        leads.Add(static_cast<GLint>(bound.offset / bound.stride));
+    }
+    // Beside buffers placed before in lanes, the new ones start at their vertex, so that the draw's
+    // streams still share one: a mesh whose positions are written to a buffer of a pair in turn.
+    std::optional<UINT> at;
+    if (placed.Vertex() && leads.Vertex() && *placed.Vertex() >= *leads.Vertex()) {
+        at = static_cast<UINT>(*placed.Vertex() - *leads.Vertex());
+    }
+    const std::shared_ptr<BufferArenas::Range> range =
+        vertices > 0 ? mArenas.Allocate(mGl, layout, vertices, at) : nullptr;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        if (waiting[stream] == nullptr) {
+            continue;
+        }
+        if (range != nullptr) {
+            waiting[stream]->PlaceShared(mGl, range, stream);
+        } else if (!waiting[stream]->PlaceAlone(mGl)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Device::PlaceIndices(IndexBuffer& indices) {
+    BufferStorage& storage = indices.Storage();
+    if (storage.Placed().name != 0) {
+        return true;
+    }
+    if (DrawShortcutsOn()) {
+        constexpr UINT kUnit = 4;
+        BufferArenas::Layout layout = {{kUnit}, storage.Dynamic()};
+        std::shared_ptr<BufferArenas::Range> range =
+            mArenas.Allocate(mGl, layout, (indices.Length() + kUnit - 1) / kUnit);
+        if (range != nullptr) {
+            storage.PlaceShared(mGl, std::move(range), 0);
+            return true;
+        }
+    }
+    return storage.PlaceAlone(mGl);
+}
+
+bool Device::ApplyVertexInput() {
+    const VertexDeclaration& declaration = *mPipeline.declaration;
+    if (!PlaceStreams(declaration)) {
+        return false;
+    }
+    // Streams whose buffers sit in arena lanes at the same vertex share an array that reads each
+    // lane from its start: the draw starts that many vertices further.
+    VertexArrayCache::Stream input[kStreams] = {};
+    CommonVertex common;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((declaration.StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        const BufferStorage::Place& place = bound.buffer->Storage().Placed();
+        input[stream] = {place.name, place.offset + bound.offset, bound.stride};
+        if (bound.stride != 0) {
+            common.Add(LaneVertex(place, bound.offset, bound.stride));
+        }
+    }
+    mVertexShift = DrawShortcutsOn() ? common.Vertex().value_or(0) : 0;
+    for (VertexArrayCache::Stream& stream : input) {
+        stream.offset -= static_cast<UINT>(mVertexShift) * stream.stride;
+    }
+    mVertexArrays.Bind(mGl, declaration, input);
+    return true;
+}
+
+void Device::UploadStreams(const UINT firstVertex, const UINT vertices) {
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((mPipeline.declaration->StreamMask() & (1u << stream)) == 0 || bound.buffer == nullptr) {
+            continue;
+        }
+        const std::uint64_t length = bound.buffer->Length();
+        const bool whole = vertices == kEveryVertex || bound.stride == 0;
+        const std::uint64_t begin = whole ? 0 : bound.offset + std::uint64_t{firstVertex} * bound.stride;
+        const std::uint64_t end = whole ? length : begin + std::uint64_t{vertices} * bound.stride;
+        bound.buffer->Storage().UploadWritten(mGl, UINT(std::min(begin, length)), UINT(std::min(end, length)));
+    }
 }
 
 HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCount, GLenum* const mode,
@@ -66,10 +203,9 @@ HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCou
     ApplyRenderStates();
     ApplyDepthBias(type);
     ApplySamplers();
-    if (!UseProgram()) {
+    if (!UseProgram() || !ApplyVertexInput()) {
         return D3DERR_INVALIDCALL;
     }
-    ApplyVertexInput();
     return D3D_OK;
 }
 
@@ -87,26 +223,29 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
     if (FAILED(hr)) {
         return hr;
     }
+    // Uploaded now: a held draw reads what the buffers hold when it is made.
+    UploadStreams(startVertex, static_cast<UINT>(draw.count));
     if (DrawShortcutsOn() && StencilPassMerge::CanPair(rs, type)) {
         mStencilPasses.Hold(draw, rs, mRegistersRead.vertex, mRegistersRead.pixel);
         return D3D_OK;
     }
     ApplyFacing(StencilPassMerge::FacingOf(rs));
-    gl.DrawArrays(draw.mode, static_cast<GLint>(startVertex), draw.count);
+    gl.DrawArrays(draw.mode, static_cast<GLint>(startVertex) + mVertexShift, draw.count);
     return D3D_OK;
 }
 
+// The vertex input and its shift are still the held draw's: whatever changes them sends it first.
 void Device::SendHeldDrawWith(const StencilPassMerge::Facing& facing) {
     const StencilPassMerge::Draw& held = mStencilPasses.Held();
     ApplyFacing(facing);
-    gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex), held.count);
+    gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex) + mVertexShift, held.count);
     mStencilPasses.Release();
 }
 
 HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT baseVertexIndex, UINT, UINT,
                                      const UINT startIndex, const UINT primitiveCount) {
     SendHeldDraw();
-    const IndexBuffer* const indices = mPipeline.indices;
+    IndexBuffer* const indices = mPipeline.indices;
     if (indices == nullptr) {
         return D3DERR_INVALIDCALL;
     }
@@ -117,13 +256,17 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
         return hr;
     }
     const std::uint64_t end = (std::uint64_t{startIndex} + static_cast<std::uint64_t>(count)) * indices->IndexSize();
-    if (end > indices->Length()) {
+    if (end > indices->Length() || !PlaceIndices(*indices)) {
         return D3DERR_INVALIDCALL;
     }
     ApplyFacing(StencilPassMerge::FacingOf(mPipeline.renderStates));
-    mVertexArrays.BindIndices(indices->Name());
-    gl.DrawElementsBaseVertex(mode, count, indices->IndexType(), BufferOffset(startIndex * indices->IndexSize()),
-                              baseVertexIndex);
+    UploadStreams(0, kEveryVertex);
+    indices->Storage().UploadWritten(mGl, 0, indices->Length());
+    const BufferStorage::Place& place = indices->Storage().Placed();
+    mVertexArrays.BindIndices(place.name);
+    gl.DrawElementsBaseVertex(mode, count, indices->IndexType(),
+                              BufferOffset(place.offset + startIndex * indices->IndexSize()),
+                              baseVertexIndex + mVertexShift);
     return D3D_OK;
 }
 

@@ -247,6 +247,21 @@ void GlStateCache::DeleteVertexArray(const GLuint vertexArray) {
     gl.DeleteVertexArrays(1, &vertexArray);
 }
 
+void GlStateCache::BindUploadBuffer(const GLuint buffer) {
+    if (mUploadBuffer == buffer) {
+        return;
+    }
+    mUploadBuffer = buffer;
+    gl.BindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+}
+
+void GlStateCache::DeleteBuffer(const GLuint buffer) {
+    if (mUploadBuffer == buffer) {
+        mUploadBuffer = 0;
+    }
+    gl.DeleteBuffers(1, &buffer);
+}
+
 void GlStateCache::SelectUnit(const int unit) {
     if (mActiveUnit == unit) {
         return;

@@ -62,6 +62,10 @@ public:
     void BindVertexArray(GLuint vertexArray);
     // Unbound first, so that a new array given the same name is bound.
     void DeleteVertexArray(GLuint vertexArray);
+    // The binding that buffer uploads go through: GL_COPY_WRITE_BUFFER, which no draw reads.
+    void BindUploadBuffer(GLuint buffer);
+    // Unbound first, so that a new buffer given the same name is bound.
+    void DeleteBuffer(GLuint buffer);
     void BindTexture(int unit, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     // Before a texture is deleted: GL would keep it bound on the units that are not active.
@@ -90,6 +94,7 @@ private:
     GLuint mReadFramebuffer = 0;
     GLuint mProgram = 0;
     GLuint mVertexArray = 0;
+    GLuint mUploadBuffer = 0;
     int mActiveUnit = 0;
     GLuint mTextures[kTextureUnits] = {};
     GLuint mSamplers[kTextureUnits] = {};

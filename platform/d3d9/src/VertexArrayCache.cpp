@@ -1,6 +1,5 @@
 #include "VertexArrayCache.h"
 
-#include "Buffer.h"
 #include "VertexDeclaration.h"
 
 #include <cstdint>
@@ -67,12 +66,12 @@ void VertexArrayCache::SetUp(const Entry& entry) const {
     GLuint bound = 0;
     for (const VertexDeclaration::Attribute& attribute : entry.declaration->Attributes()) {
         const Stream& stream = entry.streams[attribute.stream];
-        if (stream.buffer == nullptr) {
+        if (stream.buffer == 0) {
             continue;
         }
         const GLuint location = GLuint(attribute.location);
-        if (bound != stream.buffer->Name()) {
-            bound = stream.buffer->Name();
+        if (bound != stream.buffer) {
+            bound = stream.buffer;
             gl.BindBuffer(GL_ARRAY_BUFFER, bound);
             CountGlStateChange();
         }
@@ -114,10 +113,10 @@ void VertexArrayCache::Forget(GlStateCache& state, const VertexDeclaration& decl
     }
 }
 
-void VertexArrayCache::Forget(GlStateCache& state, const VertexBuffer& buffer) {
+void VertexArrayCache::Forget(GlStateCache& state, const GLuint buffer) {
     for (std::size_t i = mEntries.size(); i-- > 0;) {
         for (const Stream& stream : mEntries[i].streams) {
-            if (stream.buffer == &buffer) {
+            if (stream.buffer == buffer) {
                 Drop(state, i);
                 break;
             }

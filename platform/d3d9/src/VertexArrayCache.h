@@ -1,26 +1,24 @@
 #pragma once
-// GL vertex arrays for the vertex inputs that draws use: one per declaration with the buffers,
+// GL vertex arrays for the vertex inputs that draws use: one per declaration with the GL buffers,
 // offsets and strides of the streams it reads, set up at its first draw, so that a draw with an
-// input seen before binds one vertex array. An array goes with its declaration or one of its
+// input seen before binds one vertex array. An array goes with its declaration or one of its GL
 // buffers, or when the device resets; past a fixed number the oldest array is set up anew.
 
 #include "GlStateCache.h"
-#include "d3d9/Types.h"
+#include "Streams.h"
 
 #include <vector>
 
 namespace d3d9 {
 
-class IndexBuffer;
-class VertexBuffer;
 class VertexDeclaration;
-
-constexpr UINT kStreams = 8;
 
 class VertexArrayCache {
 public:
     struct Stream {
-        const VertexBuffer* buffer;
+        // 0: the stream feeds nothing.
+        GLuint buffer;
+        // Of the first vertex's first byte in the GL buffer.
         UINT offset;
         UINT stride;
         bool operator==(const Stream&) const = default;
@@ -35,8 +33,9 @@ public:
     // Binds the index buffer in the bound vertex array.
     void BindIndices(GLuint indices);
     void Forget(GlStateCache& state, const VertexDeclaration& declaration);
-    void Forget(GlStateCache& state, const VertexBuffer& buffer);
-    // A deleted buffer leaves the arrays that are not bound; a new one may take its name.
+    // Before the GL buffer is deleted: a new one may take its name.
+    void Forget(GlStateCache& state, GLuint buffer);
+    // The same for an index buffer, which leaves the arrays that are not bound.
     void ForgetIndices(GLuint indices);
     // Deletes every array.
     void Clear(GlStateCache& state);

@@ -218,6 +218,8 @@ IDirect3DIndexBuffer9* MakeIndexBuffer(IDirect3DDevice9* const device, const std
 } // namespace
 
 TEST_F(GlCallCountTest, AVertexInputSeenBeforeBindsOneVertexArrayAndSetsNothingUp) {
+    // Buffers of their own, as the plain path has them: shared ones would share the array too.
+    d3d9::SetDrawShortcuts(false);
     MakeTarget(8, 8);
     BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFFFF0000));
     IDirect3DVertexBuffer9* const other = MakeVertexBuffer(mDevice, Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF0000FF));
