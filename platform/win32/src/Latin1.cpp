@@ -21,7 +21,8 @@ std::string Latin1ToUtf8(const char* const text) {
     std::string utf8;
     for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
         char encoded[2];
-        utf8.append(encoded, EncodeLatin1(static_cast<unsigned char>(*c), encoded));
+        const char* const end = EncodeLatin1(static_cast<unsigned char>(*c), encoded);
+        utf8.append(encoded, static_cast<std::size_t>(end - encoded));
     }
     return utf8;
 }

@@ -57,7 +57,7 @@ TEST(TextOutputTest, DebugOutputAndUnansweredBoxesReachStderrAsUtf8) {
     // The box as the program shows it, without the test main's responder.
     win32::SetMessageBoxResponder(nullptr, nullptr);
     EXPECT_EQ(Stderr([] { EXPECT_EQ(MessageBoxA(nullptr, kLatin1, "Probl\xE8me", MB_OK | MB_ICONWARNING), IDOK); }),
-              std::string("[Probl\xC3\xA8me] ") + kUtf8 + "\n");
+              "[Probl\xC3\xA8me] D\xC3\xA9j\xC3\xA0 initialis\xC3\xA9\n");
     tstest::InstallDefaultReportHooks();
 }
 
