@@ -11,6 +11,7 @@
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
+#include "objects/TsFrameClear.h"
 #include "objects/TsGeomShader.h"
 #include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
@@ -27,6 +28,13 @@ using ts::math::Vec3;
 using ts::math::Vec4;
 
 using GeomShaderTest = GeomShaderFixture;
+
+// Queued in a frame, makes the frame keep the depth values, as the outline effect does.
+class DepthValuesReader final : public TsDpyObjectOf<TsDpyObject> {
+public:
+    bool Draw() override { return true; }
+    bool ReadsDepthValues() const override { return true; }
+};
 
 // A quad facing the viewer at z = 0 over the middle of the raster under identity view and
 // projection, with the header's flags, extra vertex items ("t" adds texture coordinates) and the
@@ -159,7 +167,11 @@ TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
     shader->EnableFlags(SHF_PIXEL_ORTHO);
     shader->SetFirstKick(0);
     shader->SetKickCount(4);
-    Frame([&] { DpyManager::Draw(shader); });
+    DepthValuesReader* const reader = ts::NewDpyObject<DepthValuesReader>();
+    Frame([&] {
+        DpyManager::Draw(shader);
+        DpyManager::Draw(reader);
+    });
     EXPECT_EQ(Pixel(8, 8), 0xFF80C040u);
     EXPECT_EQ(Pixel(23, 15), 0xFF80C040u);
     EXPECT_EQ(Pixel(7, 8), kClear);
@@ -169,6 +181,61 @@ TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
     // 2.0002 / (z + 1) is above 1 for every visible depth: the 8-bit target holds 1 in red.
     ASSERT_NE(Hrdw::GetRaster(DpyManager::hwraster[DPYR_IN_FRAME])->depthSurf, nullptr);
     EXPECT_EQ(Second(12, 12), 0x00FF0000u);
+    Release(reader);
+    Release(shader);
+    surface->Release();
+}
+
+// A frame in which nothing reads the depth values neither clears nor writes them, unless skipping
+// is off; the colours are the same either way.
+TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesClearsAndWritesThem) {
+    TsSurface* const surface = Quad(SURF_COLOR, 8.0f, 8.0f, 24.0f, 16.0f, 0xFF80C040);
+    TsShader* const shader = TsGeomShader_Surf::Create(surface);
+    ASSERT_NE(shader, nullptr);
+    shader->EnableFlags(SHF_PIXEL_ORTHO);
+    shader->SetFirstKick(0);
+    shader->SetKickCount(4);
+    DepthValuesReader* const reader = ts::NewDpyObject<DepthValuesReader>();
+    // The fixture's clear leaves the second target alone; this one clears only it.
+    TsFrameClear* const clear = TsFrameClearBase::Create();
+    clear->EnableColorClear(false);
+    clear->EnableDepthClear(false);
+    struct Step {
+        const char* name;
+        bool read;
+        bool skip;
+        bool quad;
+        std::uint32_t second;
+    };
+    const Step steps[] = {
+        {"read, drawn", true, true, true, 0x00FF0000u},
+        {"read, cleared only", true, true, false, 0u},
+        {"unread, drawn", false, true, true, 0u},
+        {"unread, skipping off", false, false, true, 0x00FF0000u},
+        {"unread, not cleared", false, true, false, 0x00FF0000u},
+        {"read again", true, true, true, 0x00FF0000u},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        DpyManager::SkipUnreadDepthValues(step.skip);
+        Frame([&] {
+            DpyManager::SetSession(0);
+            DpyManager::Draw(clear);
+            DpyManager::SetSession(1);
+            if (step.quad) {
+                DpyManager::Draw(shader);
+            }
+            if (step.read) {
+                DpyManager::Draw(reader);
+            }
+        });
+        EXPECT_EQ(Second(12, 12), step.second);
+        EXPECT_EQ(Pixel(12, 12), step.quad ? 0xFF80C040u : kClear);
+        EXPECT_TRUE(DpyManager::KeepsDepthValues()) << "outside a played frame";
+    }
+    DpyManager::SkipUnreadDepthValues(true);
+    Release(clear);
+    Release(reader);
     Release(shader);
     surface->Release();
 }

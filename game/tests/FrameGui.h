@@ -91,6 +91,7 @@ public:
         mFrame.Draw(*mApplication.getEngine2D(), [&] { ASSERT_EQ(mInterface->render(), ERROR_OK); });
     }
     std::uint32_t Rgb(const int iX, const int iY) const { return mFrame.Rgb(iX, iY); }
+    const std::vector<std::uint32_t>& Pixels() const { return mFrame.Pixels(); }
     static bool Near(const std::uint32_t iA, const std::uint32_t iB, const int iTolerance) {
         for (int shift = 0; shift <= 16; shift += 8) {
             if (std::abs(int(iA >> shift & 0xFF) - int(iB >> shift & 0xFF)) > iTolerance) {

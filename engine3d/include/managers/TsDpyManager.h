@@ -49,6 +49,14 @@ bool SetLight(unsigned inIndex, const ts::math::Vec4* inColor, const ts::math::V
 // its chain per call. False when nothing was queued.
 bool Draw(TsDpyObject* inObj);
 
+// False while FlushFrame plays back a frame in which no queued object reads the depth values of
+// the second targets (TsDpyObject_PC::ReadsDepthValues): such a frame neither clears nor writes
+// them, which leaves each pixel shader one output to fill. A later frame reads the same values,
+// provided it clears them before writing them, as each frame of the scene layer does.
+bool KeepsDepthValues();
+// On by default; off, every frame keeps the depth values, for tests that compare both.
+void SkipUnreadDepthValues(bool inSkip);
+
 // -1 before Init, then +1 at each BeginFrame.
 int GetFrameNumber();
 bool IsInFrame(TsDpyObject* inObj);

@@ -28,6 +28,9 @@ class TsDpyObject_PC {
 public:
     // Called once per flushed frame in which the object was queued; it walks its own chain.
     virtual bool Draw() = 0;
+    // Whether Draw reads the depth values that the display shaders write to a raster's second
+    // target: a frame in which no queued object does leaves them unwritten.
+    virtual bool ReadsDepthValues() const { return false; }
 
     void InitDpyObject();
     // The common body of every display object's Release: true when the caller must destroy the

@@ -35,6 +35,8 @@ public:
     bool SetEffects(std::uint32_t inMask) override;
     void SetThreshold(const float inThreshold) override { threshold = inThreshold * inThreshold; }
     bool Draw() override;
+    // The outline's edges are found in them.
+    bool ReadsDepthValues() const override { return (mask & EFFECT_OUTLINE) != 0; }
 
     std::uint32_t GetEffects() const { return mask; }
     float GetThreshold() const { return threshold; }

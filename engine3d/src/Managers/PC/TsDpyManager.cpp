@@ -29,6 +29,8 @@ std::uint32_t UIntParam(const ts::core::ParamId id) {
 
 namespace {
 
+bool gSkipUnreadDepthValues = true;
+
 bool BoolParam(const ts::core::ParamId id) {
     bool value = false;
     ts::core::GetBoolParam(id, &value);
@@ -114,6 +116,17 @@ void PlaySessions() {
             }
         }
     }
+}
+
+bool AnyReadsDepthValues() {
+    for (const Session& session : sessions) {
+        for (const TsDpyObject_PC* const dpyObjP : session) {
+            if (dpyObjP != nullptr && dpyObjP->ReadsDepthValues()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::int32_t CountDraws() {
@@ -267,18 +280,20 @@ bool FlushFrame(const bool inPresent, const bool inCountDraws) {
     bool result = false;
     if (Hrdw::GetDeviceState() == Hrdw::DEVICE_OK) {
         const Hrdw::RasterId raster = hwraster[DPYR_IN_FRAME];
+        gDpy.depthValuesKept = !gSkipUnreadDepthValues || AnyReadsDepthValues();
         Hrdw::BeginScene();
         Hrdw::SetDefaultStates();
-        Hrdw::SetRaster(raster, true, false);
+        Hrdw::SetRaster(raster, gDpy.depthValuesKept, false);
         if (gDpy.presentPending) {
             // The raster still holds the previous frame's image.
             Hrdw::SetFrameRaster(raster);
             Hrdw::CopyBackToFront();
             Hrdw::SetDefaultStates();
-            Hrdw::SetRaster(raster, true, false);
+            Hrdw::SetRaster(raster, gDpy.depthValuesKept, false);
         }
         gDpy.presentPending = inPresent;
         PlaySessions();
+        gDpy.depthValuesKept = true;
         result = Hrdw::EndScene();
     }
     if (inCountDraws) {
@@ -299,6 +314,14 @@ void SyncFrame() {
     }
     gDpy.synced = true;
     FlushGarbager();
+}
+
+bool KeepsDepthValues() {
+    return gDpy.depthValuesKept;
+}
+
+void SkipUnreadDepthValues(const bool inSkip) {
+    gSkipUnreadDepthValues = inSkip;
 }
 
 bool SetTarget(const int inRaster) {

@@ -40,6 +40,7 @@ struct Module {
     // Null outside Init..Shut; otherwise one of the two lists.
     ts::sysvector<TsInterface*>* garbager = nullptr;
     ts::math::Matrix depthRemap = {};
+    bool depthValuesKept = true;
 };
 
 // One draw list; emptied, not freed, by each BeginFrame.

@@ -128,7 +128,7 @@ bool TsFrameFxBase::FollowFrameSize(const int inWidth, const int inHeight) {
 }
 
 bool TsFrameFxBase::Draw() {
-    if ((mask & EFFECT_OUTLINE) == 0) {
+    if (!ReadsDepthValues()) {
         return true;
     }
     Hrdw::SetRenderState(Hrdw::RS_SRCBLEND, BLEND_SRCALPHA);

@@ -168,7 +168,7 @@ void UpdateContextConstants(HLSLVSMapping* const ioVS, const std::uint32_t inSha
 void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext,
                           const bool inDepthValues) {
     const TsDpyContext::View& view = inDpyctxt.GetViews()[std::uint32_t(inContext.view)];
-    Hrdw::SetRaster(DpyManager::hwraster[inContext.target], inDepthValues, false);
+    Hrdw::SetRaster(DpyManager::hwraster[inContext.target], inDepthValues && DpyManager::KeepsDepthValues(), false);
     Hrdw::SetViewPort(unsigned(view.viewport[0]), unsigned(view.viewport[1]), unsigned(view.viewport[2]),
                       unsigned(view.viewport[3]), 0.0f, 1.0f);
 }

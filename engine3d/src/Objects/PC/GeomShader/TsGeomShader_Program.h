@@ -72,7 +72,7 @@ ts::math::Matrix PixelOrtho(float inWidth, float inHeight);
 void UpdateContextConstants(HLSLVSMapping* ioVS, std::uint32_t inShaderFlags, const TsDpyContext& inDpyctxt,
                             const TsDpyContext::Context& inContext);
 // The entry's target and viewport; the second target, which receives the depth values, only with
-// inDepthValues.
+// inDepthValues and in a frame that keeps them.
 void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext,
                           bool inDepthValues = true);
 
