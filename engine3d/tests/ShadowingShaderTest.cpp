@@ -294,15 +294,7 @@ TEST_F(ShadowingShaderTest, AnUnmovedCasterKeepsItsVolumeAndAMovedOneBuildsItAga
 namespace {
 
 unsigned long GlDraws() {
-    unsigned long draws = 0;
-    d3d9::VisitGlCallCounts(
-        [](void* const context, const char* const function, const unsigned long count) {
-            if (std::strcmp(function, "DrawArrays") == 0 || std::strcmp(function, "DrawElementsBaseVertex") == 0) {
-                *static_cast<unsigned long*>(context) += count;
-            }
-        },
-        &draws);
-    return draws;
+    return d3d9::GetGlCallCount("DrawArrays") + d3d9::GetGlCallCount("DrawElementsBaseVertex");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace d3d9 {
 
@@ -95,6 +96,15 @@ void VisitGlCallCounts(const GlCallVisitor visit, void* const context) {
     for (int i = 0; i < kGlFunctionCount; ++i) {
         visit(context, kGlFunctionNames[i], gCallCounts[i]);
     }
+}
+
+unsigned long GetGlCallCount(const char* const function) {
+    for (int i = 0; i < kGlFunctionCount; ++i) {
+        if (std::strcmp(kGlFunctionNames[i], function) == 0) {
+            return gCallCounts[i];
+        }
+    }
+    return 0;
 }
 
 void ClearGlErrors() {

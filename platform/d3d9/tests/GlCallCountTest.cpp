@@ -9,22 +9,6 @@
 
 namespace {
 
-unsigned long CallsOf(const char* const function) {
-    struct Query {
-        const char* function;
-        unsigned long count;
-    } query{function, 0};
-    d3d9::VisitGlCallCounts(
-        [](void* const context, const char* const name, const unsigned long count) {
-            Query* const q = static_cast<Query*>(context);
-            if (std::strcmp(name, q->function) == 0) {
-                q->count = count;
-            }
-        },
-        &query);
-    return query.count;
-}
-
 class GlCallCountTest : public DeviceFixture {};
 
 } // namespace
@@ -36,11 +20,11 @@ TEST_F(GlCallCountTest, CountsEachCallByFunctionOnlyWhileOn) {
     EXPECT_EQ(d3d9::GetGlCallCount(), offTotal) << "off: nothing counted";
 
     d3d9::SetGlCallCounting(true);
-    const unsigned long clears = CallsOf("Clear");
+    const unsigned long clears = d3d9::GetGlCallCount("Clear");
     const unsigned long total = d3d9::GetGlCallCount();
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(CallsOf("Clear"), clears + 2);
+    EXPECT_EQ(d3d9::GetGlCallCount("Clear"), clears + 2);
     EXPECT_GE(d3d9::GetGlCallCount(), total + 4) << "each clear also sets its colour";
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFFFF0000, 0xFFFF0000)) << "counted calls still reach GL";
 
@@ -62,21 +46,21 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
     DrawTriangles(quad);
 
     d3d9::SetGlCallCounting(true);
-    const unsigned long checks = CallsOf("CheckFramebufferStatus");
-    const unsigned long drawBuffers = CallsOf("DrawBuffers");
+    const unsigned long checks = d3d9::GetGlCallCount("CheckFramebufferStatus");
+    const unsigned long drawBuffers = d3d9::GetGlCallCount("DrawBuffers");
     ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
     ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
     DrawTriangles(quad);
-    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks);
-    EXPECT_EQ(CallsOf("DrawBuffers"), drawBuffers);
+    EXPECT_EQ(d3d9::GetGlCallCount("CheckFramebufferStatus"), checks);
+    EXPECT_EQ(d3d9::GetGlCallCount("DrawBuffers"), drawBuffers);
 
     ASSERT_EQ(mDevice->SetRenderTarget(1, secondSurface), D3D_OK);
     DrawTriangles(quad);
-    EXPECT_EQ(CallsOf("CheckFramebufferStatus"), checks + 1) << "a real change is applied and checked";
-    const unsigned long binds = CallsOf("BindFramebuffer");
+    EXPECT_EQ(d3d9::GetGlCallCount("CheckFramebufferStatus"), checks + 1) << "a real change is applied and checked";
+    const unsigned long binds = d3d9::GetGlCallCount("BindFramebuffer");
     ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
     DrawTriangles(quad);
-    EXPECT_EQ(CallsOf("BindFramebuffer"), binds) << "render target 1 left out keeps the framebuffer, masked";
+    EXPECT_EQ(d3d9::GetGlCallCount("BindFramebuffer"), binds) << "render target 1 left out keeps the framebuffer, masked";
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
     secondSurface->Release();
     second->Release();
@@ -133,7 +117,7 @@ protected:
     // The buffer uploads of one draw through the vertex stage; the pixel registers take new storage
     // with their values: a BufferData.
     unsigned long UploadsOfDraw(IDirect3DVertexShader9* const vertex) {
-        const auto uploads = [] { return CallsOf("BufferSubData") + CallsOf("BufferData"); };
+        const auto uploads = [] { return d3d9::GetGlCallCount("BufferSubData") + d3d9::GetGlCallCount("BufferData"); };
         const unsigned long before = uploads();
         EXPECT_EQ(mDevice->SetVertexShader(vertex), D3D_OK);
         EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
@@ -234,17 +218,17 @@ TEST_F(GlCallCountTest, AVertexInputSeenBeforeBindsOneVertexArrayAndSetsNothingU
     draw(other, 3 * sizeof(ColourVertex));
 
     d3d9::SetGlCallCounting(true);
-    const unsigned long pointers = CallsOf("VertexAttribPointer");
-    const unsigned long bufferBinds = CallsOf("BindBuffer");
-    const unsigned long arrayBinds = CallsOf("BindVertexArray");
+    const unsigned long pointers = d3d9::GetGlCallCount("VertexAttribPointer");
+    const unsigned long bufferBinds = d3d9::GetGlCallCount("BindBuffer");
+    const unsigned long arrayBinds = d3d9::GetGlCallCount("BindVertexArray");
     draw(mVertices, 0);
     draw(mVertices, 0);
-    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 1) << "the same input again binds nothing";
+    EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), arrayBinds + 1) << "the same input again binds nothing";
     draw(other, 0);
     draw(other, 3 * sizeof(ColourVertex));
-    EXPECT_EQ(CallsOf("BindVertexArray"), arrayBinds + 3) << "each input its own array, the offset included";
-    EXPECT_EQ(CallsOf("VertexAttribPointer"), pointers);
-    EXPECT_EQ(CallsOf("BindBuffer"), bufferBinds);
+    EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), arrayBinds + 3) << "each input its own array, the offset included";
+    EXPECT_EQ(d3d9::GetGlCallCount("VertexAttribPointer"), pointers);
+    EXPECT_EQ(d3d9::GetGlCallCount("BindBuffer"), bufferBinds);
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF0000FF, 0xFF0000FF)) << "the last input drawn";
     other->Release();
 }
@@ -309,16 +293,16 @@ TEST_F(GlCallCountTest, SamplerStatesSetBackAndForthBindSamplersWithoutSettingTh
     drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
     drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
     d3d9::SetGlCallCounting(true);
-    const unsigned long parameters = CallsOf("SamplerParameteri");
-    const unsigned long binds = CallsOf("BindSampler");
+    const unsigned long parameters = d3d9::GetGlCallCount("SamplerParameteri");
+    const unsigned long binds = d3d9::GetGlCallCount("BindSampler");
     drawWith(D3DTEXF_LINEAR, D3DTADDRESS_WRAP);
     drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
     drawWith(D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters);
-    EXPECT_EQ(CallsOf("BindSampler"), binds + 2);
+    EXPECT_EQ(d3d9::GetGlCallCount("SamplerParameteri"), parameters);
+    EXPECT_EQ(d3d9::GetGlCallCount("BindSampler"), binds + 2);
     drawWith(D3DTEXF_POINT, D3DTADDRESS_MIRROR);
-    EXPECT_EQ(CallsOf("SamplerParameteri"), parameters + 4) << "a new set of states is made once";
-    EXPECT_EQ(CallsOf("BindSampler"), binds + 3);
+    EXPECT_EQ(d3d9::GetGlCallCount("SamplerParameteri"), parameters + 4) << "a new set of states is made once";
+    EXPECT_EQ(d3d9::GetGlCallCount("BindSampler"), binds + 3);
 }
 
 TEST_F(GlCallCountTest, TargetsSwitchedBackAndForthBindFramebuffersAndAReleasedTargetTakesItsOwnAway) {
@@ -338,12 +322,12 @@ TEST_F(GlCallCountTest, TargetsSwitchedBackAndForthBindFramebuffersAndAReleasedT
     DrawTriangles(quad);
 
     d3d9::SetGlCallCounting(true);
-    const unsigned long attaches = CallsOf("FramebufferTexture2D");
+    const unsigned long attaches = d3d9::GetGlCallCount("FramebufferTexture2D");
     for (IDirect3DSurface9* const target : {mTarget, otherSurface, mTarget}) {
         ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
         DrawTriangles(quad);
     }
-    EXPECT_EQ(CallsOf("FramebufferTexture2D"), attaches);
+    EXPECT_EQ(d3d9::GetGlCallCount("FramebufferTexture2D"), attaches);
 
     // A new target, maybe at the released one's address and names, is drawn into, not the old one.
     otherSurface->Release();

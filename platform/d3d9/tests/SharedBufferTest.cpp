@@ -8,20 +8,6 @@
 
 namespace {
 
-unsigned long CallsOf(const char* const function) {
-    struct Query {
-        const char* function;
-        unsigned long count;
-    } query{function, 0};
-    d3d9::VisitGlCallCounts(
-        [](void* const context, const char* const name, const unsigned long count) {
-            Query* const q = static_cast<Query*>(context);
-            q->count = std::strcmp(name, q->function) == 0 ? count : q->count;
-        },
-        &query);
-    return query.count;
-}
-
 constexpr UINT kColumn = 4;
 constexpr UINT kColumns = 8;
 
@@ -190,8 +176,8 @@ TEST_F(SharedBufferTest, AFrameOfManyBuffersIsTheSameWithSharedStorageAndBindsFe
         };
         Frame(draws);
         d3d9::SetGlCallCounting(true);
-        const unsigned long binds = CallsOf("BindVertexArray");
-        Result result{Frame(draws), CallsOf("BindVertexArray") - binds};
+        const unsigned long binds = d3d9::GetGlCallCount("BindVertexArray");
+        Result result{Frame(draws), d3d9::GetGlCallCount("BindVertexArray") - binds};
         d3d9::SetGlCallCounting(false);
         while (!mObjects.empty()) {
             Release(mObjects.back());
@@ -220,13 +206,13 @@ TEST_F(SharedBufferTest, ImagesInBuffersOfTheirOwnDrawFromOneVertexArrayWithoutB
     };
     Frame(draws);
     d3d9::SetGlCallCounting(true);
-    const unsigned long arrays = CallsOf("BindVertexArray");
-    const unsigned long buffers = CallsOf("BindBuffer");
-    const unsigned long drawCalls = CallsOf("DrawArrays");
+    const unsigned long arrays = d3d9::GetGlCallCount("BindVertexArray");
+    const unsigned long buffers = d3d9::GetGlCallCount("BindBuffer");
+    const unsigned long drawCalls = d3d9::GetGlCallCount("DrawArrays");
     const std::vector<std::uint32_t> pixels = Frame(draws);
-    EXPECT_LE(CallsOf("BindVertexArray"), arrays + 1);
-    EXPECT_EQ(CallsOf("BindBuffer"), buffers);
-    EXPECT_EQ(CallsOf("DrawArrays"), drawCalls + kColumns);
+    EXPECT_LE(d3d9::GetGlCallCount("BindVertexArray"), arrays + 1);
+    EXPECT_EQ(d3d9::GetGlCallCount("BindBuffer"), buffers);
+    EXPECT_EQ(d3d9::GetGlCallCount("DrawArrays"), drawCalls + kColumns);
     std::vector<D3DCOLOR> expected;
     for (UINT column = 0; column < kColumns; ++column) {
         expected.push_back(0x010101 * (column * 16 + 15));
@@ -369,9 +355,9 @@ TEST_F(SharedBufferTest, MeshesWithPositionsInAPairOfBuffersShareOneVertexArrayI
     d3d9::SetGlCallCounting(true);
     for (const UINT phase : {0u, 1u, 0u, 1u}) {
         SCOPED_TRACE(phase);
-        const unsigned long binds = CallsOf("BindVertexArray");
+        const unsigned long binds = d3d9::GetGlCallCount("BindVertexArray");
         EXPECT_EQ(Frame(draws(phase)), Columns({0x000040, 0x004000, 0x400000}));
-        EXPECT_EQ(CallsOf("BindVertexArray"), binds + 1);
+        EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), binds + 1);
     }
 }
 

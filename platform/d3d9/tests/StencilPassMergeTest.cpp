@@ -12,22 +12,6 @@
 
 namespace {
 
-unsigned long CallsOf(const char* const function) {
-    struct Query {
-        const char* function;
-        unsigned long count;
-    } query{function, 0};
-    d3d9::VisitGlCallCounts(
-        [](void* const context, const char* const name, const unsigned long count) {
-            Query* const q = static_cast<Query*>(context);
-            if (std::strcmp(name, q->function) == 0) {
-                q->count = count;
-            }
-        },
-        &query);
-    return query.count;
-}
-
 // A vertex stage moving the positions by its register 0, and a pixel stage passing white.
 std::vector<DWORD> StageCode(const bool vertex) {
     const std::string text =
@@ -157,11 +141,11 @@ protected:
         EXPECT_EQ(
             mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
             D3D_OK);
-        const unsigned long before = CallsOf("DrawArrays");
+        const unsigned long before = d3d9::GetGlCallCount("DrawArrays");
         DrawPair(pair);
         // Sends a held draw.
         EXPECT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
-        const unsigned long draws = CallsOf("DrawArrays") - before;
+        const unsigned long draws = d3d9::GetGlCallCount("DrawArrays") - before;
         ShowCounts();
         EXPECT_EQ(mDevice->EndScene(), D3D_OK);
         return {ReadTarget(), draws};
@@ -253,7 +237,7 @@ TEST_F(StencilPassMergeTest, TheNextPairSetsNoFacingStateAgain) {
     const auto facingCount = [&] {
         unsigned long count = 0;
         for (const char* const function : facingCalls) {
-            count += CallsOf(function);
+            count += d3d9::GetGlCallCount(function);
         }
         return count;
     };
@@ -262,11 +246,11 @@ TEST_F(StencilPassMergeTest, TheNextPairSetsNoFacingStateAgain) {
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
               D3D_OK);
     DrawPair({});
-    const unsigned long draws = CallsOf("DrawArrays");
+    const unsigned long draws = d3d9::GetGlCallCount("DrawArrays");
     const unsigned long facing = facingCount();
     DrawPair({});
     ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
-    EXPECT_EQ(CallsOf("DrawArrays"), draws + 1);
+    EXPECT_EQ(d3d9::GetGlCallCount("DrawArrays"), draws + 1);
     EXPECT_EQ(facingCount(), facing);
     ShowCounts();
     ASSERT_EQ(mDevice->EndScene(), D3D_OK);

@@ -60,6 +60,8 @@ double GetGlDriverSeconds();
 // The calls of each function so far, by its name without the gl prefix.
 using GlCallVisitor = void (*)(void* context, const char* function, unsigned long count);
 void VisitGlCallCounts(GlCallVisitor visit, void* context);
+// The calls of one function so far, by its name without the gl prefix; 0 for an unknown name.
+unsigned long GetGlCallCount(const char* function);
 
 // On at start: draws are merged and vertex input shared where the frame stays the same. Off, every
 // call reaches GL as the engine makes it, for tests comparing both paths' frames.
