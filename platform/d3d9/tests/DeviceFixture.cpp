@@ -3,16 +3,21 @@
 #include <cstdlib>
 #include <cstring>
 
-void DeviceFixture::SetUp() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    mD3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(mD3d, nullptr);
+D3DPRESENT_PARAMETERS Windowed16() {
     D3DPRESENT_PARAMETERS parameters = {};
     parameters.BackBufferWidth = 16;
     parameters.BackBufferHeight = 16;
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
+    return parameters;
+}
+
+void DeviceFixture::SetUp() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    mD3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(mD3d, nullptr);
+    D3DPRESENT_PARAMETERS parameters = Windowed16();
     ASSERT_EQ(
         mD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &mDevice),
         D3D_OK);

@@ -20,6 +20,9 @@ struct TexturedVertex {
     float x, y, z, u, v;
 };
 
+// A windowed 16 by 16 back buffer, the fixture's device's own.
+D3DPRESENT_PARAMETERS Windowed16();
+
 class DeviceFixture : public testing::Test {
 protected:
     void SetUp() override;

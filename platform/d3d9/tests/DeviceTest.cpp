@@ -14,15 +14,6 @@ protected:
     }
 };
 
-D3DPRESENT_PARAMETERS Windowed16() {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 16;
-    parameters.BackBufferHeight = 16;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    return parameters;
-}
-
 } // namespace
 
 TEST_F(DeviceTest, FormatChecksAnswerAsDocumented) {

@@ -252,12 +252,7 @@ TEST_F(SharedBufferTest, ALockReleaseOrResetOfABufferLeavesItsNeighboursData) {
              mTarget = nullptr;
              mTexture->Release();
              mTexture = nullptr;
-             D3DPRESENT_PARAMETERS parameters = {};
-             parameters.BackBufferWidth = 16;
-             parameters.BackBufferHeight = 16;
-             parameters.BackBufferCount = 1;
-             parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-             parameters.Windowed = TRUE;
+             D3DPRESENT_PARAMETERS parameters = Windowed16();
              ASSERT_EQ(mDevice->Reset(&parameters), D3D_OK);
              MakeTarget(kColumn * kColumns, 8);
          }},
