@@ -7,12 +7,7 @@ set -euo pipefail
 program=$(realpath "$1")
 source "$(dirname "$0")/e2e-common.sh"
 
-for tool in Xvfb xwininfo; do
-    command -v "$tool" >/dev/null || {
-        echo "box: $tool is missing (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    }
-done
+require_tools box Xvfb xwininfo || exit 1
 
 folder=$(mktemp -d)
 demo=

@@ -44,6 +44,18 @@ until_true() {
     done
 }
 
+# require_tools NAME TOOL...: false, saying which, when a tool is not installed.
+require_tools() {
+    local name=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || {
+            echo "$name: $tool is missing (scripts/install-deps.sh installs it)" >&2
+            return 1
+        }
+    done
+}
+
 # start_xvfb NAME FOLDER: an X server on a free display, DISPLAY set to it, its process in $xvfb
 # (for the caller to end), its output in FOLDER/xvfb.txt.
 start_xvfb() {

@@ -12,12 +12,7 @@ screen_pixels=$(realpath "$3")
 shots=${4:-}
 source "$(dirname "$0")/e2e-common.sh"
 
-for tool in Xvfb xdotool xwd; do
-    command -v "$tool" >/dev/null || {
-        echo "window: $tool is missing (scripts/install-deps.sh installs it)" >&2
-        exit 1
-    }
-done
+require_tools window Xvfb xdotool xwd || exit 1
 
 folder=$(mktemp -d)
 game=
