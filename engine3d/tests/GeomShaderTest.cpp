@@ -186,8 +186,8 @@ TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
     surface->Release();
 }
 
-// A frame in which nothing reads the depth values neither clears nor writes them, unless skipping
-// is off; the colours are the same either way.
+// With the skip on, a frame in which nothing reads the depth values neither clears nor writes
+// them; the colours are the same either way.
 TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesClearsAndWritesThem) {
     TsSurface* const surface = Quad(SURF_COLOR, 8.0f, 8.0f, 24.0f, 16.0f, 0xFF80C040);
     TsShader* const shader = TsGeomShader_Surf::Create(surface);
@@ -233,7 +233,7 @@ TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesClearsAndWritesThem) {
         EXPECT_EQ(Pixel(12, 12), step.quad ? 0xFF80C040u : kClear);
         EXPECT_TRUE(DpyManager::KeepsDepthValues()) << "outside a played frame";
     }
-    DpyManager::SkipUnreadDepthValues(true);
+    DpyManager::SkipUnreadDepthValues(false);
     Release(clear);
     Release(reader);
     Release(shader);

@@ -40,7 +40,9 @@ unsigned long StencilOpCalls() {
 class ShortcutFrameTest : public MatchFrameFixture {
 protected:
     void TearDown() override {
-        SetShortcuts(true);
+        d3d9::SetDrawShortcuts(true);
+        TsShadowingShaderBase::KeepUnmovedVolumes(true);
+        DpyManager::SkipUnreadDepthValues(false);
         d3d9::SetGlCallCounting(false);
         MatchFrameFixture::TearDown();
     }

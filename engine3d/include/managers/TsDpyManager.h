@@ -54,7 +54,9 @@ bool Draw(TsDpyObject* inObj);
 // them, which leaves each pixel shader one output to fill. A later frame reads the same values,
 // provided it clears them before writing them, as each frame of the scene layer does.
 bool KeepsDepthValues();
-// On by default; off, every frame keeps the depth values, for tests that compare both.
+// Off by default, so that every frame keeps them: with the skip, llvmpipe draws a match frame with
+// less work, yet some runs of a whole process take more than twice as long a frame, for a reason
+// not yet found.
 void SkipUnreadDepthValues(bool inSkip);
 
 // -1 before Init, then +1 at each BeginFrame.
