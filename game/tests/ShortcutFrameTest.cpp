@@ -40,9 +40,7 @@ unsigned long StencilOpCalls() {
 class ShortcutFrameTest : public MatchFrameFixture {
 protected:
     void TearDown() override {
-        d3d9::SetDrawShortcuts(true);
-        TsShadowingShaderBase::KeepUnmovedVolumes(true);
-        DpyManager::SkipUnreadDepthValues(false);
+        SetShortcuts(true);
         d3d9::SetGlCallCounting(false);
         MatchFrameFixture::TearDown();
     }

@@ -29,7 +29,7 @@ std::uint32_t UIntParam(const ts::core::ParamId id) {
 
 namespace {
 
-bool gSkipUnreadDepthValues = false;
+bool gSkipUnreadDepthValues = true;
 
 bool BoolParam(const ts::core::ParamId id) {
     bool value = false;
