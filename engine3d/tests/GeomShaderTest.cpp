@@ -186,9 +186,9 @@ TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
     surface->Release();
 }
 
-// A frame in which nothing reads the depth values neither clears nor writes them, unless skipping
-// is off; the colours are the same either way.
-TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesClearsAndWritesThem) {
+// With the skip on, a frame in which nothing reads the depth values clears them but does not
+// write them; the colours are the same either way.
+TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesWritesThem) {
     TsSurface* const surface = Quad(SURF_COLOR, 8.0f, 8.0f, 24.0f, 16.0f, 0xFF80C040);
     TsShader* const shader = TsGeomShader_Surf::Create(surface);
     ASSERT_NE(shader, nullptr);
@@ -209,10 +209,9 @@ TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesClearsAndWritesThem) {
     };
     const Step steps[] = {
         {"read, drawn", true, true, true, 0x00FF0000u},
-        {"read, cleared only", true, true, false, 0u},
         {"unread, drawn", false, true, true, 0u},
         {"unread, skipping off", false, false, true, 0x00FF0000u},
-        {"unread, not cleared", false, true, false, 0x00FF0000u},
+        {"read, cleared only", true, true, false, 0u},
         {"read again", true, true, true, 0x00FF0000u},
     };
     for (const Step& step : steps) {

@@ -50,9 +50,10 @@ bool SetLight(unsigned inIndex, const ts::math::Vec4* inColor, const ts::math::V
 bool Draw(TsDpyObject* inObj);
 
 // False while FlushFrame plays back a frame in which no queued object reads the depth values of
-// the second targets (TsDpyObject_PC::ReadsDepthValues): such a frame neither clears nor writes
-// them, which leaves each pixel shader one output to fill. A later frame reads the same values,
-// provided it clears them before writing them, as each frame of the scene layer does.
+// the second targets (TsDpyObject_PC::ReadsDepthValues): the geometry of such a frame does not
+// write them, which leaves each pixel shader one output to fill. The frame clear still clears
+// them: without it, some runs of a whole process drew a match frame at under half the rate on
+// llvmpipe. A later frame reads the same values, since it clears them before writing them.
 bool KeepsDepthValues();
 // On by default; off, every frame keeps the depth values, for tests that compare both.
 void SkipUnreadDepthValues(bool inSkip);

@@ -35,7 +35,7 @@ bool TsFrameClearBase::Draw() {
     Hrdw::SetViewPort(unsigned(view.viewport[0]), unsigned(view.viewport[1]), unsigned(view.viewport[2]),
                       unsigned(view.viewport[3]), 0.0f, 1.0f);
     Hrdw::ClearRaster(clearFlags, color, 1.0f);
-    if (DpyManager::KeepsDepthValues() && Hrdw::SetRaster(raster, true, true)) {
+    if (Hrdw::SetRaster(raster, true, true)) {
         Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0, 1.0f);
         Hrdw::SetRaster(raster, false, false);
     }
