@@ -10,7 +10,6 @@
 
 #include "d3d9/TestHooks.h"
 
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -23,18 +22,6 @@ void SetShortcuts(const bool iOn) {
     d3d9::SetDrawShortcuts(iOn);
     TsShadowingShaderBase::KeepUnmovedVolumes(iOn);
     DpyManager::SkipUnreadDepthValues(iOn);
-}
-
-unsigned long StencilOpCalls() {
-    unsigned long calls = 0;
-    d3d9::VisitGlCallCounts(
-        [](void* const iCalls, const char* const iFunction, const unsigned long iCount) {
-            if (std::strcmp(iFunction, "StencilOp") == 0) {
-                *static_cast<unsigned long*>(iCalls) = iCount;
-            }
-        },
-        &calls);
-    return calls;
 }
 
 class ShortcutFrameTest : public MatchFrameFixture {
@@ -80,13 +67,18 @@ TEST_F(ShortcutFrameTest, AMatchFrameIsTheSameThroughTheShortcutsAsAlongThePlain
     Frame();
     Frame();
 
-    const std::vector<std::uint32_t> plain = Drawn(false);
     d3d9::SetGlCallCounting(true);
-    const unsigned long stencilOps = StencilOpCalls();
+    const unsigned long before = d3d9::GetGlCallCount();
+    const std::vector<std::uint32_t> plain = Drawn(false);
+    const unsigned long plainCalls = d3d9::GetGlCallCount() - before;
     // The first frame through the shortcuts builds what the next one keeps.
     Drawn(true);
+    const unsigned long stencilOps = d3d9::GetGlCallCount("StencilOpSeparate");
+    const unsigned long kept = d3d9::GetGlCallCount();
     const std::vector<std::uint32_t> shortcut = Drawn(true);
-    EXPECT_GT(StencilOpCalls(), stencilOps) << "the casters' shadow volumes are drawn";
+    const unsigned long shortcutCalls = d3d9::GetGlCallCount() - kept;
+    EXPECT_GT(d3d9::GetGlCallCount("StencilOpSeparate"), stencilOps) << "the casters' shadow volumes are drawn";
+    EXPECT_LT(shortcutCalls * 4, plainCalls * 3) << "the shortcuts save at least a quarter of the calls";
     EXPECT_TRUE(Same(shortcut, plain));
 
     // A frame that reads the depth values, after one that had no use for them.
