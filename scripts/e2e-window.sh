@@ -96,6 +96,10 @@ menu_drawn() {
     shot menu-waiting
     above "$(pixels deviation "$folder/menu-waiting.ppm" 70 90 500 42)" 0.02
 }
+# To the corner along the gap between OPTIONS and CREDITS, then down the right margin: the menu
+# keeps the picture of the last entry pointed at, so the way there must cross none.
+point 320 236
+point 636 236
 point 636 476
 echo "window: [${SECONDS} s] the window is up"
 until_true 120 menu_drawn || fail "the main menu did not show"
