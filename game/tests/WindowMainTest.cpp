@@ -429,14 +429,15 @@ TEST_F(WindowMainTest, TheCreditsShowTheFileLessItsLastThreeBytesAndNothingWhenI
 TEST_F(WindowMainTest, CreditsOfAnyLengthScrollDrawingOnlyWhatIsOnScreen) {
     std::string lines;
     for (int line = 0; line < 330; ++line) {
-        lines += std::string(99, 'a') + "\n";
+        lines.append(99, 'a').append(1, '\n');
     }
+    std::string line(33000, 'a');
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"one line of 33000", std::string(33000, 'a') + "xyz"},
-        {"330 lines of 100", lines + "xyz"},
+        {"one line of 33000", line.append("xyz")},
+        {"330 lines of 100", lines.append("xyz")},
     };
     StartedApp();
     for (const auto& each : cases) {
