@@ -1,7 +1,22 @@
 #include "DeviceFixture.h"
 
+#include "d3d9/ShaderCode.h"
+
 #include <cstdlib>
 #include <cstring>
+
+std::vector<DWORD> ShaderStageCode(const bool vertex, const std::string& text) {
+    const ShaderInput position = {D3DDECLUSAGE_POSITION, 0};
+    const ShaderCodeHeader header = {kShaderCodeMagic, vertex ? D3DVS_VERSION(3, 0) : D3DPS_VERSION(3, 0),
+                                     vertex ? 1u : 0u, DWORD(text.size() + 1)};
+    std::vector<DWORD> code((sizeof(header) + sizeof(position) + text.size() + 1 + 3) / 4, 0);
+    auto* const bytes = reinterpret_cast<char*>(code.data());
+    std::memcpy(bytes, &header, sizeof(header));
+    const std::size_t inputBytes = vertex ? sizeof(position) : 0;
+    std::memcpy(bytes + sizeof(header), &position, inputBytes);
+    std::memcpy(bytes + sizeof(header) + inputBytes, text.c_str(), text.size() + 1);
+    return code;
+}
 
 D3DPRESENT_PARAMETERS Windowed16() {
     D3DPRESENT_PARAMETERS parameters = {};

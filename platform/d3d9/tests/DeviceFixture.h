@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ColourVertex {
@@ -19,6 +20,9 @@ struct ColourVertex {
 struct TexturedVertex {
     float x, y, z, u, v;
 };
+
+// Shader code as the compiler writes it, from GLSL text: a vertex stage reads one input, the position.
+std::vector<DWORD> ShaderStageCode(bool vertex, const std::string& text);
 
 // A windowed 16 by 16 back buffer, the fixture's device's own.
 D3DPRESENT_PARAMETERS Windowed16();

@@ -2,8 +2,6 @@
 
 #include "DeviceFixture.h"
 
-#include "d3d9/ShaderCode.h"
-
 #include <cstring>
 #include <string>
 
@@ -79,16 +77,7 @@ std::vector<DWORD> StageCode(const bool vertex, const int registers) {
                                     : "#version 330\nlayout(std140) uniform ts_PixelConstants { vec4 r[2]; } ts_pc;\n"
                                       "in vec4 ts_v_COLOR0;\nlayout(location = 0) out vec4 ts_o_COLOR0;\n"
                                       "void ts_main() { ts_o_COLOR0 = ts_v_COLOR0 + ts_pc.r[1]; }\n";
-    const ShaderInput position = {D3DDECLUSAGE_POSITION, 0};
-    const ShaderCodeHeader header = {kShaderCodeMagic, vertex ? D3DVS_VERSION(3, 0) : D3DPS_VERSION(3, 0),
-                                     vertex ? 1u : 0u, DWORD(text.size() + 1)};
-    std::vector<DWORD> code((sizeof(header) + sizeof(position) + text.size() + 1 + 3) / 4, 0);
-    auto* const bytes = reinterpret_cast<char*>(code.data());
-    std::memcpy(bytes, &header, sizeof(header));
-    const std::size_t inputBytes = vertex ? sizeof(position) : 0;
-    std::memcpy(bytes + sizeof(header), &position, inputBytes);
-    std::memcpy(bytes + sizeof(header) + inputBytes, text.c_str(), text.size() + 1);
-    return code;
+    return ShaderStageCode(vertex, text);
 }
 
 class ShaderConstantTest : public GlCallCountTest {

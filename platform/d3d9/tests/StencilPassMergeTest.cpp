@@ -4,8 +4,6 @@
 
 #include "DeviceFixture.h"
 
-#include "d3d9/ShaderCode.h"
-
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,16 +17,7 @@ std::vector<DWORD> StageCode(const bool vertex) {
             ? "#version 330\nlayout(std140) uniform ts_VertexConstants { vec4 r[1]; } ts_vc;\nin vec3 ts_in0_0;\n"
               "vec4 ts_Position;\nvoid ts_main() { ts_Position = vec4(ts_in0_0 + ts_vc.r[0].xyz, 1.0); }\n"
             : "#version 330\nlayout(location = 0) out vec4 ts_o_COLOR0;\nvoid ts_main() { ts_o_COLOR0 = vec4(1.0); }\n";
-    const ShaderInput position = {D3DDECLUSAGE_POSITION, 0};
-    const ShaderCodeHeader header = {kShaderCodeMagic, vertex ? D3DVS_VERSION(3, 0) : D3DPS_VERSION(3, 0),
-                                     vertex ? 1u : 0u, DWORD(text.size() + 1)};
-    std::vector<DWORD> code((sizeof(header) + sizeof(position) + text.size() + 1 + 3) / 4, 0);
-    auto* const bytes = reinterpret_cast<char*>(code.data());
-    std::memcpy(bytes, &header, sizeof(header));
-    const std::size_t inputBytes = vertex ? sizeof(position) : 0;
-    std::memcpy(bytes + sizeof(header), &position, inputBytes);
-    std::memcpy(bytes + sizeof(header) + inputBytes, text.c_str(), text.size() + 1);
-    return code;
+    return ShaderStageCode(vertex, text);
 }
 
 constexpr UINT kSize = 16;
