@@ -10,7 +10,6 @@
 #include "resources/TsBitmap.h"
 #include "resources/TsMesh.h"
 #include "rscpack/BitmapSource.h"
-#include "rscpack/MeshSource.h"
 #include "src/Kernel/PC/TsHrdw_Raster.h"
 #include "win32/Message.h"
 #include "win32/RegistryTestHooks.h"
@@ -60,15 +59,6 @@ void GeomShaderFixture::TearDown() {
     d3d9::ResetTestHooks();
     win32::ClearRegistry();
     ImageRscTest::TearDown();
-}
-
-rscpack::Resource GeomShaderFixture::MeshResource(const std::string& name, const std::string& source) {
-    rscpack::MeshSource mesh;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(rscpack::ParseMeshSource(rscpack::SplitSourceText(source), &mesh, &error)) << error;
-    EXPECT_TRUE(rscpack::WriteMeshImage(mesh, &image, &error)) << error;
-    return Typed(name, TsMesh::kClassUID, std::move(image));
 }
 
 rscpack::Resource GeomShaderFixture::BitmapResource(const std::string& name, const std::uint32_t color) {

@@ -23,7 +23,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static rscpack::Resource MeshResource(const std::string& name, const std::string& source);
     // A bitmap of one colour (0xAARRGGBB), 2 x 2 pixels.
     static rscpack::Resource BitmapResource(const std::string& name, std::uint32_t color);
 

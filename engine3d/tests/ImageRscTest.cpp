@@ -1,6 +1,8 @@
 #include "ImageRscTest.h"
 
+#include "resources/TsMesh.h"
 #include "resources/TsRscFactory.h"
+#include "rscpack/MeshSource.h"
 #include "testing/ReportCapture.h"
 
 void ImageRscTest::TearDown() {
@@ -15,6 +17,19 @@ rscpack::Resource ImageRscTest::Typed(const std::string& name, const RscClassUID
     resource.classUID = classUID;
     resource.image = std::move(image);
     return resource;
+}
+
+std::vector<std::uint8_t> ImageRscTest::MeshImage(const std::string& source) {
+    rscpack::MeshSource mesh;
+    std::vector<std::uint8_t> image;
+    std::string error;
+    EXPECT_TRUE(rscpack::ParseMeshSource(rscpack::SplitSourceText(source), &mesh, &error)) << error;
+    EXPECT_TRUE(rscpack::WriteMeshImage(mesh, &image, &error)) << error;
+    return image;
+}
+
+rscpack::Resource ImageRscTest::MeshResource(const std::string& name, const std::string& source) {
+    return Typed(name, TsMesh::kClassUID, MeshImage(source));
 }
 
 void ImageRscTest::OpenAndLoad(std::vector<rscpack::Resource> resources) {

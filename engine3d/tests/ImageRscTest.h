@@ -20,6 +20,9 @@ protected:
     void TearDown() override;
 
     static rscpack::Resource Typed(const std::string& name, RscClassUID classUID, std::vector<std::uint8_t> image);
+    // The image the packer's writer makes of a mesh's text source, and that image as a resource.
+    static std::vector<std::uint8_t> MeshImage(const std::string& source);
+    static rscpack::Resource MeshResource(const std::string& name, const std::string& source);
     // Opens an archive of the resources and loads them all.
     void OpenAndLoad(std::vector<rscpack::Resource> resources);
     // Hands a copy of the image to the class's factory as the manager would, under a capture;

@@ -3,7 +3,6 @@
 #include "core/TsCore_Param.h"
 #include "d3d9/TestHooks.h"
 #include "kernel/TsHrdw.h"
-#include "rscpack/MeshSource.h"
 #include "win32/RegistryTestHooks.h"
 
 #include <cstdlib>
@@ -30,19 +29,6 @@ void MeshFixture::TearDown() {
     d3d9::ResetTestHooks();
     win32::ClearRegistry();
     ImageRscTest::TearDown();
-}
-
-std::vector<std::uint8_t> MeshFixture::MeshImage(const std::string& source) {
-    rscpack::MeshSource mesh;
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(rscpack::ParseMeshSource(rscpack::SplitSourceText(source), &mesh, &error)) << error;
-    EXPECT_TRUE(rscpack::WriteMeshImage(mesh, &image, &error)) << error;
-    return image;
-}
-
-rscpack::Resource MeshFixture::MeshResource(const std::string& name, const std::string& source) {
-    return Typed(name, TsMesh::kClassUID, MeshImage(source));
 }
 
 TsMesh* MeshFixture::LoadMesh(const std::string& name, std::vector<rscpack::Resource> resources) {

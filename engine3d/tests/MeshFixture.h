@@ -16,9 +16,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The image the writer makes of the text source.
-    static std::vector<std::uint8_t> MeshImage(const std::string& source);
-    static rscpack::Resource MeshResource(const std::string& name, const std::string& source);
     // Loads the resources and creates an instance of the named mesh.
     TsMesh* LoadMesh(const std::string& name, std::vector<rscpack::Resource> resources);
 
