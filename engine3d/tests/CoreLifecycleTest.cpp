@@ -138,9 +138,9 @@ TEST_F(CoreLifecycleTest, InitPublishesTheStackAndPrintsTheBanner) {
     std::snprintf(stackLine, sizeof(stackLine), "<Tarsel> Stack : 0x%016llx (0 Ko)\n",
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&stackTop)));
     const std::string& output = capture.Output();
-    const std::string banner =
-        std::string(">> Tarsel Core-Engine is running\n\n<Tarsel> CoreEngine 0.1416-debugopt\n") +
-        "<Tarsel> Exe   : 0x0000000000000000 (0 Ko)\n" + stackLine + "<Tarsel> Heap  : 0x0000000000000000 (0 Ko)\n";
+    std::string banner(">> Tarsel Core-Engine is running\n\n<Tarsel> CoreEngine 0.1416-debugopt\n"
+                       "<Tarsel> Exe   : 0x0000000000000000 (0 Ko)\n");
+    banner.append(stackLine).append("<Tarsel> Heap  : 0x0000000000000000 (0 Ko)\n");
     EXPECT_EQ(output.find(banner), 0u) << output;
     const std::size_t starting = output.find("<Tarsel> Components initialization ...\n");
     EXPECT_NE(starting, std::string::npos);

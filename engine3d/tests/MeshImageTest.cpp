@@ -138,7 +138,7 @@ TEST_F(MeshImageTest, CorruptCountsIndicesAndOffsetsAreRefused) {
     };
     ASSERT_TRUE(Prefetch(TsMesh::kClassUID, 0x80, good));
     ExpectEachDamageRefused(TsMesh::kClassUID, 0x81, good, damages);
-    std::vector<std::uint8_t> sourceless = MeshImage(std::string("morphable\n") + kSkinnedBox);
+    std::vector<std::uint8_t> sourceless = MeshImage(std::string("morphable\n").append(kSkinnedBox));
     PutAt(sourceless, header.locProcess + offsetof(ts::rsc::MeshDeform, src), std::uint32_t(0));
     EXPECT_FALSE(Prefetch(TsMesh::kClassUID, 0x81, sourceless)) << "a morphable mesh without source locations";
     // The refusal says what is wrong.

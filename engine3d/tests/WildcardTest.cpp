@@ -172,7 +172,7 @@ TEST(WildcardTest, HostilePatternsTakeAtMostPatternTimesTextSteps) {
         bool expected;
     };
     const Case cases[] = {{9, "b", false}, {11, "b", false}, {19, "b", false}, {11, "*", true}, {11, "*c", false}};
-    const std::string text = std::string(40, 'a') + "x";
+    const std::string text = std::string(40, 'a').append("x");
     for (const Case& c : cases) {
         std::string pattern;
         for (int i = 0; i < c.stars; ++i) {
