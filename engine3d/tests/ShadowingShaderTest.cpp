@@ -291,14 +291,6 @@ TEST_F(ShadowingShaderTest, AnUnmovedCasterKeepsItsVolumeAndAMovedOneBuildsItAga
     caster->Release();
 }
 
-namespace {
-
-unsigned long GlDraws() {
-    return d3d9::GetGlCallCount("DrawArrays") + d3d9::GetGlCallCount("DrawElementsBaseVertex");
-}
-
-} // namespace
-
 // Three casters counted into one stencil, the middle one drawing its volume in colour for
 // debugging: the frame is the same whether the device merges each counting pair into one draw
 // or not, and only the pairs without colour writes are merged.
@@ -320,7 +312,7 @@ TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
     FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
     const auto drawFrame = [&](const bool shortcuts, unsigned long* const draws) {
         d3d9::SetDrawShortcuts(shortcuts);
-        const unsigned long before = GlDraws();
+        const unsigned long before = d3d9::GetGlDrawCount();
         BeginTopView(16.0f);
         EXPECT_TRUE(DpyManager::SetSession(0));
         EXPECT_TRUE(DpyManager::Draw(clear));
@@ -336,7 +328,7 @@ TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
             EXPECT_TRUE(DpyManager::Draw(casters[i]));
         }
         const std::vector<std::uint32_t> frame = EndAndRead();
-        *draws = GlDraws() - before;
+        *draws = d3d9::GetGlDrawCount() - before;
         return frame;
     };
     d3d9::SetGlCallCounting(true);

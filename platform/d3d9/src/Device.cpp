@@ -1,4 +1,5 @@
 #include "Device.h"
+#include "RegisterSlots.h"
 
 #include "AttributeLocations.h"
 #include "Buffer.h"
@@ -51,8 +52,9 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
                   SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
     // Buffer uploads use GL_COPY_WRITE_BUFFER; GL_COPY_READ_BUFFER is free for the pixel registers.
     // The vertex registers come last, keeping GL_UNIFORM_BUFFER.
-    mPixelRegisters.Create(kPixelRegisterBinding, GL_COPY_READ_BUFFER, kPixelFloatRegisters, true);
-    mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters, false);
+    mRegisterRing.Create(kVertexRegisterBinding);
+    mPixelRegisters.Create(kPixelRegisterBinding, GL_COPY_READ_BUFFER, kPixelFloatRegisters, 1, true);
+    mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters, kRegisterSlots, false);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // What a program reads from a location that the declaration does not feed: Direct3D's white
@@ -74,6 +76,7 @@ Device::~Device() {
     mFixedFunction.Destroy();
     mVertexRegisters.Destroy();
     mPixelRegisters.Destroy();
+    mRegisterRing.Destroy();
     mFramebuffers.Destroy(mGl);
     mVertexArrays.Clear(mGl);
     mArenas.Destroy(mGl);

@@ -103,6 +103,8 @@ public:
         SendHeldDraw();
         return mGl;
     }
+    // Vertex stages read the slot each draw names.
+    bool DrawsNameRegisterSlots() const { return mRegisterRing.On(); }
     // Before any call that a held draw must precede, or that may part it from its pair.
     void SendHeldDraw() {
         if (mStencilPasses.Holding()) {
@@ -168,6 +170,9 @@ private:
     void ApplyFacing(const StencilPassMerge::Facing& facing);
     // Then nothing is held.
     void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
+    // The GL draw, naming the vertex registers' slot.
+    void SendArrays(GLenum mode, GLint first, GLsizei count) const;
+    void SendElements(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint baseVertex) const;
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     // False when a buffer it reads cannot be placed in GL.
@@ -195,8 +200,13 @@ private:
     GlStateCache mGl;
     FixedFunction mFixedFunction;
     ProgramCache mPrograms;
+    RegisterRing mRegisterRing;
     RegisterFile mVertexRegisters;
     RegisterFile mPixelRegisters;
+    // The ring's window holds the vertex registers' binding point.
+    bool mRingBound = false;
+    // The slot of the vertex registers the next draw reads.
+    GLuint mRegisterSlot = 0;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;

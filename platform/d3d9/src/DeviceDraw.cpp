@@ -230,7 +230,7 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
         return D3D_OK;
     }
     ApplyFacing(StencilPassMerge::FacingOf(rs));
-    gl.DrawArrays(draw.mode, static_cast<GLint>(startVertex) + mVertexShift, draw.count);
+    SendArrays(draw.mode, static_cast<GLint>(startVertex) + mVertexShift, draw.count);
     return D3D_OK;
 }
 
@@ -238,7 +238,7 @@ HRESULT Device::DrawPrimitive(const D3DPRIMITIVETYPE type, const UINT startVerte
 void Device::SendHeldDrawWith(const StencilPassMerge::Facing& facing) {
     const StencilPassMerge::Draw& held = mStencilPasses.Held();
     ApplyFacing(facing);
-    gl.DrawArrays(held.mode, static_cast<GLint>(held.startVertex) + mVertexShift, held.count);
+    SendArrays(held.mode, static_cast<GLint>(held.startVertex) + mVertexShift, held.count);
     mStencilPasses.Release();
 }
 
@@ -264,10 +264,27 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
     indices->Storage().UploadWritten(mGl, 0, indices->Length());
     const BufferStorage::Place& place = indices->Storage().Placed();
     mVertexArrays.BindIndices(place.name);
-    gl.DrawElementsBaseVertex(mode, count, indices->IndexType(),
-                              BufferOffset(place.offset + startIndex * indices->IndexSize()),
-                              baseVertexIndex + mVertexShift);
+    SendElements(mode, count, indices->IndexType(), BufferOffset(place.offset + startIndex * indices->IndexSize()),
+                 baseVertexIndex + mVertexShift);
     return D3D_OK;
+}
+
+// The register slot is the draw's base instance; slot 0 is any draw's.
+void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei count) const {
+    if (mRegisterSlot == 0) {
+        gl.DrawArrays(mode, first, count);
+    } else {
+        gl.DrawArraysInstancedBaseInstance(mode, first, count, 1, mRegisterSlot);
+    }
+}
+
+void Device::SendElements(const GLenum mode, const GLsizei count, const GLenum type, const void* const indices,
+                          const GLint baseVertex) const {
+    if (mRegisterSlot == 0) {
+        gl.DrawElementsBaseVertex(mode, count, type, indices, baseVertex);
+    } else {
+        gl.DrawElementsInstancedBaseVertexBaseInstance(mode, count, type, indices, 1, baseVertex, mRegisterSlot);
+    }
 }
 
 } // namespace d3d9

@@ -1,4 +1,5 @@
 #include "Device.h"
+#include "Faults.h"
 #include "Surface.h"
 #include "Texture.h"
 #include "Unapplied.h"
@@ -296,7 +297,20 @@ bool Device::UseProgram() {
     if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings, &mRegistersRead)) {
         return false;
     }
-    mVertexRegisters.Upload(mRegistersRead.vertex);
+    if (mRegisterRing.On() && DrawShortcutsOn()) {
+        if (!mRingBound) {
+            mRegisterRing.Bind();
+            mRingBound = true;
+        }
+        mRegisterSlot = mVertexRegisters.Snapshot(mRegisterRing, mRegistersRead.vertex);
+    } else {
+        if (mRingBound) {
+            mVertexRegisters.Bind();
+            mRingBound = false;
+        }
+        mVertexRegisters.Upload(mRegistersRead.vertex);
+        mRegisterSlot = 0;
+    }
     mPixelRegisters.Upload(mRegistersRead.pixel);
     return true;
 }

@@ -19,14 +19,14 @@ bool gCounting = false;
 
 enum GlFunctionIndex : int {
 #define TS_GL_INDEX(type, name) kIndex##name,
-    TS_GL_FUNCTIONS(TS_GL_INDEX)
+    TS_GL_ALL_FUNCTIONS(TS_GL_INDEX)
 #undef TS_GL_INDEX
         kGlFunctionCount
 };
 
 constexpr const char* kGlFunctionNames[kGlFunctionCount] = {
 #define TS_GL_NAME(type, name) #name,
-    TS_GL_FUNCTIONS(TS_GL_NAME)
+    TS_GL_ALL_FUNCTIONS(TS_GL_NAME)
 #undef TS_GL_NAME
 };
 
@@ -46,8 +46,8 @@ template <typename Result, typename... Args> struct Counted<Result (*)(Args...)>
 
 void FillTable() {
 #define TS_GL_FILL(type, name)                                                                                         \
-    gl.name = gCounting ? &Counted<type>::Call<&GlFunctions::name, kIndex##name> : gDriver.name;
-    TS_GL_FUNCTIONS(TS_GL_FILL)
+    gl.name = gCounting && gDriver.name != nullptr ? &Counted<type>::Call<&GlFunctions::name, kIndex##name> : gDriver.name;
+    TS_GL_ALL_FUNCTIONS(TS_GL_FILL)
 #undef TS_GL_FILL
 }
 
@@ -71,6 +71,9 @@ bool LoadGlFunctions() {
     complete = complete && gDriver.name != nullptr;
     TS_GL_FUNCTIONS(TS_GL_LOAD)
 #undef TS_GL_LOAD
+#define TS_GL_LOAD_LATER(type, name) gDriver.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    TS_GL_LATER_FUNCTIONS(TS_GL_LOAD_LATER)
+#undef TS_GL_LOAD_LATER
     FillTable();
     return complete;
 }
@@ -105,6 +108,12 @@ unsigned long GetGlCallCount(const char* const function) {
         }
     }
     return 0;
+}
+
+unsigned long GetGlDrawCount() {
+    return gCallCounts[kIndexDrawArrays] + gCallCounts[kIndexDrawElementsBaseVertex] +
+           gCallCounts[kIndexDrawArraysInstancedBaseInstance] +
+           gCallCounts[kIndexDrawElementsInstancedBaseVertexBaseInstance];
 }
 
 void ClearGlErrors() {

@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL 3.3 core functions the device calls, loaded through SDL once a context exists.
-// Called as gl.Name(...), without the gl prefix.
+// The OpenGL 3.3 core functions the device calls, and the later ones it uses where the driver has
+// them, loaded through SDL once a context exists. Called as gl.Name(...), without the gl prefix.
 
 #include <GL/glcorearb.h>
 
@@ -97,19 +97,32 @@
     X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv)                                                       \
     X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                                                         \
     X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                                                                       \
+    X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                                                         \
+    X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)                                                                               \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                                                                   \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                                         \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                                                                 \
     X(PFNGLFINISHPROC, Finish)
+
+// OpenGL 4.2 and 4.4 functions: null where the driver lacks them.
+#define TS_GL_LATER_FUNCTIONS(X)                                                                                       \
+    X(PFNGLBUFFERSTORAGEPROC, BufferStorage)                                                                           \
+    X(PFNGLDRAWARRAYSINSTANCEDBASEINSTANCEPROC, DrawArraysInstancedBaseInstance)                                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXBASEINSTANCEPROC, DrawElementsInstancedBaseVertexBaseInstance)
+
+#define TS_GL_ALL_FUNCTIONS(X) TS_GL_FUNCTIONS(X) TS_GL_LATER_FUNCTIONS(X)
 
 namespace d3d9 {
 
 struct GlFunctions {
 #define TS_GL_MEMBER(type, name) type name;
-    TS_GL_FUNCTIONS(TS_GL_MEMBER)
+    TS_GL_ALL_FUNCTIONS(TS_GL_MEMBER)
 #undef TS_GL_MEMBER
 };
 
 extern GlFunctions gl;
 
-// With a current context: fills `gl`; false when a function is missing.
+// With a current context: fills `gl`; false when a 3.3 function is missing.
 bool LoadGlFunctions();
 
 // While GL calls are counted, the time from its making to its end is summed as the driver's: put

@@ -3,6 +3,7 @@
 #include "AttributeLocations.h"
 #include "GlProgram.h"
 #include "RegisterFile.h"
+#include "RegisterSlots.h"
 #include "d3d9/States.h"
 
 #include <string>
@@ -54,7 +55,7 @@ ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const Shade
     if (entry.program == 0) {
         return entry;
     }
-    entry.registersRead = {BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding),
+    entry.registersRead = {BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding) / kRegisterSlots,
                            BindBlock(entry.program, "ts_PixelConstants", kPixelRegisterBinding)};
     entry.pixelSize = gl.GetUniformLocation(entry.program, "ts_PixelSize");
     entry.alphaFunc = gl.GetUniformLocation(entry.program, "ts_AlphaFunc");

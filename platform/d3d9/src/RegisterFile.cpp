@@ -16,17 +16,23 @@ bool InRange(const UINT start, const UINT count, const UINT size) {
 } // namespace
 
 void RegisterFile::Create(const GLuint binding, const GLenum uploadTarget, const UINT floatRegisters,
-                          const bool renew) {
+                          const UINT slots, const bool renew) {
     mFloats.assign(std::size_t(floatRegisters) * 4, 0.0f);
     mUploaded = mFloats;
+    mBinding = binding;
     mTarget = uploadTarget;
     mRenew = renew;
     gl.GenBuffers(1, &mBuffer);
-    // Binding to an indexed point binds GL_UNIFORM_BUFFER too.
-    gl.BindBufferBase(GL_UNIFORM_BUFFER, binding, mBuffer);
+    Bind();
     gl.BindBuffer(mTarget, mBuffer);
-    gl.BufferData(mTarget, GLsizeiptr(mFloats.size() * sizeof(float)), mFloats.data(), GL_DYNAMIC_DRAW);
+    const std::vector<float> zeros(mFloats.size() * slots, 0.0f);
+    gl.BufferData(mTarget, GLsizeiptr(zeros.size() * sizeof(float)), zeros.data(), GL_DYNAMIC_DRAW);
     mDirtyBegin = mDirtyEnd = 0;
+}
+
+void RegisterFile::Bind() {
+    // Binding to an indexed point binds GL_UNIFORM_BUFFER too.
+    gl.BindBufferBase(GL_UNIFORM_BUFFER, mBinding, mBuffer);
 }
 
 void RegisterFile::Destroy() {
@@ -45,6 +51,7 @@ HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT
         return D3D_OK;
     }
     std::memcpy(registers, data, bytes);
+    mSlotStale = mSlotStale || start < mSlotRegisters;
     if (mDirtyBegin == mDirtyEnd) {
         mDirtyBegin = start;
         mDirtyEnd = start + count;
@@ -104,6 +111,17 @@ void RegisterFile::Upload(const UINT read) {
     if (mDirtyBegin >= mDirtyEnd) {
         mDirtyBegin = mDirtyEnd = 0;
     }
+}
+
+GLuint RegisterFile::Snapshot(RegisterRing& ring, const UINT read) {
+    const UINT registers = std::min(read, UINT(mFloats.size() / 4));
+    if (mSlotStale || registers != mSlotRegisters || mSlotWindow != ring.Window()) {
+        mSlot = ring.Place(mFloats.data(), registers);
+        mSlotWindow = ring.Window();
+        mSlotRegisters = registers;
+        mSlotStale = false;
+    }
+    return mSlot;
 }
 
 } // namespace d3d9

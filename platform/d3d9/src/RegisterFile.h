@@ -7,9 +7,10 @@
 // upload instead, and the vertex stage's, rewritten at most draws, stay apart from them. Each
 // buffer stays bound to a binding point of its own for uploads, so that uploads bind nothing. The
 // compiler gives programs float constants only, so integer and boolean registers are checked and
-// read by nothing.
+// read by nothing. Vertex registers may instead go to the slots of a ring (RegisterRing.h).
 
 #include "GlFunctions.h"
+#include "RegisterRing.h"
 #include "d3d9/Types.h"
 
 #include <vector>
@@ -27,8 +28,11 @@ class RegisterFile {
 public:
     // Makes the zeroed buffer, binds it to the uniform binding point and, for good, to the upload
     // target, which nothing else may bind afterwards (GL_UNIFORM_BUFFER: no later Create either);
-    // with `renew`, each upload gives the buffer new storage.
-    void Create(GLuint binding, GLenum uploadTarget, UINT floatRegisters, bool renew);
+    // with `renew`, each upload gives the buffer new storage. The buffer holds `slots` register
+    // files, the first of them uploaded.
+    void Create(GLuint binding, GLenum uploadTarget, UINT floatRegisters, UINT slots, bool renew);
+    // Binds the buffer again after the binding point held something else.
+    void Bind();
     void Destroy();
 
     HRESULT SetF(UINT start, const float* data, UINT count);
@@ -36,9 +40,13 @@ public:
     HRESULT SetB(UINT start, const BOOL* data, UINT count);
     // Sends the changed float registers among the first `read` to the buffer.
     void Upload(UINT read);
+    // The slot of the ring that holds the first `read` float registers as they are, copied there
+    // unless the last slot still does.
+    GLuint Snapshot(RegisterRing& ring, UINT read);
 
 private:
     GLuint mBuffer = 0;
+    GLuint mBinding = 0;
     GLenum mTarget = GL_UNIFORM_BUFFER;
     bool mRenew = false;
     std::vector<float> mFloats;
@@ -46,6 +54,11 @@ private:
     std::vector<float> mUploaded;
     UINT mDirtyBegin = 0;
     UINT mDirtyEnd = 0;
+    // The ring's last copy: its slot, window and registers, and whether one has changed since.
+    GLuint mSlot = 0;
+    std::uint64_t mSlotWindow = 0;
+    UINT mSlotRegisters = 0;
+    bool mSlotStale = true;
 };
 
 } // namespace d3d9

@@ -12,7 +12,7 @@ template <typename Interface, bool kVertex> Shader<Interface, kVertex>::Shader(D
 template <typename Interface, bool kVertex>
 Shader<Interface, kVertex>* Shader<Interface, kVertex>::Create(Device& device, const DWORD* const function) {
     Shader* const shader = new Shader(device);
-    if (!shader->mStage.Compile(function, kVertex)) {
+    if (!shader->mStage.Compile(function, kVertex, device.DrawsNameRegisterSlots())) {
         shader->Release();
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "GlProgram.h"
 #include "GlslConventions.h"
+#include "RegisterSlots.h"
 
 #include <cstring>
 #include <string>
@@ -42,7 +43,7 @@ std::size_t HeaderLength(const std::string& text) {
 
 } // namespace
 
-bool ShaderStage::Compile(const DWORD* const function, const bool vertex) {
+bool ShaderStage::Compile(const DWORD* const function, const bool vertex, const bool slotFromDraw) {
     if (function == nullptr) {
         return false;
     }
@@ -56,7 +57,10 @@ bool ShaderStage::Compile(const DWORD* const function, const bool vertex) {
     if (header.inputCount != 0) {
         std::memcpy(mInputs.data(), bytes, header.inputCount * sizeof(ShaderInput));
     }
-    const std::string text(bytes + header.inputCount * sizeof(ShaderInput), header.textBytes - 1);
+    std::string text(bytes + header.inputCount * sizeof(ShaderInput), header.textBytes - 1);
+    if (vertex && !MakeRegisterSlots(text)) {
+        return false;
+    }
     const std::size_t headerLength = HeaderLength(text);
     const std::string preprocessor = text.substr(0, headerLength);
     const char* const body = text.c_str() + headerLength;
@@ -67,7 +71,8 @@ bool ShaderStage::Compile(const DWORD* const function, const bool vertex) {
                                  : writesColour0 ? kPixelEpilogue
                                                  : kPixelEpilogueWithoutColour;
     const auto compile = [&](const bool alphaTest) {
-        const char* const parts[] = {preprocessor.c_str(), alphaTest ? kAlphaTestGlsl : "",
+        const char* const parts[] = {preprocessor.c_str(),
+                                     vertex ? RegisterSlotGlsl(slotFromDraw).c_str() : alphaTest ? kAlphaTestGlsl : "",
                                      vertex ? kVertexConventionGlsl : kPixelConventionGlsl, body, epilogue};
         return CompileGlStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, parts, 5);
     };

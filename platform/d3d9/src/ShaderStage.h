@@ -13,8 +13,9 @@ namespace d3d9 {
 
 class ShaderStage {
 public:
-    // False when the code is not of that kind or the driver refuses its text.
-    bool Compile(const DWORD* function, bool vertex);
+    // False when the code is not of that kind or the driver refuses its text. A vertex stage
+    // reads its registers from the slot its draw names when `slotFromDraw` (RegisterSlots.h).
+    bool Compile(const DWORD* function, bool vertex, bool slotFromDraw);
     void Destroy();
 
     GLuint Name(bool alphaTest = false) const { return alphaTest ? mAlphaTested : mShader; }

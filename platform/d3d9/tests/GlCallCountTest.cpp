@@ -80,10 +80,12 @@ std::vector<DWORD> StageCode(const bool vertex, const int registers) {
     return ShaderStageCode(vertex, text);
 }
 
+// Uploads along the plain path, which drivers without draw parameters take for every draw.
 class ShaderConstantTest : public GlCallCountTest {
 protected:
     void SetUp() override {
         GlCallCountTest::SetUp();
+        d3d9::SetDrawShortcuts(false);
         MakeTarget(8, 8);
         BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
         ASSERT_EQ(mDevice->CreateVertexShader(StageCode(true, 6).data(), &mSixRegisters), D3D_OK);

@@ -208,11 +208,11 @@ TEST_F(SharedBufferTest, ImagesInBuffersOfTheirOwnDrawFromOneVertexArrayWithoutB
     d3d9::SetGlCallCounting(true);
     const unsigned long arrays = d3d9::GetGlCallCount("BindVertexArray");
     const unsigned long buffers = d3d9::GetGlCallCount("BindBuffer");
-    const unsigned long drawCalls = d3d9::GetGlCallCount("DrawArrays");
+    const unsigned long drawCalls = d3d9::GetGlDrawCount();
     const std::vector<std::uint32_t> pixels = Frame(draws);
     EXPECT_LE(d3d9::GetGlCallCount("BindVertexArray"), arrays + 1);
     EXPECT_EQ(d3d9::GetGlCallCount("BindBuffer"), buffers);
-    EXPECT_EQ(d3d9::GetGlCallCount("DrawArrays"), drawCalls + kColumns);
+    EXPECT_EQ(d3d9::GetGlDrawCount(), drawCalls + kColumns);
     std::vector<D3DCOLOR> expected;
     for (UINT column = 0; column < kColumns; ++column) {
         expected.push_back(0x010101 * (column * 16 + 15));

@@ -130,11 +130,11 @@ protected:
         EXPECT_EQ(
             mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
             D3D_OK);
-        const unsigned long before = d3d9::GetGlCallCount("DrawArrays");
+        const unsigned long before = d3d9::GetGlDrawCount();
         DrawPair(pair);
         // Sends a held draw.
         EXPECT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
-        const unsigned long draws = d3d9::GetGlCallCount("DrawArrays") - before;
+        const unsigned long draws = d3d9::GetGlDrawCount() - before;
         ShowCounts();
         EXPECT_EQ(mDevice->EndScene(), D3D_OK);
         return {ReadTarget(), draws};
@@ -235,11 +235,11 @@ TEST_F(StencilPassMergeTest, TheNextPairSetsNoFacingStateAgain) {
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
               D3D_OK);
     DrawPair({});
-    const unsigned long draws = d3d9::GetGlCallCount("DrawArrays");
+    const unsigned long draws = d3d9::GetGlDrawCount();
     const unsigned long facing = facingCount();
     DrawPair({});
     ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
-    EXPECT_EQ(d3d9::GetGlCallCount("DrawArrays"), draws + 1);
+    EXPECT_EQ(d3d9::GetGlDrawCount(), draws + 1);
     EXPECT_EQ(facingCount(), facing);
     ShowCounts();
     ASSERT_EQ(mDevice->EndScene(), D3D_OK);

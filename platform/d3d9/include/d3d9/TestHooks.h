@@ -62,6 +62,8 @@ using GlCallVisitor = void (*)(void* context, const char* function, unsigned lon
 void VisitGlCallCounts(GlCallVisitor visit, void* context);
 // The calls of one function so far, by its name without the gl prefix; 0 for an unknown name.
 unsigned long GetGlCallCount(const char* function);
+// The draw calls so far, of every kind.
+unsigned long GetGlDrawCount();
 
 // On at start: draws are merged and vertex input shared where the frame stays the same. Off, every
 // call reaches GL as the engine makes it, for tests comparing both paths' frames.

@@ -1,0 +1,53 @@
+#pragma once
+// Vertex registers for draws that name their slot (RegisterSlots.h): each new set of registers is
+// copied into the next slot of a window of a persistently mapped buffer, with no GL call; a full
+// window moves on along the buffer and is bound in place of the last. A fence every so many bytes
+// keeps the copies off what draws the driver has not finished still read.
+
+#include "GlFunctions.h"
+#include "d3d9/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace d3d9 {
+
+class RegisterRing {
+public:
+    // Off, drawing nothing from slots, where the driver lacks persistent buffers, base instances
+    // or draw parameters.
+    void Create(GLuint binding);
+    void Destroy();
+    bool On() const { return mBuffer != 0; }
+
+    // Copies `count` registers into a slot of the bound window, laid out `count` registers
+    // apart, and returns the slot.
+    GLuint Place(const float* registers, UINT count);
+    // Binds the window after something else held the binding point.
+    void Bind();
+    // Changes each time the window moves: a slot named before it is gone.
+    std::uint64_t Window() const { return mWindowStart; }
+
+private:
+    struct Fence {
+        GLsync sync;
+        // Where, in bytes written since the start, the writes it covers begin.
+        std::uint64_t from;
+    };
+    void MoveWindow();
+    // Before bytes up to `end` are written over: waits for the draws that read them.
+    void WaitBelow(std::uint64_t end);
+
+    GLuint mBinding = 0;
+    GLuint mBuffer = 0;
+    std::byte* mMapped = nullptr;
+    std::size_t mAlignment = 1;
+    // Counted in bytes written since the start; the buffer holds them modulo its size.
+    std::uint64_t mWindowStart = 0;
+    std::uint64_t mCursor = 0;
+    std::uint64_t mFenced = 0;
+    std::deque<Fence> mFences;
+};
+
+} // namespace d3d9

@@ -1,0 +1,123 @@
+// Vertex registers changed between draws: along the shortcut path each draw reads a slot of its
+// own, copied with no upload, and reads the values set before it whatever is set after it.
+
+#include "DeviceFixture.h"
+
+#include <string>
+
+namespace {
+
+// A vertex stage of `registers` registers: register 0 places the unit square in clip space
+// (x, y, width, height), the last is the colour.
+std::vector<DWORD> PlacingStage(const int registers) {
+    return ShaderStageCode(true, "#version 330\nlayout(std140) uniform ts_VertexConstants { vec4 r[" +
+                                     std::to_string(registers) +
+                                     "]; } ts_vc;\nin vec3 ts_in0_0;\nvec4 ts_Position;\nout vec4 ts_v_COLOR0;\n"
+                                     "void ts_main() { ts_Position = vec4(ts_vc.r[0].xy + ts_in0_0.xy * ts_vc.r[0].zw, "
+                                     "0.5, 1.0); ts_v_COLOR0 = ts_vc.r[" +
+                                     std::to_string(registers - 1) + "]; }\n");
+}
+
+// Distinct opaque colours, exact in 8 bits.
+std::uint32_t ColourOf(const int draw) {
+    return 0xFF000000u | std::uint32_t((draw * 37) % 256) << 16 | std::uint32_t((draw * 11) % 256) << 8 |
+           std::uint32_t(draw % 256);
+}
+
+class RegisterSlotTest : public DeviceFixture {
+protected:
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        MakeTarget(kColumns, 2);
+        BindVertices({{0.0f, 0.0f, 0.0f, 0}, {1.0f, 0.0f, 0.0f, 0}, {0.0f, 1.0f, 0.0f, 0},
+                      {1.0f, 0.0f, 0.0f, 0}, {1.0f, 1.0f, 0.0f, 0}, {0.0f, 1.0f, 0.0f, 0}});
+        ASSERT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    }
+    void TearDown() override {
+        ASSERT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
+        for (IDirect3DVertexShader9* const stage : mStages) {
+            stage->Release();
+        }
+        d3d9::SetGlCallCounting(false);
+        DeviceFixture::TearDown();
+    }
+    IDirect3DVertexShader9* Stage(const int registers) {
+        IDirect3DVertexShader9* stage = nullptr;
+        EXPECT_EQ(mDevice->CreateVertexShader(PlacingStage(registers).data(), &stage), D3D_OK);
+        mStages.push_back(stage);
+        return stage;
+    }
+    // Draw `draw` colours column draw % kColumns through the stage.
+    void DrawColumn(IDirect3DVertexShader9* const stage, const int registers, const int draw) {
+        const float column = float(draw % kColumns);
+        const float place[4] = {-1.0f + 2.0f * column / kColumns, -1.0f, 2.0f / kColumns, 2.0f};
+        const std::uint32_t colour = ColourOf(draw);
+        const float rgba[4] = {float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f,
+                               float(colour & 0xFF) / 255.0f, 1.0f};
+        EXPECT_EQ(mDevice->SetVertexShader(stage), D3D_OK);
+        EXPECT_EQ(mDevice->SetVertexShaderConstantF(0, place, 1), D3D_OK);
+        EXPECT_EQ(mDevice->SetVertexShaderConstantF(UINT(registers - 1), rgba, 1), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    }
+    // Both rows of the target: each column the colour of the last draw there.
+    static std::vector<std::uint32_t> Expected(const int draws) {
+        std::vector<std::uint32_t> pixels(2 * kColumns);
+        for (int draw = draws - kColumns; draw < draws; ++draw) {
+            pixels[draw % kColumns] = pixels[kColumns + draw % kColumns] = ColourOf(draw);
+        }
+        return pixels;
+    }
+    static unsigned long Uploads() {
+        return d3d9::GetGlCallCount("BufferSubData") + d3d9::GetGlCallCount("BufferData");
+    }
+
+    static constexpr int kColumns = 32;
+    std::vector<IDirect3DVertexShader9*> mStages;
+};
+
+} // namespace
+
+TEST_F(RegisterSlotTest, EachDrawReadsTheRegistersSetBeforeItWithNoUpload) {
+    IDirect3DVertexShader9* const two = Stage(2);
+    IDirect3DVertexShader9* const six = Stage(6);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    DrawColumn(two, 2, 0);
+    d3d9::SetGlCallCounting(true);
+    const unsigned long uploads = Uploads();
+    const unsigned long windows = d3d9::GetGlCallCount("BindBufferRange");
+    // More draws than a window has slots, with programs of two sizes taking turns.
+    for (int draw = 0; draw < kColumns; ++draw) {
+        DrawColumn(draw % 3 == 0 ? six : two, draw % 3 == 0 ? 6 : 2, draw);
+    }
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(Uploads(), uploads);
+    EXPECT_LE(d3d9::GetGlCallCount("BindBufferRange"), windows + 3) << "a window bound every 16 slots";
+    EXPECT_EQ(ReadTarget(), Expected(kColumns));
+}
+
+TEST_F(RegisterSlotTest, TheRingComesRoundOnlyOverWhatTheDriverHasDrawn) {
+    // Draws reading the whole register file fill the ring in about a thousand draws.
+    constexpr int kRegisters = 256;
+    constexpr int kDraws = 2500;
+    IDirect3DVertexShader9* const whole = Stage(kRegisters);
+    d3d9::SetGlCallCounting(true);
+    const unsigned long waits = d3d9::GetGlCallCount("ClientWaitSync");
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    for (int draw = 0; draw < kDraws; ++draw) {
+        DrawColumn(whole, kRegisters, draw);
+    }
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    EXPECT_GT(d3d9::GetGlCallCount("ClientWaitSync"), waits);
+    EXPECT_EQ(ReadTarget(), Expected(kDraws));
+}
+
+TEST_F(RegisterSlotTest, ThePlainPathDrawsTheSameAfterTheShortcuts) {
+    IDirect3DVertexShader9* const six = Stage(6);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    for (int draw = 0; draw < kColumns; ++draw) {
+        d3d9::SetDrawShortcuts(draw % 2 == 0);
+        DrawColumn(six, 6, draw);
+    }
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(ReadTarget(), Expected(kColumns));
+}
