@@ -54,7 +54,8 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
     // The vertex registers come last, keeping GL_UNIFORM_BUFFER.
     mRegisterRing.Create(kVertexRegisterBinding);
     mPixelRegisters.Create(kPixelRegisterBinding, GL_COPY_READ_BUFFER, kPixelFloatRegisters, 1, true);
-    mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters, kRegisterSlots, false);
+    mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters,
+                            kSlotWindowRegisters / kVertexFloatRegisters, false);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // What a program reads from a location that the declaration does not feed: Direct3D's white

@@ -10,6 +10,7 @@
 #include "FramebufferCache.h"
 #include "GlContext.h"
 #include "GlStateCache.h"
+#include "PassFlush.h"
 #include "ProgramCache.h"
 #include "RegisterFile.h"
 #include "SamplerCache.h"
@@ -171,8 +172,8 @@ private:
     // Then nothing is held.
     void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
     // The GL draw, naming the vertex registers' slot.
-    void SendArrays(GLenum mode, GLint first, GLsizei count) const;
-    void SendElements(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint baseVertex) const;
+    void SendArrays(GLenum mode, GLint first, GLsizei count);
+    void SendElements(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint baseVertex);
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     // False when a buffer it reads cannot be placed in GL.
@@ -207,6 +208,7 @@ private:
     bool mRingBound = false;
     // The slot of the vertex registers the next draw reads.
     GLuint mRegisterSlot = 0;
+    PassFlush mPassFlush;
 
     SwapChain* mSwapChain = nullptr;
     bool mFullscreen = false;

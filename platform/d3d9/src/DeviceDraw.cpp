@@ -270,7 +270,8 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
 }
 
 // The register slot is the draw's base instance; slot 0 is any draw's.
-void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei count) const {
+void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei count) {
+    mPassFlush.Drawn();
     if (mRegisterSlot == 0) {
         gl.DrawArrays(mode, first, count);
     } else {
@@ -279,7 +280,8 @@ void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei coun
 }
 
 void Device::SendElements(const GLenum mode, const GLsizei count, const GLenum type, const void* const indices,
-                          const GLint baseVertex) const {
+                          const GLint baseVertex) {
+    mPassFlush.Drawn();
     if (mRegisterSlot == 0) {
         gl.DrawElementsBaseVertex(mode, count, type, indices, baseVertex);
     } else {

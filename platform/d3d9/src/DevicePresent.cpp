@@ -23,6 +23,7 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     if (InjectedCooperativeLevel() != D3D_OK) {
         return D3DERR_DEVICELOST;
     }
+    mPassFlush.AtPresent();
     // A window of another kind (the desktop) shows nothing.
     SDL_Window* const sdlWindow = win32::GetSdlWindow(window);
     if (sdlWindow == nullptr) {

@@ -297,17 +297,16 @@ bool Device::UseProgram() {
     if (!mPrograms.Use(mGl, mFixedFunction, vertex, pixel, settings, &mRegistersRead)) {
         return false;
     }
-    if (mRegisterRing.On() && DrawShortcutsOn()) {
-        if (!mRingBound) {
-            mRegisterRing.Bind();
-            mRingBound = true;
-        }
-        mRegisterSlot = mVertexRegisters.Snapshot(mRegisterRing, mRegistersRead.vertex);
+    // The binding point holds the ring's window or the register file's own buffer.
+    const bool slotted = mRegisterRing.On() && DrawShortcutsOn();
+    if (slotted != mRingBound) {
+        slotted ? mRegisterRing.Bind() : mVertexRegisters.Bind();
+        mRingBound = slotted;
+    }
+    if (slotted) {
+        mRegisterSlot = mVertexRegisters.Snapshot(mRegisterRing, mRegistersRead.vertex,
+                                                  vertex != nullptr ? vertex->RegisterSlots() : 1);
     } else {
-        if (mRingBound) {
-            mVertexRegisters.Bind();
-            mRingBound = false;
-        }
         mVertexRegisters.Upload(mRegistersRead.vertex);
         mRegisterSlot = 0;
     }

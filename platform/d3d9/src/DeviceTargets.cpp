@@ -153,6 +153,7 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
         mFramebuffers.Reattach(*source);
         mFramebuffers.Reattach(*dest);
     }
+    mPassFlush.BeforeClear(DrawShortcutsOn());
     if (!ApplyTargets()) {
         return D3DERR_INVALIDCALL;
     }

@@ -102,11 +102,13 @@
     X(PFNGLFENCESYNCPROC, FenceSync)                                                                                   \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                                         \
     X(PFNGLDELETESYNCPROC, DeleteSync)                                                                                 \
+    X(PFNGLFLUSHPROC, Flush)                                                                                           \
     X(PFNGLFINISHPROC, Finish)
 
 // OpenGL 4.2 and 4.4 functions: null where the driver lacks them.
 #define TS_GL_LATER_FUNCTIONS(X)                                                                                       \
     X(PFNGLBUFFERSTORAGEPROC, BufferStorage)                                                                           \
+    X(PFNGLBINDBUFFERSRANGEPROC, BindBuffersRange)                                                                     \
     X(PFNGLDRAWARRAYSINSTANCEDBASEINSTANCEPROC, DrawArraysInstancedBaseInstance)                                       \
     X(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXBASEINSTANCEPROC, DrawElementsInstancedBaseVertexBaseInstance)
 

@@ -55,7 +55,9 @@ ProgramCache::Entry ProgramCache::Link(FixedFunction& fixedFunction, const Shade
     if (entry.program == 0) {
         return entry;
     }
-    entry.registersRead = {BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding) / kRegisterSlots,
+    // The vertex block holds a window of slots.
+    entry.registersRead = {BindBlock(entry.program, "ts_VertexConstants", kVertexRegisterBinding) /
+                               (vertex != nullptr ? vertex->RegisterSlots() : 1),
                            BindBlock(entry.program, "ts_PixelConstants", kPixelRegisterBinding)};
     entry.pixelSize = gl.GetUniformLocation(entry.program, "ts_PixelSize");
     entry.alphaFunc = gl.GetUniformLocation(entry.program, "ts_AlphaFunc");

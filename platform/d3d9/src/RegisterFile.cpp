@@ -30,14 +30,15 @@ void RegisterFile::Create(const GLuint binding, const GLenum uploadTarget, const
     mDirtyBegin = mDirtyEnd = 0;
 }
 
-void RegisterFile::Bind() {
-    // Binding to an indexed point binds GL_UNIFORM_BUFFER too.
-    gl.BindBufferBase(GL_UNIFORM_BUFFER, mBinding, mBuffer);
-}
 
 void RegisterFile::Destroy() {
     gl.DeleteBuffers(1, &mBuffer);
     mBuffer = 0;
+}
+
+void RegisterFile::Bind() {
+    // Binding to an indexed point binds GL_UNIFORM_BUFFER too.
+    gl.BindBufferBase(GL_UNIFORM_BUFFER, mBinding, mBuffer);
 }
 
 HRESULT RegisterFile::SetF(const UINT start, const float* const data, const UINT count) {
@@ -113,10 +114,10 @@ void RegisterFile::Upload(const UINT read) {
     }
 }
 
-GLuint RegisterFile::Snapshot(RegisterRing& ring, const UINT read) {
+GLuint RegisterFile::Snapshot(RegisterRing& ring, const UINT read, const GLuint slots) {
     const UINT registers = std::min(read, UINT(mFloats.size() / 4));
     if (mSlotStale || registers != mSlotRegisters || mSlotWindow != ring.Window()) {
-        mSlot = ring.Place(mFloats.data(), registers);
+        mSlot = ring.Place(mFloats.data(), registers, slots);
         mSlotWindow = ring.Window();
         mSlotRegisters = registers;
         mSlotStale = false;

@@ -41,8 +41,8 @@ public:
     // Sends the changed float registers among the first `read` to the buffer.
     void Upload(UINT read);
     // The slot of the ring that holds the first `read` float registers as they are, copied there
-    // unless the last slot still does.
-    GLuint Snapshot(RegisterRing& ring, UINT read);
+    // unless the last slot still does; the program reads `slots` slots a window.
+    GLuint Snapshot(RegisterRing& ring, UINT read, GLuint slots);
 
 private:
     GLuint mBuffer = 0;

@@ -11,8 +11,7 @@ namespace d3d9 {
 
 namespace {
 
-// Slots of the largest register file.
-constexpr std::size_t kWindowBytes = std::size_t(kRegisterSlots) * 256 * 16;
+constexpr std::size_t kWindowBytes = std::size_t(kSlotWindowRegisters) * 16;
 constexpr std::size_t kRingBytes = 64 * kWindowBytes;
 // Bytes written between fences.
 constexpr std::size_t kFenceBytes = kRingBytes / 8;
@@ -22,9 +21,10 @@ constexpr GLuint64 kWaitNanoseconds = 1'000'000'000;
 bool DriverOffersSlots() {
     GLint blockBytes = 0;
     gl.GetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
-    return gl.BufferStorage != nullptr && gl.DrawArraysInstancedBaseInstance != nullptr &&
-           gl.DrawElementsInstancedBaseVertexBaseInstance != nullptr &&
+    return gl.BufferStorage != nullptr && gl.BindBuffersRange != nullptr &&
+           gl.DrawArraysInstancedBaseInstance != nullptr && gl.DrawElementsInstancedBaseVertexBaseInstance != nullptr &&
            SDL_GL_ExtensionSupported("GL_ARB_buffer_storage") == SDL_TRUE &&
+           SDL_GL_ExtensionSupported("GL_ARB_multi_bind") == SDL_TRUE &&
            SDL_GL_ExtensionSupported("GL_ARB_base_instance") == SDL_TRUE &&
            SDL_GL_ExtensionSupported("GL_ARB_shader_draw_parameters") == SDL_TRUE &&
            std::size_t(blockBytes) >= kWindowBytes;
@@ -67,13 +67,13 @@ void RegisterRing::Destroy() {
     mBuffer = 0;
 }
 
-GLuint RegisterRing::Place(const float* const registers, const UINT count) {
+GLuint RegisterRing::Place(const float* const registers, const UINT count, const GLuint slots) {
     const std::uint64_t stride = std::uint64_t(count) * 16;
     if (stride == 0) {
         return 0;
     }
     std::uint64_t slot = (mCursor - mWindowStart + stride - 1) / stride;
-    if (slot >= kRegisterSlots) {
+    if (slot >= slots) {
         MoveWindow();
         slot = 0;
     }
@@ -84,8 +84,9 @@ GLuint RegisterRing::Place(const float* const registers, const UINT count) {
 }
 
 void RegisterRing::Bind() {
-    gl.BindBufferRange(GL_UNIFORM_BUFFER, mBinding, mBuffer, GLintptr(mWindowStart % kRingBytes),
-                       GLsizeiptr(kWindowBytes));
+    const GLintptr offset = GLintptr(mWindowStart % kRingBytes);
+    const GLsizeiptr size = GLsizeiptr(kWindowBytes);
+    gl.BindBuffersRange(GL_UNIFORM_BUFFER, mBinding, 1, &mBuffer, &offset, &size);
     CountGlStateChange();
 }
 

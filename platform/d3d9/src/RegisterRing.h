@@ -15,16 +15,16 @@ namespace d3d9 {
 
 class RegisterRing {
 public:
-    // Off, drawing nothing from slots, where the driver lacks persistent buffers, base instances
-    // or draw parameters.
+    // Off, drawing nothing from slots, where the driver lacks persistent buffers, multiple binds,
+    // base instances or draw parameters.
     void Create(GLuint binding);
     void Destroy();
     bool On() const { return mBuffer != 0; }
 
     // Copies `count` registers into a slot of the bound window, laid out `count` registers
-    // apart, and returns the slot.
-    GLuint Place(const float* registers, UINT count);
-    // Binds the window after something else held the binding point.
+    // apart, `slots` of them a window, and returns the slot.
+    GLuint Place(const float* registers, UINT count, GLuint slots);
+    // Binds the window to the binding point, leaving GL_UNIFORM_BUFFER as it is.
     void Bind();
     // Changes each time the window moves: a slot named before it is gone.
     std::uint64_t Window() const { return mWindowStart; }

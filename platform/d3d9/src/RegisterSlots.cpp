@@ -1,5 +1,6 @@
 #include "RegisterSlots.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -140,7 +141,8 @@ void AppendPadding(std::string& members, std::size_t at, const std::size_t to, i
 
 } // namespace
 
-bool MakeRegisterSlots(std::string& glsl) {
+bool MakeRegisterSlots(std::string& glsl, const bool fromDraw, GLuint* const slots) {
+    *slots = 1;
     const std::size_t name = glsl.find(kBlock);
     if (name == std::string::npos) {
         return true;
@@ -190,6 +192,7 @@ bool MakeRegisterSlots(std::string& glsl) {
     // Offsets, which a structure's members cannot carry either, become padding.
     std::string declarations;
     std::size_t at = 0;
+    bool sized = true;
     int pads = 0;
     for (const Member& member : members) {
         if (member.placed) {
@@ -203,23 +206,25 @@ bool MakeRegisterSlots(std::string& glsl) {
         if (bytes == 0 && member.placed) {
             return false;
         }
+        sized = sized && bytes != 0;
         at += bytes;
         declarations.append("    ").append(member.declaration).append(";\n");
     }
-    const std::string slots = "struct ts_VertexRegisters\n{\n" + declarations + "};\nlayout(std140" +
-                              (rowMajor ? ", row_major" : "") +
-                              ") uniform ts_VertexConstants\n{\n    ts_VertexRegisters ts_vcs[ts_RegisterSlots];\n};\n"
-                              "#define ts_vc ts_vcs[ts_RegisterSlot]\n";
+    // A block of members this cannot size is taken for a whole register file.
+    const std::size_t registers = sized ? std::max<std::size_t>((at + kRegisterBytes - 1) / kRegisterBytes, 1) : 256;
+    *slots = fromDraw ? GLuint(kSlotWindowRegisters / std::min<std::size_t>(registers, 256)) : 1;
+    const std::string block = "struct ts_VertexRegisters\n{\n" + declarations + "};\nlayout(std140" +
+                              (rowMajor ? ", row_major" : "") + ") uniform ts_VertexConstants\n{\n    ts_VertexRegisters ts_vcs[" +
+                              std::to_string(*slots) + "];\n};\n#define ts_vc ts_vcs[ts_RegisterSlot]\n";
     const std::size_t lineEnd = glsl.find('\n', end);
-    glsl.replace(begin, (lineEnd == std::string::npos ? glsl.size() : lineEnd + 1) - begin, slots);
+    glsl.replace(begin, (lineEnd == std::string::npos ? glsl.size() : lineEnd + 1) - begin, block);
     return true;
 }
 
 const std::string& RegisterSlotGlsl(const bool fromDraw) {
-    static const std::string count = "#define ts_RegisterSlots " + std::to_string(kRegisterSlots) + "\n";
-    static const std::string fromBaseInstance = "#extension GL_ARB_shader_draw_parameters : require\n" + count +
-                                                "#define ts_RegisterSlot int(gl_BaseInstanceARB)\n";
-    static const std::string first = count + "#define ts_RegisterSlot 0\n";
+    static const std::string fromBaseInstance =
+        "#extension GL_ARB_shader_draw_parameters : require\n#define ts_RegisterSlot int(gl_BaseInstanceARB)\n";
+    static const std::string first = "#define ts_RegisterSlot 0\n";
     return fromDraw ? fromBaseInstance : first;
 }
 

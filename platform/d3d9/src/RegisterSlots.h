@@ -10,16 +10,17 @@
 
 namespace d3d9 {
 
-constexpr GLuint kRegisterSlots = 16;
+// The registers of a window of slots: a uniform block of 64 KiB, the most drivers offer.
+constexpr GLuint kSlotWindowRegisters = 4096;
 
-// Rewrites the block `ts_VertexConstants { ... } ts_vc;` of vertex stage GLSL into
-// `ts_RegisterSlots` slots of its members, `ts_vc` naming slot `ts_RegisterSlot`; a text without
-// the block is left as it is. False, leaving the text alone, when the block cannot be read or its
-// matrices mix row and column order.
-bool MakeRegisterSlots(std::string& glsl);
+// Rewrites the block `ts_VertexConstants { ... } ts_vc;` of vertex stage GLSL into `*slots` slots
+// of its members, as many as a window holds when `fromDraw`, one otherwise, `ts_vc` naming slot
+// `ts_RegisterSlot`; a text without the block is left as it is. False, leaving the text alone,
+// when the block cannot be read or its matrices mix row and column order.
+bool MakeRegisterSlots(std::string& glsl, bool fromDraw, GLuint* slots);
 
-// The lines that define `ts_RegisterSlots` and `ts_RegisterSlot`, after the text's #version line:
-// the slot is the draw's base instance when `fromDraw`, 0 otherwise.
+// The lines that define `ts_RegisterSlot`, after the text's #version line: the draw's base
+// instance when `fromDraw`, 0 otherwise.
 const std::string& RegisterSlotGlsl(bool fromDraw);
 
 } // namespace d3d9

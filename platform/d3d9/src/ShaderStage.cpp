@@ -58,7 +58,7 @@ bool ShaderStage::Compile(const DWORD* const function, const bool vertex, const 
         std::memcpy(mInputs.data(), bytes, header.inputCount * sizeof(ShaderInput));
     }
     std::string text(bytes + header.inputCount * sizeof(ShaderInput), header.textBytes - 1);
-    if (vertex && !MakeRegisterSlots(text)) {
+    if (vertex && !MakeRegisterSlots(text, slotFromDraw, &mRegisterSlots)) {
         return false;
     }
     const std::size_t headerLength = HeaderLength(text);

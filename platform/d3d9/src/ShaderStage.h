@@ -23,6 +23,8 @@ public:
     // Vertex stages: whether they write the varyings the fixed-function pixel stage reads.
     bool WritesColour() const { return mWritesColour; }
     bool WritesTexCoord() const { return mWritesTexCoord; }
+    // Vertex stages: the slots of their registers a window holds.
+    GLuint RegisterSlots() const { return mRegisterSlots; }
 
 private:
     GLuint mShader = 0;
@@ -30,6 +32,7 @@ private:
     std::vector<ShaderInput> mInputs;
     bool mWritesColour = false;
     bool mWritesTexCoord = false;
+    GLuint mRegisterSlots = 1;
 };
 
 } // namespace d3d9

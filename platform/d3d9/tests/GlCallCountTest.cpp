@@ -2,8 +2,10 @@
 
 #include "DeviceFixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -332,4 +334,30 @@ TEST_F(GlCallCountTest, TargetsSwitchedBackAndForthBindFramebuffersAndAReleasedT
     ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
     otherSurface->Release();
     other->Release();
+}
+
+TEST_F(GlCallCountTest, AClearAfterDrawsHandsTheFrameOverWhenThePassesAfterItTookLong) {
+    MakeTarget(8, 8, D3DFMT_A8R8G8B8, true);
+    BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
+    const auto frame = [&](const std::chrono::milliseconds passes) {
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
+        std::this_thread::sleep_for(passes);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    };
+    constexpr std::chrono::milliseconds kLong{3};
+    frame(kLong);
+    d3d9::SetGlCallCounting(true);
+    const unsigned long flushes = d3d9::GetGlCallCount("Flush");
+    frame(kLong);
+    EXPECT_EQ(d3d9::GetGlCallCount("Flush"), flushes + 1) << "at the stencil clear, not at the frame's first";
+
+    d3d9::SetDrawShortcuts(false);
+    frame(kLong);
+    frame(kLong);
+    EXPECT_EQ(d3d9::GetGlCallCount("Flush"), flushes + 1) << "the plain path sends what the engine sends";
 }

@@ -78,21 +78,24 @@ protected:
 } // namespace
 
 TEST_F(RegisterSlotTest, EachDrawReadsTheRegistersSetBeforeItWithNoUpload) {
+    // A window holds 16 slots of the whole register file, thousands of two registers.
     IDirect3DVertexShader9* const two = Stage(2);
-    IDirect3DVertexShader9* const six = Stage(6);
+    IDirect3DVertexShader9* const whole = Stage(256);
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     DrawColumn(two, 2, 0);
     d3d9::SetGlCallCounting(true);
     const unsigned long uploads = Uploads();
-    const unsigned long windows = d3d9::GetGlCallCount("BindBufferRange");
-    // More draws than a window has slots, with programs of two sizes taking turns.
-    for (int draw = 0; draw < kColumns; ++draw) {
-        DrawColumn(draw % 3 == 0 ? six : two, draw % 3 == 0 ? 6 : 2, draw);
+    const unsigned long windows = d3d9::GetGlCallCount("BindBuffersRange");
+    // More draws of the whole file than a window holds, with the small program between them.
+    for (int draw = 0; draw < kColumns + 8; ++draw) {
+        DrawColumn(draw % 2 == 0 ? whole : two, draw % 2 == 0 ? 256 : 2, draw);
     }
     ASSERT_EQ(mDevice->EndScene(), D3D_OK);
     EXPECT_EQ(Uploads(), uploads);
-    EXPECT_LE(d3d9::GetGlCallCount("BindBufferRange"), windows + 3) << "a window bound every 16 slots";
-    EXPECT_EQ(ReadTarget(), Expected(kColumns));
+    const unsigned long moves = d3d9::GetGlCallCount("BindBuffersRange") - windows;
+    EXPECT_GE(moves, 1u);
+    EXPECT_LE(moves, 2u);
+    EXPECT_EQ(ReadTarget(), Expected(kColumns + 8));
 }
 
 TEST_F(RegisterSlotTest, TheRingComesRoundOnlyOverWhatTheDriverHasDrawn) {
