@@ -92,8 +92,7 @@ void RegisterRing::Bind() {
 
 void RegisterRing::MoveWindow() {
     if (mCursor - mFenced >= kFenceBytes) {
-        mFences.push_back({gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mFenced});
-        mFenced = mCursor;
+        FenceWritten();
     }
     std::uint64_t start = AlignUp(mCursor, mAlignment);
     // A window lies whole in the buffer.
@@ -106,6 +105,11 @@ void RegisterRing::MoveWindow() {
     Bind();
 }
 
+void RegisterRing::FenceWritten() {
+    mFences.push_back({gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mFenced});
+    mFenced = mCursor;
+}
+
 void RegisterRing::WaitBelow(const std::uint64_t end) {
     if (end <= kRingBytes) {
         return;
@@ -113,8 +117,7 @@ void RegisterRing::WaitBelow(const std::uint64_t end) {
     const std::uint64_t reused = end - kRingBytes;
     if (mFenced < reused) {
         // Bytes written since the last fence come round again: one frame fills the ring.
-        mFences.push_back({gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mFenced});
-        mFenced = mCursor;
+        FenceWritten();
     }
     while (!mFences.empty() && mFences.front().from < reused) {
         const GLsync sync = mFences.front().sync;

@@ -36,6 +36,8 @@ private:
         std::uint64_t from;
     };
     void MoveWindow();
+    // Fences the bytes written since the last fence.
+    void FenceWritten();
     // Before bytes up to `end` are written over: waits for the draws that read them.
     void WaitBelow(std::uint64_t end);
 
