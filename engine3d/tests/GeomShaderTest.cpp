@@ -36,6 +36,17 @@ public:
     bool ReadsDepthValues() const override { return true; }
 };
 
+// The surface's first four vertices drawn in raster pixels.
+TsShader* PixelExactStrip(TsSurface* const surface) {
+    TsShader* const shader = TsGeomShader_Surf::Create(surface);
+    if (shader != nullptr) {
+        shader->EnableFlags(SHF_PIXEL_ORTHO);
+        shader->SetFirstKick(0);
+        shader->SetKickCount(4);
+    }
+    return shader;
+}
+
 // A quad facing the viewer at z = 0 over the middle of the raster under identity view and
 // projection, with the header's flags, extra vertex items ("t" adds texture coordinates) and the
 // submesh lines.
@@ -162,11 +173,8 @@ TEST_F(GeomShaderTest, CreateDispatchesByResourceClass) {
 
 TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
     TsSurface* const surface = Quad(SURF_COLOR, 8.0f, 8.0f, 24.0f, 16.0f, 0xFF80C040);
-    TsShader* const shader = TsGeomShader_Surf::Create(surface);
+    TsShader* const shader = PixelExactStrip(surface);
     ASSERT_NE(shader, nullptr);
-    shader->EnableFlags(SHF_PIXEL_ORTHO);
-    shader->SetFirstKick(0);
-    shader->SetKickCount(4);
     DepthValuesReader* const reader = ts::NewDpyObject<DepthValuesReader>();
     Frame([&] {
         DpyManager::Draw(shader);
@@ -190,11 +198,8 @@ TEST_F(GeomShaderTest, APixelExactQuadCoversItsPixelsAndWritesTheDepthTarget) {
 // write them; the colours are the same either way.
 TEST_F(GeomShaderTest, OnlyAFrameThatReadsTheDepthValuesWritesThem) {
     TsSurface* const surface = Quad(SURF_COLOR, 8.0f, 8.0f, 24.0f, 16.0f, 0xFF80C040);
-    TsShader* const shader = TsGeomShader_Surf::Create(surface);
+    TsShader* const shader = PixelExactStrip(surface);
     ASSERT_NE(shader, nullptr);
-    shader->EnableFlags(SHF_PIXEL_ORTHO);
-    shader->SetFirstKick(0);
-    shader->SetKickCount(4);
     DepthValuesReader* const reader = ts::NewDpyObject<DepthValuesReader>();
     // The fixture's clear leaves the second target alone; this one clears only it.
     TsFrameClear* const clear = TsFrameClearBase::Create();

@@ -60,28 +60,36 @@ protected:
         return static_cast<TsShadowingShaderBase*>(caster);
     }
 
-    // Clear, floor, then the caster in its own later session, where the world puts it.
+    // A frame seen from above: the clear, the floor, then the casters' own later session open.
+    void BeginFloorFrame(const float inViewSize) {
+        if (mClear == nullptr) {
+            mClear = TsFrameClearBase::Create();
+            mFloor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
+        }
+        BeginTopView(inViewSize);
+        EXPECT_TRUE(DpyManager::SetSession(0));
+        EXPECT_TRUE(DpyManager::Draw(mClear));
+        EXPECT_TRUE(DpyManager::SetSession(2));
+        EXPECT_TRUE(DpyManager::Draw(mFloor));
+        EXPECT_TRUE(DpyManager::SetSession(7));
+    }
+
+    // The caster over the floor, where the world puts it.
     std::vector<std::uint32_t> DrawScene(TsShadowingShaderBase* const inCaster,
                                          const ts::math::Matrix* const inWorld = nullptr) {
-        TsFrameClear* const clear = TsFrameClearBase::Create();
-        FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
-        BeginTopView(8.0f);
-        EXPECT_TRUE(DpyManager::SetSession(0));
-        EXPECT_TRUE(DpyManager::Draw(clear));
-        EXPECT_TRUE(DpyManager::SetSession(2));
-        EXPECT_TRUE(DpyManager::Draw(floor));
-        EXPECT_TRUE(DpyManager::SetSession(7));
+        BeginFloorFrame(8.0f);
         if (inWorld != nullptr) {
             EXPECT_TRUE(DpyManager::SetWorldTR(inWorld));
         }
         EXPECT_TRUE(DpyManager::Draw(inCaster));
-        const std::vector<std::uint32_t> frame = EndAndRead();
-        clear->Release();
-        floor->Release();
-        return frame;
+        return EndAndRead();
     }
 
     void TearDown() override {
+        if (mClear != nullptr) {
+            mClear->Release();
+            mFloor->Release();
+        }
         if (mesh != nullptr) {
             mesh->Release();
         }
@@ -89,6 +97,10 @@ protected:
     }
 
     TsMesh* mesh = nullptr;
+
+private:
+    TsFrameClear* mClear = nullptr;
+    FloorObject* mFloor = nullptr;
 };
 
 const Vec3 kLight(0.0f, 8.0f, 0.0f);
@@ -154,20 +166,13 @@ TEST_F(ShadowingShaderTest, TwoCastersCountIntoOneStencilClearedFirstDarkenedLas
     ASSERT_NE(first, nullptr);
     TsShadowingShader* const last = TsShadowingShaderBase::Create(mesh);
     ASSERT_NE(last, nullptr);
-    TsFrameClear* const clear = TsFrameClearBase::Create();
-    FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         first->SetFlags(c.firstFlags);
         last->SetFlags(c.lastFlags);
         first->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
         last->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
-        BeginTopView(16.0f);
-        ASSERT_TRUE(DpyManager::SetSession(0));
-        ASSERT_TRUE(DpyManager::Draw(clear));
-        ASSERT_TRUE(DpyManager::SetSession(2));
-        ASSERT_TRUE(DpyManager::Draw(floor));
-        ASSERT_TRUE(DpyManager::SetSession(7));
+        BeginFloorFrame(16.0f);
         ts::math::Matrix world;
         ts::math::MatrixTranslation(&world, -0.5f, 0.0f, 0.0f);
         ASSERT_TRUE(DpyManager::SetWorldTR(&world));
@@ -188,8 +193,6 @@ TEST_F(ShadowingShaderTest, TwoCastersCountIntoOneStencilClearedFirstDarkenedLas
         expect(mWidth / 2 - 12, false, "left of both");
         expect(mWidth / 2 + 12, false, "right of both");
     }
-    clear->Release();
-    floor->Release();
     last->Release();
     first->Release();
 }
@@ -308,17 +311,10 @@ TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
     first->SetLight(TsShadowingShader::LIGHT_POINT, &kLight, 0.001f, 50.0f);
     debug->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
     last->SetLight(TsShadowingShader::LIGHT_DIRECTIONAL, &down, 0.001f, 50.0f);
-    TsFrameClear* const clear = TsFrameClearBase::Create();
-    FloorObject* const floor = ts::NewDpyObject<FloorObject>(20.0f, kFloor);
     const auto drawFrame = [&](const bool shortcuts, unsigned long* const draws) {
         d3d9::SetDrawShortcuts(shortcuts);
         const unsigned long before = d3d9::GetGlDrawCount();
-        BeginTopView(16.0f);
-        EXPECT_TRUE(DpyManager::SetSession(0));
-        EXPECT_TRUE(DpyManager::Draw(clear));
-        EXPECT_TRUE(DpyManager::SetSession(2));
-        EXPECT_TRUE(DpyManager::Draw(floor));
-        EXPECT_TRUE(DpyManager::SetSession(7));
+        BeginFloorFrame(16.0f);
         TsShadowingShader* const casters[] = {first, debug, last};
         const float x[] = {-4.0f, 0.0f, 3.0f};
         for (int i = 0; i < 3; ++i) {
@@ -344,8 +340,6 @@ TEST_F(ShadowingShaderTest, CastersCountTheSameWithTheirPairsOfDrawsMerged) {
     EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::uint32_t pixel) {
         return (pixel & 0xFFFFFF) == Darker(kFloor, 0x40);
     })) << "the frame holds shadows";
-    clear->Release();
-    floor->Release();
     last->Release();
     debug->Release();
     first->Release();

@@ -50,6 +50,18 @@ void DeviceFixture::SetUp() {
     ASSERT_EQ(mDevice->CreateVertexDeclaration(textured, &mTexturedDeclaration), D3D_OK);
 }
 
+void DeviceFixture::ReleaseShaders(const std::vector<IUnknown*>& shaders) {
+    if (mDevice != nullptr) {
+        EXPECT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
+        EXPECT_EQ(mDevice->SetPixelShader(nullptr), D3D_OK);
+    }
+    for (IUnknown* const shader : shaders) {
+        if (shader != nullptr) {
+            shader->Release();
+        }
+    }
+}
+
 void DeviceFixture::TearDown() {
     for (IUnknown* const object :
          std::initializer_list<IUnknown*>{mVertices, mDeclaration, mTexturedDeclaration, mDepth, mTarget, mTexture}) {

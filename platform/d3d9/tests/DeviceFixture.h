@@ -42,6 +42,8 @@ protected:
     void DrawTriangles(const std::vector<ColourVertex>& vertices);
     // The same with the position + texture coordinate layout; the texture is the test's.
     void DrawTexturedTriangles(const std::vector<TexturedVertex>& vertices);
+    // Unbinds both shader stages, then releases the shaders among these that were made.
+    void ReleaseShaders(const std::vector<IUnknown*>& shaders);
     // Two triangles over the rectangle, in target pixels (Direct3D screen coordinates), drawn
     // clockwise as seen on the target.
     std::vector<ColourVertex> Quad(float left, float top, float right, float bottom, float z, D3DCOLOR colour) const;

@@ -97,14 +97,7 @@ protected:
         d3d9::SetGlCallCounting(true);
     }
     void TearDown() override {
-        ASSERT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
-        ASSERT_EQ(mDevice->SetPixelShader(nullptr), D3D_OK);
-        for (IUnknown* const shader : {static_cast<IUnknown*>(mSixRegisters), static_cast<IUnknown*>(mEightRegisters),
-                                       static_cast<IUnknown*>(mPixel)}) {
-            if (shader != nullptr) {
-                shader->Release();
-            }
-        }
+        ReleaseShaders({mSixRegisters, mEightRegisters, mPixel});
         GlCallCountTest::TearDown();
     }
     // The buffer uploads of one draw through the vertex stage; the pixel registers take new storage

@@ -34,10 +34,7 @@ protected:
         ASSERT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
     }
     void TearDown() override {
-        ASSERT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
-        for (IDirect3DVertexShader9* const stage : mStages) {
-            stage->Release();
-        }
+        ReleaseShaders(mStages);
         d3d9::SetGlCallCounting(false);
         DeviceFixture::TearDown();
     }
@@ -72,7 +69,7 @@ protected:
     }
 
     static constexpr int kColumns = 32;
-    std::vector<IDirect3DVertexShader9*> mStages;
+    std::vector<IUnknown*> mStages;
 };
 
 } // namespace

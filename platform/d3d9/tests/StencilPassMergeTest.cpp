@@ -55,15 +55,9 @@ protected:
     }
 
     void TearDown() override {
-        if (mDevice != nullptr) {
-            EXPECT_EQ(mDevice->SetVertexShader(nullptr), D3D_OK);
-            EXPECT_EQ(mDevice->SetPixelShader(nullptr), D3D_OK);
-        }
-        for (IUnknown* const object : {static_cast<IUnknown*>(mVertexShader), static_cast<IUnknown*>(mPixelShader),
-                                       static_cast<IUnknown*>(mTexture2)}) {
-            if (object != nullptr) {
-                object->Release();
-            }
+        ReleaseShaders({mVertexShader, mPixelShader});
+        if (mTexture2 != nullptr) {
+            mTexture2->Release();
         }
         DeviceFixture::TearDown();
     }
