@@ -139,6 +139,53 @@ void AppendPadding(std::string& members, std::size_t at, const std::size_t to, i
     }
 }
 
+// The members between the block's braces, each with the matrix order it says or implies.
+bool ReadMembers(std::string_view body, std::vector<Member>& members) {
+    while (!Trimmed(body).empty()) {
+        const std::size_t semicolon = body.find(';');
+        Member member;
+        if (semicolon == std::string_view::npos || !ReadMember(body.substr(0, semicolon), member)) {
+            return false;
+        }
+        body.remove_prefix(semicolon + 1);
+        std::size_t columns = 0;
+        std::size_t rows = 0;
+        const std::string_view type = member.declaration.substr(0, member.declaration.find(' '));
+        if (member.order == Order::Unsaid && Shape(type, columns, rows) && columns > 1) {
+            member.order = Order::Column;
+        }
+        members.push_back(member);
+    }
+    return true;
+}
+
+// The members as a structure's, their offsets made padding; `registers` is the structure's size,
+// 0 when a member cannot be sized.
+bool StructureMembers(const std::vector<Member>& members, const bool rowMajor, std::string& declarations,
+                      std::size_t& registers) {
+    std::size_t at = 0;
+    bool sized = true;
+    int pads = 0;
+    for (const Member& member : members) {
+        if (member.placed) {
+            if (member.offset < at) {
+                return false;
+            }
+            AppendPadding(declarations, at, member.offset, pads);
+            at = member.offset;
+        }
+        const std::size_t bytes = Bytes(member, rowMajor);
+        if (bytes == 0 && member.placed) {
+            return false;
+        }
+        sized = sized && bytes != 0;
+        at += bytes;
+        declarations.append("    ").append(member.declaration).append(";\n");
+    }
+    registers = sized ? std::max<std::size_t>((at + kRegisterBytes - 1) / kRegisterBytes, 1) : 0;
+    return true;
+}
+
 } // namespace
 
 bool MakeRegisterSlots(std::string& glsl, const bool fromDraw, GLuint* const slots) {
@@ -163,56 +210,24 @@ bool MakeRegisterSlots(std::string& glsl, const bool fromDraw, GLuint* const slo
         return false;
     }
     std::vector<Member> members;
-    std::string_view rest(glsl.data() + open + 1, close - open - 1);
-    while (!Trimmed(rest).empty()) {
-        const std::size_t semicolon = rest.find(';');
-        Member member;
-        if (semicolon == std::string_view::npos || !ReadMember(rest.substr(0, semicolon), member)) {
-            return false;
-        }
-        rest.remove_prefix(semicolon + 1);
-        std::size_t columns = 0;
-        std::size_t rows = 0;
-        const std::string_view type = member.declaration.substr(0, member.declaration.find(' '));
-        if (member.order == Order::Unsaid && Shape(type, columns, rows) && columns > 1) {
-            member.order = Order::Column;
-        }
-        members.push_back(member);
-    }
-    // The matrix order moves to the block, which a structure's members cannot carry.
-    bool rowMajor = false;
-    bool columnMajor = false;
-    for (const Member& member : members) {
-        rowMajor = rowMajor || member.order == Order::Row;
-        columnMajor = columnMajor || member.order == Order::Column;
-    }
-    if (rowMajor && columnMajor) {
+    if (!ReadMembers(std::string_view(glsl.data() + open + 1, close - open - 1), members)) {
         return false;
     }
-    // Offsets, which a structure's members cannot carry either, become padding.
+    // The matrix order moves to the block, which a structure's members cannot carry.
+    const auto says = [&](const Order order) {
+        return std::any_of(members.begin(), members.end(), [&](const Member& m) { return m.order == order; });
+    };
+    const bool rowMajor = says(Order::Row);
     std::string declarations;
-    std::size_t at = 0;
-    bool sized = true;
-    int pads = 0;
-    for (const Member& member : members) {
-        if (member.placed) {
-            if (member.offset < at) {
-                return false;
-            }
-            AppendPadding(declarations, at, member.offset, pads);
-            at = member.offset;
-        }
-        const std::size_t bytes = Bytes(member, rowMajor);
-        if (bytes == 0 && member.placed) {
-            return false;
-        }
-        sized = sized && bytes != 0;
-        at += bytes;
-        declarations.append("    ").append(member.declaration).append(";\n");
+    std::size_t registers = 0;
+    if ((rowMajor && says(Order::Column)) || !StructureMembers(members, rowMajor, declarations, registers)) {
+        return false;
     }
-    // A block of members this cannot size is taken for a whole register file.
-    const std::size_t registers = sized ? std::max<std::size_t>((at + kRegisterBytes - 1) / kRegisterBytes, 1) : 256;
-    *slots = fromDraw ? GLuint(kSlotWindowRegisters / std::min<std::size_t>(registers, 256)) : 1;
+    // A structure this cannot size is taken for a whole register file.
+    constexpr std::size_t kWholeFile = 256;
+    if (fromDraw) {
+        *slots = GLuint(kSlotWindowRegisters / (registers != 0 ? std::min(registers, kWholeFile) : kWholeFile));
+    }
     const std::string block = "struct ts_VertexRegisters\n{\n" + declarations + "};\nlayout(std140" +
                               (rowMajor ? ", row_major" : "") + ") uniform ts_VertexConstants\n{\n    ts_VertexRegisters ts_vcs[" +
                               std::to_string(*slots) + "];\n};\n#define ts_vc ts_vcs[ts_RegisterSlot]\n";
