@@ -121,6 +121,7 @@ HRESULT Device::ApplyPresentation(D3DPRESENT_PARAMETERS& parameters) {
 
 void Device::SetDefaultPipeline() {
     mPipeline = {};
+    mStrideFit = StrideFit::Unknown;
     DWORD* const rs = mPipeline.renderStates;
     rs[D3DRS_ZENABLE] = D3DZB_FALSE;
     rs[D3DRS_FILLMODE] = D3DFILL_SOLID;

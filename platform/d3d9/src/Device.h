@@ -187,6 +187,8 @@ private:
     void UploadStreams(UINT firstVertex, UINT vertices);
     // False when the bound pair of stages does not link.
     bool UseProgram();
+    // False, with a report, when an element of the declaration reaches past its stream's stride.
+    bool StridesHoldTheElements();
     HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLenum* mode, GLsizei* count);
     bool ViewportIsWhole() const;
     void ScissorToViewport();
@@ -238,6 +240,10 @@ private:
     StencilPassMerge mStencilPasses;
     // What the last draw's program reads.
     ProgramCache::RegistersRead mRegistersRead = {};
+    // Whether the streams' strides hold what the declaration reads of them, as known since the
+    // declaration or a stride last changed: most draws change neither.
+    enum class StrideFit { Unknown, Fits, Short };
+    StrideFit mStrideFit = StrideFit::Unknown;
 };
 
 } // namespace d3d9

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace d3d9 {
@@ -55,7 +56,11 @@ private:
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* const declaration) {
     Record("SetVertexDeclaration");
     SendHeldDraw();
-    mPipeline.declaration = static_cast<VertexDeclaration*>(declaration);
+    VertexDeclaration* const next = static_cast<VertexDeclaration*>(declaration);
+    if (next != mPipeline.declaration) {
+        mStrideFit = StrideFit::Unknown;
+    }
+    mPipeline.declaration = next;
     return D3D_OK;
 }
 
@@ -65,6 +70,9 @@ HRESULT Device::SetStreamSource(const UINT stream, IDirect3DVertexBuffer9* const
         return D3DERR_INVALIDCALL;
     }
     SendHeldDraw();
+    if (stride != mPipeline.streams[stream].stride) {
+        mStrideFit = StrideFit::Unknown;
+    }
     mPipeline.streams[stream] = {static_cast<VertexBuffer*>(buffer), offset, stride};
     return D3D_OK;
 }
@@ -191,10 +199,31 @@ void Device::UploadStreams(const UINT firstVertex, const UINT vertices) {
     }
 }
 
+// A stride of 0 repeats one value: its element reads the start of the buffer whatever it reaches.
+bool Device::StridesHoldTheElements() {
+    if (mStrideFit != StrideFit::Unknown) {
+        return mStrideFit == StrideFit::Fits;
+    }
+    mStrideFit = StrideFit::Fits;
+    const VertexDeclaration& declaration = *mPipeline.declaration;
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const UINT stride = mPipeline.streams[stream].stride;
+        if ((declaration.StreamMask() & (1u << stream)) != 0 && stride != 0 && declaration.Reach(stream) > stride) {
+            std::fprintf(stderr,
+                         "d3d9: the vertex declaration reads %u bytes of each vertex of stream %u, whose stride is "
+                         "%u: draws are refused\n",
+                         declaration.Reach(stream), stream, stride);
+            mStrideFit = StrideFit::Short;
+            break;
+        }
+    }
+    return mStrideFit == StrideFit::Fits;
+}
+
 HRESULT Device::PrepareDraw(const D3DPRIMITIVETYPE type, const UINT primitiveCount, GLenum* const mode,
                             GLsizei* const count) {
     if (!mInScene || primitiveCount == 0 || type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN ||
-        mPipeline.declaration == nullptr || !ApplyTargets()) {
+        mPipeline.declaration == nullptr || !StridesHoldTheElements() || !ApplyTargets()) {
         return D3DERR_INVALIDCALL;
     }
     const PrimitiveLayout& layout = kPrimitives[type - D3DPT_POINTLIST];

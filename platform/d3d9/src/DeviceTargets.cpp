@@ -190,7 +190,9 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     }
     Surface* const from = static_cast<Surface*>(source);
     Surface* const to = static_cast<Surface*>(dest);
-    if (from == nullptr || to == nullptr || from == to || from->IsDepthStencil() || to->IsDepthStencil()) {
+    // Only a render target takes a copy: a plain texture's level is written by locks alone.
+    if (from == nullptr || to == nullptr || from == to || from->IsDepthStencil() ||
+        (to->Desc().Usage & D3DUSAGE_RENDERTARGET) == 0) {
         return D3DERR_INVALIDCALL;
     }
     const RECT whole = Whole(from->Desc());

@@ -5,6 +5,7 @@
 #include "Faults.h"
 #include "VertexArrayCache.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace d3d9 {
@@ -15,27 +16,28 @@ struct TypeLayout {
     GLint components;
     GLenum type;
     GLboolean normalized;
+    UINT bytes;
 };
 
 // By D3DDECLTYPE; no components for the types the device does not feed.
 constexpr TypeLayout kTypes[] = {
-    {1, GL_FLOAT, GL_FALSE},
-    {2, GL_FLOAT, GL_FALSE},
-    {3, GL_FLOAT, GL_FALSE},
-    {4, GL_FLOAT, GL_FALSE},
-    {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE},
-    {4, GL_UNSIGNED_BYTE, GL_FALSE},
-    {2, GL_SHORT, GL_FALSE},
-    {4, GL_SHORT, GL_FALSE},
-    {4, GL_UNSIGNED_BYTE, GL_TRUE},
-    {2, GL_SHORT, GL_TRUE},
-    {4, GL_SHORT, GL_TRUE},
-    {2, GL_UNSIGNED_SHORT, GL_TRUE},
-    {4, GL_UNSIGNED_SHORT, GL_TRUE},
-    {0, 0, GL_FALSE},
-    {0, 0, GL_FALSE},
-    {2, GL_HALF_FLOAT, GL_FALSE},
-    {4, GL_HALF_FLOAT, GL_FALSE},
+    {1, GL_FLOAT, GL_FALSE, 4},
+    {2, GL_FLOAT, GL_FALSE, 8},
+    {3, GL_FLOAT, GL_FALSE, 12},
+    {4, GL_FLOAT, GL_FALSE, 16},
+    {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4},
+    {4, GL_UNSIGNED_BYTE, GL_FALSE, 4},
+    {2, GL_SHORT, GL_FALSE, 4},
+    {4, GL_SHORT, GL_FALSE, 8},
+    {4, GL_UNSIGNED_BYTE, GL_TRUE, 4},
+    {2, GL_SHORT, GL_TRUE, 4},
+    {4, GL_SHORT, GL_TRUE, 8},
+    {2, GL_UNSIGNED_SHORT, GL_TRUE, 4},
+    {4, GL_UNSIGNED_SHORT, GL_TRUE, 8},
+    {0, 0, GL_FALSE, 0},
+    {0, 0, GL_FALSE, 0},
+    {2, GL_HALF_FLOAT, GL_FALSE, 4},
+    {4, GL_HALF_FLOAT, GL_FALSE, 8},
 };
 
 constexpr UINT kMaxElements = 64;
@@ -63,6 +65,8 @@ VertexDeclaration* VertexDeclaration::Create(Device& device, const D3DVERTEXELEM
         usedLocations |= 1u << location;
         declaration->mStreamMask |= 1u << element.Stream;
         const TypeLayout& layout = kTypes[element.Type];
+        UINT& reach = declaration->mReach[element.Stream];
+        reach = std::max(reach, UINT{element.Offset} + layout.bytes);
         declaration->mAttributes.push_back(
             {location, element.Stream, element.Offset, layout.components, layout.type, layout.normalized});
     }

@@ -3,6 +3,7 @@
 // the stream the element names.
 
 #include "GlFunctions.h"
+#include "Streams.h"
 #include "Unknown.h"
 #include "d3d9/VertexDeclaration.h"
 
@@ -31,6 +32,8 @@ public:
     const std::vector<Attribute>& Attributes() const { return mAttributes; }
     // A bit per stream that an element reads.
     unsigned StreamMask() const { return mStreamMask; }
+    // The bytes of a vertex that the elements of the stream read, which its stride must hold.
+    UINT Reach(const UINT stream) const { return mReach[stream]; }
 
 private:
     explicit VertexDeclaration(Device& device);
@@ -38,6 +41,7 @@ private:
     Device& mDevice;
     std::vector<Attribute> mAttributes;
     unsigned mStreamMask = 0;
+    UINT mReach[kStreams] = {};
 };
 
 } // namespace d3d9

@@ -215,6 +215,92 @@ TEST_F(DeviceTest, DrawsNeedAScene) {
     EXPECT_EQ(mDevice->EndScene(), D3DERR_INVALIDCALL);
 }
 
+TEST_F(DeviceTest, OnlyARenderTargetTakesACopy) {
+    MakeTarget(4, 4);
+    struct Case {
+        const char* name;
+        DWORD usage;
+        D3DPOOL pool;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"render-target texture", D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3D_OK},
+        {"plain texture", 0, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
+        {"dynamic texture", D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, c.usage, D3DFMT_A8R8G8B8, c.pool, &texture, nullptr), D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+        EXPECT_EQ(mDevice->StretchRect(mTarget, nullptr, level, nullptr, D3DTEXF_POINT), c.expected);
+        level->Release();
+        texture->Release();
+    }
+    IDirect3DSurface9* standAlone = nullptr;
+    ASSERT_EQ(mDevice->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &standAlone, nullptr),
+              D3D_OK);
+    EXPECT_EQ(mDevice->StretchRect(mTarget, nullptr, standAlone, nullptr, D3DTEXF_POINT), D3D_OK);
+    standAlone->Release();
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(
+        mDevice->CreateDepthStencilSurface(4, 4, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr), D3D_OK);
+    EXPECT_EQ(mDevice->StretchRect(mTarget, nullptr, depth, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+    depth->Release();
+}
+
+// The position and colour of the fixture's declaration take 16 bytes of a vertex.
+TEST_F(DeviceTest, ADrawWhoseElementsReachPastTheirStreamsStrideIsRefusedWithOneReport) {
+    constexpr std::uint32_t kBlue = 0xFF0000FF;
+    constexpr std::uint32_t kRed = 0xFFFF0000;
+    MakeTarget(4, 4);
+    struct Case {
+        UINT stride;
+        bool drawn;
+    };
+    // Stride 0 repeats the first vertex: the triangles are degenerate, and the draws are made.
+    const Case cases[] = {{16, true}, {12, false}, {15, false}, {0, true}, {16, true}};
+    BindVertices(Quad(0.0f, 0.0f, 4.0f, 4.0f, 0.5f, kRed));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stride);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, mVertices, 0, c.stride), D3D_OK);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        for (int draw = 0; draw < 2; ++draw) {
+            EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), c.drawn ? D3D_OK : D3DERR_INVALIDCALL);
+        }
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(report, c.drawn ? std::string()
+                                  : "d3d9: the vertex declaration reads 16 bytes of each vertex of stream 0, whose "
+                                    "stride is " +
+                                        std::to_string(c.stride) + ": draws are refused\n");
+        if (c.stride == 16) {
+            EXPECT_EQ(ReadTarget(), RectImage(4, 4, 0, 0, 4, 4, kRed, kRed));
+        } else {
+            EXPECT_EQ(ReadTarget(), RectImage(4, 4, 0, 0, 4, 4, kBlue, kBlue));
+        }
+    }
+
+    // A declaration that reads less of the same short stride draws again.
+    const D3DVERTEXELEMENT9 positions[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* positionOnly = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(positions, &positionOnly), D3D_OK);
+    ASSERT_EQ(mDevice->SetStreamSource(0, mVertices, 0, 12), D3D_OK);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(mDevice->SetVertexDeclaration(positionOnly), D3D_OK);
+    EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexDeclaration(mDeclaration), D3D_OK);
+    positionOnly->Release();
+}
+
 namespace {
 
 std::vector<std::uint32_t> ReadSurface(IDirect3DSurface9* const surface, const UINT width, const UINT height) {
