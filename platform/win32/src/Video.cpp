@@ -36,6 +36,14 @@ bool EnsureVideo() {
     return true;
 }
 
+void QuitVideo() {
+    if (IsVideoRunning()) {
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    gVideoThread = 0;
+}
+
 bool IsVideoRunning() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }

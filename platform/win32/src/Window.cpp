@@ -213,6 +213,11 @@ void ResetWindows() {
     AllowScreenSaver(true);
 }
 
+void StopVideo() {
+    ResetWindows();
+    QuitVideo();
+}
+
 SDL_Window* GetSdlWindow(const HWND window) {
     const HWND__* const record = FindOwnWindow(window);
     return record != nullptr ? record->sdl : nullptr;

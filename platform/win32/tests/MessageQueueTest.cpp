@@ -182,6 +182,7 @@ TEST_F(MessageQueueTest, FloodOfEventsLosesNothing) {
 }
 
 TEST(MessageQueueWithoutVideoTest, PeekStartsNothing) {
+    win32::StopVideo();
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);

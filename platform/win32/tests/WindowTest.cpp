@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using WindowTest = WindowFixture;
@@ -184,6 +187,9 @@ TEST_F(WindowTest, ScreenSizeIsTheDesktopMode) {
 }
 
 TEST(WindowVideoTest, VideoThatCannotStartMakesNoWindow) {
+    win32::StopVideo();
+    const char* const chosen = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = chosen != nullptr ? chosen : "offscreen";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Ignore;
@@ -191,4 +197,5 @@ TEST(WindowVideoTest, VideoThatCannotStartMakesNoWindow) {
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     EXPECT_EQ(CreateWindowExA(0, "NOVIDEO", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }

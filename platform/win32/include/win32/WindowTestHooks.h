@@ -49,5 +49,8 @@ void SetWindowFrame(int left, int top, int right, int bottom);
 // the pointer source and the frame, as a new process would start. Handles given before are no
 // longer windows.
 void ResetWindows();
+// ResetWindows, then stops the video system, which otherwise runs until the process ends: the next
+// call that needs it starts it again, as in a process that has made no window yet.
+void StopVideo();
 
 } // namespace win32
