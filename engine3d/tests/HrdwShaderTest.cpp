@@ -3,6 +3,8 @@
 
 #include "HrdwFixture.h"
 
+#include "core/TsCore_Mem.h"
+
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwTools.h"
 #include "src/Kernel/PC/TsHrdw_Device.h"
@@ -96,6 +98,23 @@ TEST_F(HrdwShaderTest, MacroStringsBecomeDefinitions) {
     EXPECT_EQ(kept.size(), 14u);
     EXPECT_EQ(kept.back(), (std::pair<std::string, std::string>{"M13", "13"}));
     EXPECT_EQ(capture.Questions(), 1);
+}
+
+// The definitions' storage comes from the memory service, which ends with the test: Shut gives it
+// back, with or without a device.
+TEST_F(HrdwShaderTest, ShutGivesBackTheDefinitionsStorage) {
+    for (const bool device : {false, true}) {
+        SCOPED_TRACE(device);
+        const std::size_t before = ts::mem::GetAllocNb();
+        if (device) {
+            InitWindowed();
+        }
+        const std::size_t started = ts::mem::GetAllocNb();
+        ASSERT_NE(Hrdw::StringToDxMacro("LIGHTS=2"), nullptr);
+        EXPECT_GT(ts::mem::GetAllocNb(), started);
+        EXPECT_TRUE(Hrdw::Shut());
+        EXPECT_EQ(ts::mem::GetAllocNb(), before);
+    }
 }
 
 TEST_F(HrdwShaderTest, LowRunningModesCreateAndBindNoPixelProgram) {

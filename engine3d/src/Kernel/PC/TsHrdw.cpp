@@ -1,6 +1,7 @@
 #include "TsHrdw_Device.h"
 #include "TsHrdw_Error.h"
 #include "TsHrdw_Layers.h"
+#include "TsHrdw_Shader.h"
 
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Printf.h"
@@ -192,6 +193,7 @@ bool Shut() {
         gDevice.d3d->Release();
     }
     gDevice = {};
+    FreeDxMacros();
     return true;
 }
 

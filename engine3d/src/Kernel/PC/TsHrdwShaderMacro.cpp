@@ -59,4 +59,8 @@ const D3DXMACRO* StringToDxMacro(const char* const string) {
     return macroList;
 }
 
+void FreeDxMacros() {
+    macroBuffer.free();
+}
+
 } // namespace Hrdw

@@ -27,6 +27,9 @@ constexpr int MAX_DX_MACRO = 15;
 // The definitions of "name=value;name=value", ending with {null, null}, in storage kept until
 // the next call; null for a null string or one without a definition.
 const D3DXMACRO* StringToDxMacro(const char* string);
+// Gives that storage back to the memory service; Shut calls it, since the parser also serves
+// before any device exists.
+void FreeDxMacros();
 
 } // namespace Hrdw
 
