@@ -216,6 +216,18 @@ TEST_F(HrdwDeviceTest, AFailedResetIsReportedAndTriedAgain) {
     EXPECT_TRUE(Hrdw::SetRaster(raster, false, false));
 }
 
+TEST_F(HrdwDeviceTest, AResultWithoutATextIsLoggedByItsCode) {
+    InitWindowed();
+    d3d9::SetCooperativeLevel(D3DERR_DEVICENOTRESET);
+    Hrdw::UpdateDeviceState();
+    d3d9::InjectFailure(d3d9::Call::Reset, static_cast<HRESULT>(0x8876ABCDu));
+    tstest::ReportCapture capture;
+    EXPECT_FALSE(Hrdw::ResetDevice());
+    EXPECT_TRUE(Reported(capture, "Assert has failed on hr == D3D_OK"));
+    EXPECT_NE(capture.Output().find("D3D Error No : 0x8876abcd\n"), std::string::npos) << capture.Output();
+    EXPECT_EQ(capture.Output().find("D3D Error:"), std::string::npos) << capture.Output();
+}
+
 TEST_F(HrdwDeviceTest, RunningModeClassifiesTheCaps) {
     struct Case {
         const char* change;

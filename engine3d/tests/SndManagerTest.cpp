@@ -2,6 +2,8 @@
 
 #include "core/TsCore_MathFast.h"
 #include "core/TsCore_Param.h"
+#include "dsound8/Results.h"
+#include "dsound8/TestHooks.h"
 #include "managers/TsSndManager.h"
 #include "resources/TsSound.h"
 #include "resources/TsSoundVag.h"
@@ -110,6 +112,34 @@ TEST_F(SndManagerTest, SlotsRunOutAndAFreedOneIsTheOnlyFreeSlot) {
     EXPECT_EQ(SdGetState(77), SD_READY);
     tstest::ReportCapture capture;
     EXPECT_EQ(SdAny(), -1);
+    sound->Release();
+}
+
+TEST_F(SndManagerTest, AFailedBufferCreationIsLoggedByNameAndFreesTheSlot) {
+    Start({SoundResourceOf("a.snd", Loaded(100))});
+    TsSound* const sound = Sound("a.snd");
+    struct Case {
+        HRESULT result;
+        const char* log; // none for a result without a name
+    };
+    const Case cases[] = {
+        {DSERR_OUTOFMEMORY, "DSound error: DSERR_OUTOFMEMORY\n"},
+        {DSERR_BADFORMAT, "DSound error: DSERR_BADFORMAT\n"},
+        {static_cast<HRESULT>(0x8878ABCDu), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        dsound8::InjectCreateBufferFailure(c.result);
+        tstest::ReportCapture capture;
+        const int slot = SdLock(SD_ANY, sound, 0.0f, 0.0f);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(capture.Output(), c.log != nullptr ? c.log : "");
+        dsound8::InjectCreateBufferFailure(DS_OK);
+        Pump();
+        EXPECT_EQ(SdGetState(slot), SD_UNUSED);
+    }
+    EXPECT_EQ(LockReady(sound), 0);
+    EXPECT_EQ(SdGetState(0), SD_READY);
     sound->Release();
 }
 
