@@ -33,7 +33,10 @@ demo=$!
 
 # SDL names the box in a form xdotool does not read.
 box_shown() { xwininfo -root -tree 2>/dev/null | grep -qF '"Tarsel ERROR"'; }
-until_true 60 box_shown || fail "no error box"
+# The box's helper says so when SDL cannot show it: no reason to wait on.
+box_refused() { grep -aq '^win32_message_box: ' "$folder/out.txt"; }
+until_true 60 eval 'box_shown || box_refused' || fail "no error box"
+! box_refused || fail "no error box: $(grep -a -m1 '^win32_message_box: ' "$folder/out.txt")"
 echo "box: [${SECONDS} s] the error box is up"
 
 kill -TERM "$demo"

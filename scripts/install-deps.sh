@@ -8,8 +8,9 @@ packages=(
     libsdl2-dev liblzo2-dev
     glslang-dev glslang-tools libspirv-cross-c-shared-dev
     libgl-dev libegl-dev libgl1-mesa-dri
-    libstb-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-    xvfb xauth xdotool x11-apps x11-utils
+    libstb-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+    # The X server's core fonts: SDL's X11 message box draws with them.
+    xvfb xauth xdotool x11-apps x11-utils xfonts-base
 )
 
 missing=()

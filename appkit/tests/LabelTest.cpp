@@ -1,11 +1,13 @@
-// Labels and label styles: alignment, the drop shadow, and the info-tip component.
+// Labels and label styles: alignment, the text's room, the drop shadow, and the info-tip component.
 
 #include "AssertCatcher.h"
 #include "GuiFixture.h"
 
+#include "engine2d/Image2D.h"
 #include "engine2d/PoliceBitmapData.h"
 #include "engine2d/PoliceThumbs.h"
 #include "engine2d/Text.h"
+#include "engine2d/TextThumbs.h"
 #include "gui/Container.h"
 #include "gui/Label.h"
 #include "gui/LabelGS.h"
@@ -90,6 +92,42 @@ TEST_F(LabelTest, VerticalAlignmentPlacesTheTextInsideTheLabel) {
         EXPECT_EQ(label.getText()->getY(), 100 + c.y) << c.alignV;
         EXPECT_EQ(label.getText()->getX(), 5);
     }
+}
+
+// In a room, 'a' is 5 wide at the font's 16 (spacing included) and 3 wide at 12 to 15, where the
+// spacing rounds down to nothing.
+TEST_F(LabelTest, ARoomHoldsTheTextCentredAtTheLargestSizeThatFits) {
+    Label label(Rect2i(10, 20, 200, 40), "",
+                LabelGS("", 0, gColorBlack, TEXT_FLAG_ALIGN_H_CENTERED, LABEL_ALIGN_V_CENTER));
+    label.setTextRoom(Rect2i(20, 5, 50, 30));
+    const struct {
+        const char* text;
+        int size;
+        int width;
+    } cases[] = {
+        {"aaaa", kFontHeight, 20},
+        {"aaaaaaaaaaaaaaa", 15, 45},
+        // A shorter text takes the font's size back.
+        {"a", kFontHeight, 5},
+    };
+    for (const auto& c : cases) {
+        label.setText(c.text);
+        const auto& text = dynamic_cast<const TextThumbs&>(*label.getText());
+        EXPECT_EQ(text.getSize(), c.size) << c.text;
+        EXPECT_EQ(text.getTextWidth(), c.width) << c.text;
+        EXPECT_EQ(text.getX(), 30);
+        EXPECT_EQ(text.getY(), 25 + (30 - c.size) / 2) << c.text;
+        EXPECT_EQ(text.getImage(0)->getX(), 30 + (50 - c.width) / 2) << c.text;
+    }
+    // Too tall for the room: drawn at its height.
+    label.setTextRoom(Rect2i(20, 5, 50, 10));
+    EXPECT_EQ(label.getText()->getSize(), 10);
+    EXPECT_EQ(label.getText()->getY(), 25);
+
+    // Without a room, the font's size however wide the text.
+    Label plain(Rect2i(0, 0, 20, 20), "aaaaaaaaaaaa", LabelGS("", 0, gColorBlack, 0, LABEL_ALIGN_V_TOP));
+    plain.refresh();
+    EXPECT_EQ(plain.getText()->getSize(), kFontHeight);
 }
 
 TEST_F(LabelTest, WithoutAnyFontALabelIsRefusedAtOnce) {

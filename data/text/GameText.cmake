@@ -268,8 +268,8 @@ function(write_credits)
         "Musiques et sons"
         "synth${e_acute}tis${e_acute}s par nos outils"
         ""
-        "Police"
-        "DejaVu Sans Condensed"
+        "Polices"
+        "Liberation Sans Narrow, DejaVu Sans Condensed"
         ""
         "Merci d'avoir jou${e_acute} !")
     list(JOIN lines "\n" content)

@@ -2,7 +2,8 @@
 // that show them and the components laid over them: each picture is drawn at the size it is shown;
 // what a screen's picture draws lies inside those components, nothing but a smooth field around
 // them; the lit menu entry is the one under the pointer; the bar background's windows lie over the
-// bars; a player cursor points from its corner at the pointer, with nothing drawn around it.
+// bars; a player cursor points from its corner at the pointer, with nothing drawn around it; every
+// mage's name in the player selection keeps to its slot's plate.
 // TS_PICTURE_DUMP=<folder> keeps the frames seen on the way, to look at.
 
 #include "FramePicture.h"
@@ -11,12 +12,17 @@
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
+#include "data/QD_GameTables.h"
 #include "front/QD_Cursor.h"
 #include "front/QD_CursorManager.h"
 #include "front/WindowMain.h"
 #include "hud/QD_HUDPanel.h"
 
+#include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"
+
+#include "engine2d/Image2D.h"
+#include "engine2d/TextThumbs.h"
 
 #include "gui/Button.h"
 #include "gui/ButtonG.h"
@@ -28,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +216,32 @@ void ExpectShownOneToOne(const Layout& iLayout, const DrawnPicture& iBackground,
     EXPECT_EQ(wrong, 0) << "pixels of the menu's frame off its pictures";
 }
 
+std::function<bool()> InState(GameTestApplication& iApp, const State iState) {
+    return [&iApp, iState] { return iApp.getMainWindow() != nullptr && iApp.getMainWindow()->GetState() == iState; };
+}
+
+// From the main menu through its first entry, SOLO.
+void EnterSoloSelection(GameTestApplication& ioApp) {
+    const auto solo = [&ioApp] {
+        const std::vector<Rect2i> entries = Rects(*ioApp.getMainWindow(), CGS_BUTTON_INVISIBLE, CGS_BUTTON_INVISIBLE);
+        return entries.empty() ? Point2i(0, 0) : Middle(entries[0]);
+    };
+    ioApp.waitUntil(InState(ioApp, State::STATE_MENU), "the main menu");
+    ioApp.pointAt(solo).press(0, true).press(0, false).waitUntil(InState(ioApp, State::STATE_SOLO),
+                                                                 "the solo selection");
+}
+
+// Two computer mages more than the solo selection's own two, so that every slot shows its label.
+void TakeTheLowerSlots() {
+    QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
+    for (const std::uint32_t slot : {2u, 3u}) {
+        const std::uint16_t netid = avatars.create_avatar(0, 1);
+        avatars.get_avatar(netid)->set_controller_id(QD_CONTROLLER_COMPUTER);
+        avatars.get_avatar(netid)->set_slot(slot);
+        Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_SLOT_TAKEN, netid, 0.0f);
+    }
+}
+
 class PicturePlacementTest : public GameTest {
 protected:
     // The walk runs once for the suite; both tests read what it saw.
@@ -223,10 +256,7 @@ private:
     static Layout Walk() {
         Layout layout;
         GameTestApplication app;
-        const auto in = [&app](const State iState) {
-            return
-                [&app, iState] { return app.getMainWindow() != nullptr && app.getMainWindow()->GetState() == iState; };
-        };
+        const auto in = [&app](const State iState) { return InState(app, iState); };
         const auto window = [&app]() -> const WindowMain& { return *app.getMainWindow(); };
         // Below the entries, with the cursor that follows it.
         layout.pointer = Point2i(500, 392);
@@ -260,16 +290,7 @@ private:
         }
 
         app.pointAt(entry(0, 0)).press(0, true).press(0, false).waitUntil(in(State::STATE_SOLO), "the solo selection");
-        app.pointAt(aside.x, aside.y).then([](GameTestApplication&) {
-            // Two more mages, so that every slot shows its label.
-            QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
-            for (const std::uint32_t slot : {2u, 3u}) {
-                const std::uint16_t netid = avatars.create_avatar(0, 1);
-                avatars.get_avatar(netid)->set_controller_id(QD_CONTROLLER_COMPUTER);
-                avatars.get_avatar(netid)->set_slot(slot);
-                Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_SLOT_TAKEN, netid, 0.0f);
-            }
-        });
+        app.pointAt(aside.x, aside.y).then([](GameTestApplication&) { TakeTheLowerSlots(); });
         app.wait(2).then([&](GameTestApplication& ioApp) {
             layout.selectionBackground = Rects(window(), kSelectionStyle, kSelectionStyle).at(0);
             layout.portraits = Rects(window(), kFirstPortraitStyle, kFirstPortraitStyle + 15);
@@ -414,6 +435,149 @@ TEST_F(PicturePlacementTest, ACursorPointsFromItsCornerAtThePointerWithNothingAr
     EXPECT_GT(probed, 100);
     EXPECT_EQ(changed, 0);
 }
+
+namespace {
+
+// A selection label's text as the window lays it out: the glyphs' boxes on the screen.
+struct ShownName {
+    int slot = 0;
+    int form = 0;
+    std::string text;
+    std::string expected;
+    int size = 0;
+    std::vector<Rect2i> glyphs;
+};
+
+// The room a slot's plate leaves its name in the selection's picture: the longest run of one
+// colour, the plate's fill, along the label's middle row (the other plate and the slot's colour
+// break it), by the plate's rows there, its rim included.
+Rect2i NameRoom(const DrawnPicture& iPicture, const Rect2i& iLabel) {
+    const int y = iLabel.y + iLabel.h / 2;
+    const int right = iLabel.x + iLabel.w;
+    int start = 0;
+    int length = 0;
+    for (int x = iLabel.x; x < right;) {
+        int end = x + 1;
+        while (end < right && iPicture.rgb(end, y) == iPicture.rgb(x, y)) {
+            ++end;
+        }
+        if (end - x > length) {
+            start = x;
+            length = end - x;
+        }
+        x = end;
+    }
+    // The fill may match the field where it is dark: the rim stands out from it.
+    const int middle = start + length / 2;
+    const std::uint32_t fill = iPicture.rgb(middle, y);
+    const auto onPlate = [&](const int iY) {
+        return iY >= 0 && iY < iPicture.height &&
+               (iPicture.rgb(middle, iY) == fill || Step(iPicture.rgb(middle, iY), iPicture.rgb(0, iY)) > kFieldStep);
+    };
+    int top = y;
+    int bottom = y;
+    while (onPlate(top - 1)) {
+        --top;
+    }
+    while (onPlate(bottom + 1)) {
+        ++bottom;
+    }
+    return Rect2i(start, top, length, bottom - top + 1);
+}
+
+bool Contains(const Rect2i& iOuter, const Rect2i& iInner) {
+    return iOuter.x <= iInner.x && iInner.x + iInner.w <= iOuter.x + iOuter.w && iOuter.y <= iInner.y &&
+           iInner.y + iInner.h <= iOuter.y + iOuter.h;
+}
+
+// The label's slot from its place: even slots on the left, 0 and 1 on the upper row.
+int SlotOfLabel(const Rect2i& iLabel) {
+    return (iLabel.x > GameTestApplication::kWidth / 3 ? 1 : 0) + (iLabel.y > GameTestApplication::kHeight / 2 ? 2 : 0);
+}
+
+class SelectionNamesTest : public GameTest, public testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+// The solo selection with all four slots taken, each slot showing every mage in turn: each name,
+// as the label lays it out, lies inside the room its slot's plate leaves it in the skin's picture
+// (so never on the other label's plate), at a size still easy to read.
+TEST_P(SelectionNamesTest, EveryNameLiesInsideItsSlotsPlate) {
+    const std::string skin = GetParam();
+    WriteFile("data/setup.ini", "LogoIntro = 0\nSkinName = " + skin + "\n");
+    std::vector<ShownName> names;
+    std::vector<Rect2i> labels(4);
+    int fontSize = 0;
+    {
+        GameTestApplication app;
+        EnterSoloSelection(app);
+        // The player's cursor, which follows the pointer, off the labels.
+        app.pointAt(620, 470).then([](GameTestApplication&) { TakeTheLowerSlots(); });
+        for (int round = 0; round < QD_FORM_COUNT; ++round) {
+            app.then([round](GameTestApplication&) {
+                for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
+                    const int form = (round + int(avatar->get_player_index())) % QD_FORM_COUNT;
+                    avatar->set_class_and_sex(form / QD_SEX_COUNT, form % QD_SEX_COUNT);
+                    Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_SLOT_AVATAR_CHANGED, netid, 0.0f);
+                }
+            });
+            app.wait(1).then([&, round](GameTestApplication& ioApp) {
+                fontSize = GetApplication()->getPolice(0)->getSize();
+                for (const Component* const child : ioApp.getMainWindow()->getComponents()) {
+                    const auto* const label = dynamic_cast<const Label*>(child);
+                    if (label == nullptr) {
+                        continue;
+                    }
+                    const auto& text = dynamic_cast<const TextThumbs&>(*label->getText());
+                    ShownName name;
+                    name.slot = SlotOfLabel(label->getRect());
+                    name.form = (round + name.slot) % QD_FORM_COUNT;
+                    name.text = text.getText().c_str();
+                    name.expected = Korrin::KR_LanguageTable::getSingleton()->get(QD_AVATAR_KEYS[name.form]).c_str();
+                    name.size = text.getSize();
+                    for (int i = 0; i < int(text.getText().size()); ++i) {
+                        const Image2D* const glyph = text.getImage(i);
+                        if (glyph != nullptr && glyph->getTexture() != nullptr) {
+                            name.glyphs.emplace_back(int(glyph->getX()), int(glyph->getY()), int(glyph->getWidth()),
+                                                     int(glyph->getHeight()));
+                        }
+                    }
+                    labels[std::size_t(name.slot)] = label->getRect();
+                    names.push_back(name);
+                }
+                Dump(ioApp, ("names_" + std::string(GetParam()) + "_" + std::to_string(round)).c_str());
+            });
+        }
+        app.press(1, true).press(1, false).waitUntil(InState(app, State::STATE_MENU), "the main menu again");
+        EXPECT_EQ(app.runScript(), 0);
+    }
+    ASSERT_EQ(names.size(), std::size_t(4 * QD_FORM_COUNT));
+
+    const DrawnPicture picture = LoadDrawnPicture(skin, "QD_BUTTON_SELECTIONPLAYER_BACKGROUND_Disabled");
+    ASSERT_EQ(Point2i(picture.width, picture.height), Point2i(kScreen.w, kScreen.h));
+    std::vector<Rect2i> rooms;
+    for (const Rect2i& label : labels) {
+        rooms.push_back(NameRoom(picture, label));
+        EXPECT_GT(rooms.back().w, label.w / 2) << "a slot's plate";
+    }
+    // The plates of a row lie apart.
+    EXPECT_LT(rooms[0].x + rooms[0].w, rooms[1].x);
+    EXPECT_LT(rooms[2].x + rooms[2].w, rooms[3].x);
+    for (const ShownName& name : names) {
+        SCOPED_TRACE("slot " + std::to_string(name.slot) + ", " + name.expected);
+        EXPECT_EQ(name.text, name.expected);
+        EXPECT_GE(name.size * 4, fontSize * 3) << "drawn too small to read";
+        EXPECT_EQ(name.glyphs.size(), name.expected.size());
+        const Rect2i& room = rooms[std::size_t(name.slot)];
+        for (const Rect2i& glyph : name.glyphs) {
+            EXPECT_TRUE(Contains(room, glyph))
+                << "a glyph at " << glyph.x << "," << glyph.y << " " << glyph.w << "x" << glyph.h << " off the room "
+                << room.x << "," << room.y << " " << room.w << "x" << room.h;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SelectionNamesTest, testing::ValuesIn(kSkins));
 
 namespace {
 

@@ -64,14 +64,51 @@ void Label::setUp(const LabelGS& iStyle, Police* iPolice, const StringBase<char>
 }
 
 void Label::align() {
-    int y = mRect.y;
+    const Rect2i room = textRoom();
+    int y = room.y;
     if (mAlignV == LABEL_ALIGN_V_CENTER) {
-        y += (mRect.h - mText->getHeight()) / 2;
+        y += (room.h - mText->getHeight()) / 2;
     } else if (mAlignV == LABEL_ALIGN_V_BOTTOM) {
-        y += mRect.h - mText->getHeight();
+        y += room.h - mText->getHeight();
     }
-    mText->setPosition(mRect.x, y);
+    mText->setPosition(room.x, y);
     placeShadow();
+}
+
+Rect2i Label::textRoom() const {
+    return mHasRoom ? Rect2i(mRect.x + mRoom.x, mRect.y + mRoom.y, mRoom.w, mRoom.h) : mRect;
+}
+
+void Label::fitRoom() {
+    if (!mHasRoom) {
+        return;
+    }
+    const auto fits = [this] { return mText->getTextWidth() <= mRoom.w && mText->getHeight() <= mRoom.h; };
+    int largest = mText->getPolice()->getSize();
+    setTextSize(largest);
+    if (fits()) {
+        return;
+    }
+    // A text grows with its size: the largest size that fits, or the smallest.
+    int smallest = 1;
+    --largest;
+    while (smallest < largest) {
+        const int size = (smallest + largest + 1) / 2;
+        setTextSize(size);
+        if (fits()) {
+            smallest = size;
+        } else {
+            largest = size - 1;
+        }
+    }
+    setTextSize(smallest);
+}
+
+void Label::setTextSize(const int iSize) {
+    mText->setSize(iSize);
+    if (mShadowText != nullptr) {
+        mShadowText->setSize(iSize);
+    }
 }
 
 void Label::placeShadow() {
@@ -87,9 +124,9 @@ void Label::updateShadow() {
         return;
     }
     if (mShadowText == nullptr) {
-        mShadowText =
-            mText->getPolice()->createText(mText->getX() + mShadowOffset.x, mText->getY() + mShadowOffset.y, mRect.w,
-                                           mText->getText(), mText->getColor(), mText->getSize(), kShadowFlags);
+        mShadowText = mText->getPolice()->createText(mText->getX() + mShadowOffset.x, mText->getY() + mShadowOffset.y,
+                                                     textRoom().w, mText->getText(), mText->getColor(),
+                                                     mText->getSize(), kShadowFlags);
         mShadowText->setClipGroup(mClipGroup);
     }
     mShadowText->setMultiline(mText->isMultiline());
@@ -104,6 +141,7 @@ void Label::setText(const StringBase<char>& iText) {
     if (mShadowText != nullptr) {
         mShadowText->setText(iText);
     }
+    fitRoom();
     align();
 }
 
@@ -115,6 +153,7 @@ void Label::setStyle(const LabelGS& iStyle) {
     mShadowColor = iStyle.getShadowColor();
     mShadowOffset = iStyle.getShadowOffset();
     updateShadow();
+    fitRoom();
     align();
 }
 
@@ -135,6 +174,12 @@ void Label::setMultiline(const bool iMultiline) {
     if (mShadowText != nullptr) {
         mShadowText->setMultiline(iMultiline);
     }
+}
+
+void Label::setTextRoom(const Rect2i& iRoom) {
+    mHasRoom = true;
+    mRoom = iRoom;
+    refresh();
 }
 
 void Label::setShadowColor(const Color iColor) {
@@ -172,10 +217,12 @@ int Label::render() {
 
 void Label::refresh() {
     // The width first: the lines break inside it, which sets the height the alignment reads.
-    mText->setWidth(mRect.w);
+    const int width = textRoom().w;
+    mText->setWidth(width);
     if (mShadowText != nullptr) {
-        mShadowText->setWidth(mRect.w);
+        mShadowText->setWidth(width);
     }
+    fitRoom();
     align();
 }
 

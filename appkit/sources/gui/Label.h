@@ -26,6 +26,10 @@ public:
     void setAlignV(int iAlignV);
     void setAlignH(int iAlignH);
     void setMultiline(bool iMultiline);
+    // Lays the text out and aligns it in a room of the rectangle (its corner taken from the
+    // rectangle's) rather than in the whole rectangle; a text wider or taller than the room is drawn
+    // smaller, at the largest size at which it fits.
+    void setTextRoom(const Rect2i& iRoom);
     // Alpha 0 removes the shadow.
     void setShadowColor(Color iColor);
     void setShadowOffset(const Point2i& iOffset);
@@ -46,6 +50,10 @@ public:
 private:
     void setUp(const LabelGS& iStyle, Police* iPolice, const StringBase<char>& iText);
     void align();
+    // Where the text is laid out, on the screen.
+    Rect2i textRoom() const;
+    void fitRoom();
+    void setTextSize(int iSize);
     void updateShadow();
     void placeShadow();
 
@@ -53,6 +61,8 @@ private:
     StringBase<char> mInfoTipText;
     Component* mInfoTipData = nullptr;
     int mAlignV = 0;
+    bool mHasRoom = false;
+    Rect2i mRoom;
     Text* mShadowText = nullptr;
     Color mShadowColor;
     Point2i mShadowOffset;

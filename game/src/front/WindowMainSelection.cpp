@@ -43,10 +43,16 @@ constexpr int kCaptionFont = 0;
 constexpr int kLabelWidth = 250;
 constexpr int kLabelHeight = 30;
 constexpr int kLabelLeftX = 120;
-constexpr int kLabelRightX = 640 - 120 - kLabelWidth;
+constexpr int kScreenWidth = 640;
+constexpr int kLabelRightX = kScreenWidth - 120 - kLabelWidth;
 constexpr int kLabelTopY = 180;
 constexpr int kLabelBottomY = 270;
 constexpr int kLabelPosition = 18;
+// The two labels of a row overlap: each name keeps to its slot's plate, on its own side of the
+// screen's middle and clear of the slot's colour at the plate's outer end.
+constexpr int kNameWidth = 180;
+constexpr int kNameHeight = 28;
+constexpr int kNameGap = 6;
 constexpr int kNoCharacterText = 164;
 constexpr int kCentred = 1;
 
@@ -144,6 +150,10 @@ void WindowMain::onSlotTaken(const std::uint16_t iNetId) {
         mSlotLabels[slot] = new Label(place, getLangText(kNoCharacterText), *GetApplication()->getDefaultLabelStyle());
         mSlotLabels[slot]->setAlignH(kCentred);
         mSlotLabels[slot]->setAlignV(kCentred);
+        const int middle = kScreenWidth / 2;
+        const int nameX = slot % 2 == 0 ? middle - kNameGap - kNameWidth : middle + kNameGap;
+        mSlotLabels[slot]->setTextRoom(
+            Rect2i(nameX - place.x, (kLabelHeight - kNameHeight) / 2, kNameWidth, kNameHeight));
         insertComponent(mSlotLabels[slot], kLabelPosition);
     }
     mSlotLabels[slot]->setText(CharacterName(*avatar));

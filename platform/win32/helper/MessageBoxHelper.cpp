@@ -1,8 +1,11 @@
 // Shows one message box and writes the pressed button's number on its output; the layer's message
 // boxes run here so that the program asking can end it while the box is up.
 // Usage: win32_message_box PARENT_PID TYPE CAPTION TEXT (caption and text in Latin-1).
+// A box that cannot be shown has SDL's reason written on the error output.
 
 #include "SdlMessageBox.h"
+
+#include <SDL.h>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -37,6 +40,7 @@ int main(const int argc, char** const argv) {
     const UINT type = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
     const int pressed = win32::ShowSdlMessageBox(argv[4], argv[3], type);
     if (pressed == 0) {
+        std::fprintf(stderr, "win32_message_box: no box could be shown: %s\n", SDL_GetError());
         return 1;
     }
     std::printf("%d\n", pressed);

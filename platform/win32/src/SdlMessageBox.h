@@ -5,7 +5,7 @@
 
 namespace win32 {
 
-// The button pressed; 0 when the box cannot be shown. The texts are Latin-1.
+// The button pressed; 0 when the box cannot be shown, SDL_GetError saying why. The texts are Latin-1.
 int ShowSdlMessageBox(const char* text, const char* caption, UINT type);
 
 } // namespace win32

@@ -214,3 +214,24 @@ TEST_F(MessageBoxProcessTest, TheAnswerComesAlsoWhenSigchldIsIgnored) {
     EXPECT_EQ(Ask("echo 4", kQuestion), IDRETRY);
     signal(SIGCHLD, previous);
 }
+
+// The layer's own helper, with no display to show a box on, gives no answer and says why on the
+// program's error output.
+TEST_F(MessageBoxProcessTest, TheHelperSaysWhyNoBoxCanBeShown) {
+    const char* const helper = TS_MESSAGE_BOX_HELPER;
+    const char* const command[] = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", helper, nullptr};
+    win32::SetMessageBoxHelper(command);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    const int answer = MessageBoxA(nullptr, "texte", "titre", kError);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, 0);
+    // It waits for nobody: a loaded machine only slows its start.
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    const std::string said = "win32_message_box: no box could be shown: ";
+    const std::size_t at = output.find(said);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string reason = output.substr(at + said.size(), output.find('\n', at) - at - said.size());
+    EXPECT_FALSE(reason.empty()) << output;
+}

@@ -1,4 +1,4 @@
-// The fonts rendered from DejaVu Sans Condensed: the glyph set, cells and coverage.
+// The fonts rendered from Liberation Sans Narrow: the glyph set, cells and coverage.
 
 #include "mkfont/FontRender.h"
 
@@ -35,7 +35,7 @@ class FontRenderTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(mkfont::RenderFont(TS_FONT_CONDENSED, kHeight, &mData, &error)) << error;
+        ASSERT_TRUE(mkfont::RenderFont(TS_FONT_NARROW, kHeight, &mData, &error)) << error;
     }
     Glyph glyph(const unsigned char iCode) const {
         Glyph g;
@@ -91,6 +91,6 @@ TEST(FontRenderFaultTest, AMissingFontOrAnImpossibleHeightIsRefused) {
     std::string error;
     EXPECT_FALSE(mkfont::RenderFont("/nonexistent/font.ttf", kHeight, &data, &error));
     EXPECT_EQ(error, "cannot read the font /nonexistent/font.ttf");
-    EXPECT_FALSE(mkfont::RenderFont(TS_FONT_CONDENSED, 0, &data, &error));
-    EXPECT_FALSE(mkfont::RenderFont(TS_FONT_CONDENSED, 300, &data, &error));
+    EXPECT_FALSE(mkfont::RenderFont(TS_FONT_NARROW, 0, &data, &error));
+    EXPECT_FALSE(mkfont::RenderFont(TS_FONT_NARROW, 300, &data, &error));
 }
