@@ -63,6 +63,8 @@ TEST_F(CheckBoxTest, EachStateShowsItsPictureAndTheDisabledOnesFallBackToRelease
         mInterface->removeMouseReceiver(&box);
         box.setEnabled(false);
         EXPECT_EQ(Picture(box), c.disabled);
+        EXPECT_EQ(mNames.at(box.getCheckBoxG()->getDefaultTexture()), "checkBoxCheckedReleased.png")
+            << "whatever the state and the checked flag";
         const Image2D* const image = static_cast<const CheckBoxGSimple*>(box.getCheckBoxG())->getImage();
         EXPECT_EQ(image->getWidth(), 20.0f);
         EXPECT_EQ(image->getMode(), IMAGE2D_MODE_STRETCH);

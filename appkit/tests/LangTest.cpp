@@ -238,3 +238,25 @@ TEST_F(LangTest, AnotherFileNameIsTakenBeforeInit) {
     EXPECT_EQ(Lines(ReadLocal("data/other.ini")).size(), 160u);
     EXPECT_TRUE(ReadLocal(kLocalLangFile).empty());
 }
+
+TEST_F(LangTest, NegativeIdsAreRefusedBeforeAnyTableIsRead) {
+    OpenArchive({});
+    EXPECT_EQ(AssertionOf([&] { mLang->setLangCount(-1); }), "iCount >= 0");
+    EXPECT_EQ(AssertionOf([&] { mLang->setLang(-1, "LANG_X", "x"); }), "iId >= 0");
+    EXPECT_STREQ(getLangCText(-1), "Text unavailable - ApplicationGeneric object not loaded") << "not loaded";
+    Load();
+    EXPECT_EQ(AssertionOf([&] { mLang->getText(-1); }), "iLang >= 0");
+    EXPECT_EQ(AssertionOf([&] { getLangCText(-1); }), "iLang >= 0");
+    EXPECT_EQ(mLang->getLangCount(), 160);
+}
+
+TEST(LangFallbackTest, TheFallbackTextIsEmptyUntilTheFirstTableIsBuilt) {
+    resetLangFallbackText();
+    EXPECT_STREQ(getLangCText(0), "");
+    EXPECT_FALSE(isLangLoaded());
+    {
+        const Lang lang;
+        EXPECT_STREQ(getLangCText(0), "Text unavailable - ApplicationGeneric object not loaded");
+    }
+    EXPECT_STREQ(getLangCText(0), "Text unavailable - ApplicationGeneric object not loaded") << "from then on";
+}

@@ -185,6 +185,11 @@ TEST_F(PoliceTextTest, ACharacterWithoutAnyGlyphTakesNoRoomAndIsNotDrawn) {
     int y = 0;
     text->getCursorCoordinates(2, x, y);
     EXPECT_EQ(x, 14);
+
+    // The character without an entry gave code 0 an empty one, which a load leaves empty.
+    EXPECT_TRUE(font->hasChar(0));
+    EXPECT_EQ(font->load(), ERROR_OK);
+    EXPECT_EQ(font->getGlyph(0), nullptr);
 }
 
 TEST_F(PoliceTextTest, GlyphsThatFailTheirLoadAreDroppedAndTheFontStillGoes) {

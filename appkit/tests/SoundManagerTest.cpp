@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -172,4 +174,39 @@ TEST_F(SoundManagerTest, ThreeDValuesNeedAThreeDGroup) {
     EXPECT_FALSE(mSound.getChannel(0)->is3D());
     EXPECT_EQ(channel->set3DVector1(1, 2, 3), ERROR_OK);
     EXPECT_EQ(channel->set3DPair(1, 2), ERROR_OK);
+}
+
+TEST_F(SoundManagerTest, NegativeIndicesAreRefusedBeforeAnyTableIsRead) {
+    const struct {
+        const char* call;
+        std::function<void()> run;
+        const char* condition;
+    } cases[] = {
+        {"getChannel", [&] { mSound.getChannel(-1); }, "iIndex >= 0"},
+        {"stopChannel", [&] { mSound.stopChannel(-1); }, "iIndex >= 0"},
+        {"play from channel -1", [&] { mSound.play(-1, 0, 1, 255, false, false); }, "iIndex >= 0"},
+        {"getChannelGroup", [&] { mSound.getChannelGroup(-1); }, "iIndex >= 0"},
+        {"setChannelGroupVolume", [&] { mSound.setChannelGroupVolume(-1, 10); }, "iIndex >= 0"},
+        {"enableChannelGroup", [&] { mSound.enableChannelGroup(-1, false); }, "iIndex >= 0"},
+        {"setChannelGroupRange",
+         [&] {
+             mSound.setChannelGroupRange(-1, {0, 1});
+         },
+         "iIndex >= 0"},
+        {"a range from channel -1",
+         [&] {
+             mSound.setChannelGroupRange(0, {-1, 2});
+         },
+         "iRange.first >= 0 && iRange.count >= 0 && iRange.first + iRange.count <= getChannelCount()"},
+        {"setSound", [&] { mSound.setSound(-1, "x.wav"); }, "iSound >= 0"},
+        {"getSoundName", [&] { mSound.getSoundName(-1); }, "iSound >= 0"},
+        {"play sound -1", [&] { mSound.play(0, 7, -1, 255, false, false); }, "iSound >= 0"},
+        {"setChannelCount", [&] { mSound.setChannelCount(-1); }, "iCount >= 0"},
+        {"setSoundCount", [&] { mSound.setSoundCount(-1); }, "iCount >= 0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AssertionOf(c.run), c.condition) << c.call;
+    }
+    EXPECT_EQ(mSound.getChannelCount(), 8);
+    EXPECT_EQ(mSound.getSoundCount(), 3);
 }

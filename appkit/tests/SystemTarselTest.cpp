@@ -1,6 +1,7 @@
 // The engine binding over tool-built archives: its static start, name resolution, textures,
 // paths and directory listings, the mouse slot, and its end.
 
+#include "AssertCatcher.h"
 #include "BindingFixture.h"
 
 #include "system/DirFinder.h"
@@ -97,6 +98,8 @@ TEST_F(BindingTest, WithoutAnArchiveTheStartFindsNoNameTable) {
     tstest::ReportCapture capture;
     EXPECT_EQ(SystemTarsel::initStatic(), 2);
     EXPECT_EQ(SystemTarsel::getRscUID(), nullptr);
+    EXPECT_EQ(AssertionOf([] { SystemTarsel::resolveUID("a.txt", false); }),
+              "sRscUID && \"La lecture du BigFile Tarsel a probablement échouée\"");
 }
 
 TEST_F(BindingTest, ResolvesExactlyOneMatch) {

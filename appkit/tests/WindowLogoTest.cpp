@@ -40,7 +40,7 @@ protected:
     }
 
     WindowLogo* Open() {
-        auto* const window = new WindowLogo(&mLogo, CountEnd, &mEnds);
+        auto* const window = new WindowLogo(&mLogo, CountEnd, &mEnds, true);
         window->open();
         mInterface->update();
         return window;

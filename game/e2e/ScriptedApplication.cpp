@@ -143,10 +143,10 @@ void ScriptedApplication::chooseInSelection() {
         return;
     }
     const Korrin::KR_NetworkManager& network = *Korrin::KR_NetworkManager::getSingleton();
-    if (network.get_mode() == Korrin::E_MODE_CLIENT) {
+    if (network.get_mode() == E_MODE_CLIENT) {
         return;
     }
-    if (network.get_mode() == Korrin::E_MODE_SERVER) {
+    if (network.get_mode() == E_MODE_SERVER) {
         // Start once the other player is in a slot and had time to choose.
         if (!mJoined) {
             mJoined = QD_GameManager::getSingleton()->get_slot_avatar(1) != nullptr;

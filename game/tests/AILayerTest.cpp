@@ -76,7 +76,7 @@ TEST_F(AILayerTest, HumansIdleBetweenActionsComputersThinkOnlyWhereTheRulesRun) 
     EXPECT_EQ(Sent(), (std::vector<Bytes>{Action(human, QD_STATE_IDLE)}));
 
     // A client never thinks and sends nothing.
-    Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_CLIENT);
+    Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_CLIENT);
     layers.add_layer(computer);
     testing::internal::CaptureStderr();
     Frame();
@@ -100,7 +100,7 @@ TEST_F(AILayerTest, BroadcastQueuesItsBytesAsTheyAreForEverySessionButOnAClient)
 
     Sent();
     second->drop_sent(second->get_wdata_size());
-    Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_CLIENT);
+    Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_CLIENT);
     layers.find_layer(avatar)->broadcast(bytes.data(), std::uint32_t(bytes.size()));
     EXPECT_TRUE(Queued(*session).empty());
     EXPECT_TRUE(Queued(*second).empty());

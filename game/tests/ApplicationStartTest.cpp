@@ -17,6 +17,7 @@
 #include "gui/SkinManager.h"
 #include "gui/WindowLogo.h"
 #include "main/Lang.h"
+#include "sound/SoundManagerEmpty.h"
 #include "utils/ErrorCode.h"
 
 #include "testing/ReportCapture.h"
@@ -66,6 +67,30 @@ public:
     // 0 while not started.
     int mStartedBeforeUpdate = 0;
     std::function<void()> mOnUpdate;
+};
+
+// Notes the text that the language table gives for id 160 when the game sets its sounds up, the
+// step after its texts.
+class TextProbeSound : public SoundManagerEmpty {
+public:
+    void setSoundCount(const int iCount) override {
+        mTextSeen = isLangLoaded() ? getLangCText(160) : "(not loaded)";
+        SoundManagerEmpty::setSoundCount(iCount);
+    }
+
+    std::string mTextSeen;
+};
+
+class TextProbeApplication : public FrameApplication {
+public:
+    TextProbeApplication() : FrameApplication(1) {}
+    int init() override {
+        delete mManagers[MANAGER_SOUND];
+        mManagers[MANAGER_SOUND] = mProbe = new TextProbeSound;
+        return FrameApplication::init();
+    }
+
+    TextProbeSound* mProbe = nullptr;
 };
 
 // Its init answers the code it is given, and nothing is loaded.
@@ -164,6 +189,18 @@ TEST_F(ApplicationStartTest, WithoutTheLogoIntroTheMainWindowOpensBeforeTheFirst
             EXPECT_EQ(application.getInterfaceManager()->getWindowContainer()->getComponentCount(), 1);
         }
     }
+}
+
+TEST_F(ApplicationStartTest, TheTextsComeFromTheFileBeforeTheOtherStepsAndAreLoadedOnceSilently) {
+    WriteSetup("LogoIntro = 0\n");
+    WriteFile("data/Ressources/lang.ini", "LANG_HELLO_WORLD = Bonjour\n");
+    const tstest::ReportCapture capture;
+    TextProbeApplication application;
+    ASSERT_EQ(application.run(), ERROR_OK);
+    ASSERT_NE(application.mProbe, nullptr);
+    EXPECT_EQ(application.mProbe->mTextSeen, "Bonjour");
+    EXPECT_EQ(capture.Output().find("Lang::init"), std::string::npos) << capture.Output();
+    EXPECT_EQ(capture.Output().find("Application::initLangs"), std::string::npos) << capture.Output();
 }
 
 TEST_F(ApplicationStartTest, TheRunStepNamesTheApplicationAndReportsAFailedRunButNotAQuietStop) {

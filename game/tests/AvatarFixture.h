@@ -34,7 +34,7 @@ protected:
         Korrin::KR_TickManager::destroy_singleton();
         mClock.AtMilliseconds(0);
         Korrin::KR_TickManager::getSingleton();
-        Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_SERVER);
+        Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_SERVER);
         match_data::WriteAll(ManaRegen());
         for (int player = 0; player < QD_PLAYER_COUNT; ++player) {
             mBodies[std::size_t(player)].create();

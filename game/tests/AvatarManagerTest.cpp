@@ -160,7 +160,7 @@ TEST_F(AvatarManagerTest, SpellCommandsChangeTheLocalAvatarAndWriteTheirPackets)
     EXPECT_EQ(Queued(*session), (Bytes{0x32, 0, id, 0, 3, 0, 0x32, 0, id, 0, 1, 0, 0x37, 0, id, 0, 0, 0}));
 
     session->drop_sent(session->get_wdata_size());
-    Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_CLIENT);
+    Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_CLIENT);
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_FORWARD_ADD_SPELL, 2, 0.0f);
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_FORWARD_REMOVE_SPELL, 0, 0.0f);
     Korrin::KR_MessagePump::getSingleton()->update();

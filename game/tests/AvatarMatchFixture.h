@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ArenaTest::SetUp();
         StartOnGameData();
-        Korrin::KR_NetworkManager::getSingleton()->set_mode(Korrin::E_MODE_SERVER);
+        Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_SERVER);
         mWorld.create();
         ASSERT_NE(mWorld.get(), nullptr);
         QD_ProjectileManager::getSingleton().load_anim_models();

@@ -78,7 +78,7 @@ protected:
         return capture.Output();
     }
 
-    void AsClient() { network->set_mode(Korrin::E_MODE_CLIENT); }
+    void AsClient() { network->set_mode(E_MODE_CLIENT); }
 
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
     FakeHost host;

@@ -220,7 +220,7 @@ TEST_F(ShippedDataTest, TheNetworkSetUpReadsWithoutWarnings) {
     Korrin::KR_NetworkManager::getSingleton()->parse_from_file(path.c_str(), session);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("warning"), std::string::npos) << log;
-    EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_mode(), Korrin::E_MODE_SERVER);
+    EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_mode(), E_MODE_SERVER);
     EXPECT_EQ(Korrin::KR_NetworkManager::getSingleton()->get_address(), "127.0.0.1");
     Korrin::KR_NetworkManager::destroy_singleton();
 }

@@ -15,7 +15,7 @@ public:
     static void destroy_singleton();
 
     KR_TickManager(const KR_TickManager&) = delete;
-    KR_TickManager& operator=(const KR_TickManager&) = delete;
+    KR_TickManager& operator=(const KR_TickManager&) = default;
 
     // Once per frame: the delta tick becomes the time since the last update and is added to the
     // server tick.

@@ -137,6 +137,64 @@ TEST(SessionTest, ComposedPacketsAreQueuedWhole) {
     EXPECT_EQ(session.get_wdata_space(), 9003) << "the queue never shrinks";
 }
 
+// The queue's own operations, each on a queue holding the bytes 0 to 9: the fields stay within the
+// queue's room, and a refused call changes nothing.
+TEST(SessionTest, TheSendQueueFieldsMoveOnlyWithinItsRoom) {
+    struct Case {
+        const char* name;
+        void (*apply)(KR_Session&);
+        bool throws;
+        std::uint32_t size;
+        std::uint32_t pos;
+        std::uint8_t front;
+    };
+    const Case cases[] = {
+        {"a sent head dropped by steps",
+         [](KR_Session& s) {
+             s.move_wdata_fifo(4);
+             s.add_wdata_size(-4);
+             s.add_wdata_pos(-4);
+         },
+         false, 6, 6, 4},
+        {"moving everything moves nothing", [](KR_Session& s) { s.move_wdata_fifo(10); }, false, 10, 10, 0},
+        {"moving past the queued bytes", [](KR_Session& s) { s.move_wdata_fifo(11); }, true, 10, 10, 0},
+        {"set to a smaller queue",
+         [](KR_Session& s) {
+             s.set_wdata_size(3);
+             s.set_wdata_pos(3);
+         },
+         false, 3, 3, 0},
+        {"grown to the room's end",
+         [](KR_Session& s) {
+             s.add_wdata_size(2038);
+             s.add_wdata_pos(2038);
+         },
+         false, 2048, 2048, 0},
+        {"size past the room", [](KR_Session& s) { s.set_wdata_size(2049); }, true, 10, 10, 0},
+        {"position past the room", [](KR_Session& s) { s.add_wdata_pos(2039); }, true, 10, 10, 0},
+        {"size below zero", [](KR_Session& s) { s.add_wdata_size(-11); }, true, 10, 10, 0},
+        {"position below zero", [](KR_Session& s) { s.add_wdata_pos(-0x7FFFFFFF - 1); }, true, 10, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KR_Session session;
+        const std::uint8_t bytes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        ASSERT_TRUE(session.check_wdata_size(sizeof bytes));
+        session.set_wdata_bytes(0, bytes, sizeof bytes);
+        session.wdata_set(sizeof bytes);
+
+        if (c.throws) {
+            EXPECT_THROW(c.apply(session), Korrin::Exception);
+        } else {
+            c.apply(session);
+        }
+        EXPECT_EQ(session.get_wdata_size(), c.size);
+        EXPECT_EQ(session.get_wdata_pos(), c.pos);
+        EXPECT_EQ(session.get_wdata()[0], c.front);
+        EXPECT_EQ(session.get_wdata_max(), 2048u);
+    }
+}
+
 // A peer that reads nothing while packets keep coming: the queue fills to its cap in a handful
 // of reallocations (each one a change of capacity), then only that session ends.
 TEST(SessionTest, SendQueueFillsToItsCapInFewReallocations) {

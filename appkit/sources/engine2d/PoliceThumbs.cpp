@@ -47,11 +47,12 @@ PoliceThumbs::~PoliceThumbs() {
 int PoliceThumbs::load() {
     Engine2D* const engine = getApplicationGeneric()->getEngine2D();
     int result = ERROR_OK;
-    // The entries were made from a file that loaded whole.
+    // The entries were made from a file that loaded whole; only the one added for code 0 may have
+    // no data.
     for (auto& [code, glyph] : mGlyphs) {
         const std::uint8_t* coverage = nullptr;
         const int width = mPoliceData->getCharInfo(code, coverage);
-        if (glyph != nullptr) {
+        if (glyph != nullptr || coverage == nullptr) {
             continue;
         }
         glyph = engine->createTexture(width, mHeight, 0, this, code);
@@ -117,10 +118,7 @@ bool PoliceThumbs::hasChar(const char iChar) const {
     return mGlyphs.count(static_cast<unsigned char>(iChar)) != 0;
 }
 
-Texture* PoliceThumbs::getGlyph(const char iChar) const {
-    auto found = mGlyphs.find(static_cast<unsigned char>(iChar));
-    if (found == mGlyphs.end()) {
-        found = mGlyphs.find(0);
-    }
-    return found != mGlyphs.end() ? found->second : nullptr;
+Texture* PoliceThumbs::getGlyph(const char iChar) {
+    const auto found = mGlyphs.find(static_cast<unsigned char>(iChar));
+    return found != mGlyphs.end() ? found->second : mGlyphs.try_emplace(0, nullptr).first->second;
 }

@@ -24,8 +24,9 @@ public:
     int load() override;
     int loadDataOf(Texture* iTexture, int iValue) override;
 
-    // The character's glyph, else the glyph of code 0; null when the font has neither.
-    Texture* getGlyph(char iChar) const;
+    // The character's glyph, else the glyph of code 0. The first character without an entry gives
+    // code 0 one, which stays empty (null) when the font has no code 0.
+    Texture* getGlyph(char iChar);
     const StringBase<char>& getFileName() const { return mFilename; }
 
 private:

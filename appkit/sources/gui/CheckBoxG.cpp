@@ -47,6 +47,10 @@ int CheckBoxGSimple::refresh() {
     return err;
 }
 
+Texture* CheckBoxGSimple::getDefaultTexture() const {
+    return mStyle->getTexture(CheckBoxGSSimple::getSlot(CHECKBOX_RELEASED, true));
+}
+
 void CheckBoxGSimple::setClipGroup(ClipGroup2D* const iClipGroup) {
     mImage->setClipGroup(iClipGroup);
 }

@@ -6,6 +6,7 @@ class CheckBox;
 class CheckBoxGSSimple;
 class ClipGroup2D;
 class Image2D;
+class Texture;
 
 class CheckBoxG {
 public:
@@ -17,6 +18,8 @@ public:
 
     virtual int render() = 0;
     virtual int refresh() = 0;
+    // The picture that stands for the box whatever its state; none here.
+    virtual Texture* getDefaultTexture() const { return nullptr; }
     virtual void setClipGroup(ClipGroup2D* iClipGroup) = 0;
 
 protected:
@@ -31,6 +34,8 @@ public:
 
     int render() override;
     int refresh() override;
+    // The style's checked, released picture.
+    Texture* getDefaultTexture() const override;
     void setClipGroup(ClipGroup2D* iClipGroup) override;
     const Image2D* getImage() const { return mImage; }
 

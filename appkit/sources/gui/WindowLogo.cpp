@@ -40,8 +40,9 @@ Color Blend(const Color& iFrom, const Color& iTo, const float iAmount) {
 
 } // namespace
 
-WindowLogo::WindowLogo(const LogoData* const iLogo, const ComponentCallbackFunction iEndFunction, void* const iUserData)
-    : WindowExt(Engine()->getScreenRect(), false, CGS_CONTAINER_INVISIBLE, true, false), mLogo(iLogo) {
+WindowLogo::WindowLogo(const LogoData* const iLogo, const ComponentCallbackFunction iEndFunction, void* const iUserData,
+                       const bool iFlag)
+    : WindowExt(Engine()->getScreenRect(), false, CGS_CONTAINER_INVISIBLE, true, false), mFlag(iFlag), mLogo(iLogo) {
     mEndCallback.set(iEndFunction, iUserData);
     Engine2D* const engine = Engine();
     mImage.reset(

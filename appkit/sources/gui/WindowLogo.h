@@ -15,7 +15,7 @@ struct LogoData;
 class WindowLogo : public WindowExt {
 public:
     // The logo must outlive the window. The first update runs here, so the first frame is faded out.
-    WindowLogo(const LogoData* iLogo, ComponentCallbackFunction iEndFunction, void* iUserData);
+    WindowLogo(const LogoData* iLogo, ComponentCallbackFunction iEndFunction, void* iUserData, bool iFlag);
     ~WindowLogo() override;
 
     int render() override;
@@ -28,6 +28,8 @@ private:
 
     std::unique_ptr<Image2D> mImage;
     ComponentCallback mEndCallback;
+    // Kept as given; nothing reads it.
+    const bool mFlag;
     // The time spent in the current phase.
     TimerBase<Time> mTimer;
     // 0 fade in, 1 hold, 2 fade out, 3 end.

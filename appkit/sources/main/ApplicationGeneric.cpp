@@ -200,7 +200,9 @@ int ApplicationGeneric::run() {
 int ApplicationGeneric::init() {
     mState = APPSTATE_INITIALISING;
     for (Manager* const manager : mManagers) {
-        if (manager == nullptr) {
+        // An application may initialise a manager ahead, to use it in its own set-up (the language
+        // table for its messages); a second init would only report that it already was.
+        if (manager == nullptr || manager->isInitialized()) {
             continue;
         }
         const int err = manager->init();
@@ -227,6 +229,8 @@ void ApplicationGeneric::mainLoop() {
     }
 }
 
+// A loop without a limit spins a processor wherever the presentation does not wait for the
+// display (an X server without vsync, the headless runs of the tests).
 void ApplicationGeneric::pace(TimerBase<Time>& ioTurn) const {
     if (mFrameRateLimit > 0.0f) {
         const float rest = 1000.0f / mFrameRateLimit - float(ioTurn.getTime().getMilliseconds());

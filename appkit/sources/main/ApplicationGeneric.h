@@ -56,7 +56,7 @@ public:
     virtual void update();
     virtual bool queryFlag() const { return true; }
     virtual int queryValue() const { return -1; }
-    // Initialises the managers in id order, then loads the fonts not yet loaded.
+    // Initialises the managers not yet initialised in id order, then loads the fonts not yet loaded.
     virtual int init();
     virtual void suspend() {}
     virtual void resume() {}

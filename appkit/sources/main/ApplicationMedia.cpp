@@ -43,7 +43,8 @@ void ApplicationGeneric::playNextLogo(Component*, void* const iApplication) {
     ApplicationGeneric* const This = static_cast<ApplicationGeneric*>(iApplication);
     if (This->mLogoAct < This->getLogoCount()) {
         KIT_ASSERT(This->mLogos[This->mLogoAct]);
-        (new WindowLogo(This->mLogos[static_cast<std::size_t>(This->mLogoAct)].get(), playNextLogo, This))->open();
+        const LogoData* const logo = This->mLogos[static_cast<std::size_t>(This->mLogoAct)].get();
+        (new WindowLogo(logo, playNextLogo, This, true))->open();
         ++This->mLogoAct;
         return;
     }

@@ -15,8 +15,13 @@ namespace {
 
 constexpr const char* kLangFileName = "data\\Ressources\\lang.ini";
 
-const StringBase<char> kFallbackText(kLangTextUnavailable);
 const StringBase<char> kNoText;
+
+// Empty until the first table is built, so that what is read before then is not mistaken for a text.
+StringBase<char>& FallbackText() {
+    static StringBase<char> text;
+    return text;
+}
 
 const Lang* LoadedLang() {
     const Lang* const lang = gApplicationGeneric != nullptr ? gApplicationGeneric->peekLang() : nullptr;
@@ -32,6 +37,7 @@ const char* LoadedText(const char* const iKey) {
 
 Lang::Lang() : mFileName(kLangFileName) {
     FillBuiltInTexts(mKeys, mTexts);
+    FallbackText() = kLangTextUnavailable;
 }
 
 Lang::~Lang() {
@@ -129,9 +135,13 @@ bool isLangLoaded() {
 
 const StringBase<char>& getLangText(const int iLang) {
     const Lang* const lang = LoadedLang();
-    return lang != nullptr ? lang->getText(iLang) : kFallbackText;
+    return lang != nullptr ? lang->getText(iLang) : FallbackText();
 }
 
 const char* getLangCText(const int iLang) {
     return getLangText(iLang).c_str();
+}
+
+void resetLangFallbackText() {
+    FallbackText().clear();
 }

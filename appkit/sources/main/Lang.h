@@ -47,6 +47,9 @@ private:
 
 // True when the application exists and holds a loaded language table.
 bool isLangLoaded();
-// The loaded table's text of the entry, else "Text unavailable - ApplicationGeneric object not loaded".
+// The loaded table's text of the entry, else "Text unavailable - ApplicationGeneric object not loaded"
+// once a table has been built, and the empty text before.
 const StringBase<char>& getLangText(int iLang);
 const char* getLangCText(int iLang);
+// For tests: the fallback text as it is before any table was built.
+void resetLangFallbackText();

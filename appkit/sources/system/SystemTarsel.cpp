@@ -191,7 +191,8 @@ void SystemTarsel::feedMouse(Mouse& ioMouse) const {
 }
 
 RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose) {
-    KIT_ASSERT(getRscUID() && "La lecture du BigFile Tarsel a probablement échouée");
+    const TsUID* const sRscUID = getRscUID();
+    KIT_ASSERT(sRscUID && "La lecture du BigFile Tarsel a probablement échouée");
     return rh::load::ResolveUID(iPattern, iVerbose);
 }
 

@@ -26,6 +26,7 @@ public:
     virtual int init();
     virtual int update();
     virtual ManagerId getId() const = 0;
+    bool isInitialized() const { return mInitialized; }
 
 private:
     bool mInitialized = false;

@@ -24,16 +24,16 @@ using Korrin::KR_NetworkManager;
 constexpr float kPeriodPerIntelligence = 0.02f;
 constexpr std::int16_t kHealLife = 100;
 
-Korrin::E_MODE Mode() {
+E_MODE Mode() {
     return KR_NetworkManager::getSingleton()->get_mode();
 }
 
 bool IsClient() {
-    return Mode() == Korrin::E_MODE_CLIENT;
+    return Mode() == E_MODE_CLIENT;
 }
 
 bool IsServer() {
-    return Mode() == Korrin::E_MODE_SERVER;
+    return Mode() == E_MODE_SERVER;
 }
 
 // The six-byte packets: an id, a net id and one 16-bit value.

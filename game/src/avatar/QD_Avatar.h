@@ -137,7 +137,9 @@ public:
     // Stores the target, watches its life and turns to it; null clears it.
     void set_target(QD_Avatar* target);
     // A living avatar takes the next opponent by its player index when it has none or more than
-    // two avatars play, and turns to it; without a candidate it is left without a target.
+    // two avatars play, and turns to it; without a candidate it is left without a target. It does
+    // not throw then: the in-game window reports a caught exception with a message box, which would
+    // come up again each time the choice is made in a match that goes on.
     void select_next_target();
     // Turns the body about the vertical to face the target's body; nothing without both bodies
     // or when they stand at the same place.

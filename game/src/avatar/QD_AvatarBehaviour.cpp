@@ -53,7 +53,7 @@ bool ActsOnTarget(const int spellType) {
 }
 
 bool IsServer() {
-    return Korrin::KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
+    return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
 }
 
 void Announce(const Korrin::KR_MESSAGETYPE type, const QD_Avatar* const avatar) {

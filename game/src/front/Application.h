@@ -53,7 +53,8 @@ protected:
     WindowInGame* mInGameWindow = nullptr;
 
 private:
-    void initLangs();
+    // Kit error code.
+    int initLangs();
     void initSounds();
     void initTextures();
     void initFonts();

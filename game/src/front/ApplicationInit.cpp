@@ -52,8 +52,8 @@ int Application::init() {
     // The game manager listens to its messages before any window sends one.
     QD_GameManager::getSingleton()->set_cursors(&QD_CursorManager::getInstance());
     mSetupOptions.load();
-    // Loaded by the kit's init of its managers, once: a file that could not be read leaves the
-    // built-in texts, which is enough to go on.
+    // Loaded first, so that the messages of the steps below use the file's texts. A file that
+    // could not be read leaves the built-in texts, which is enough to go on.
     initLangs();
     initSounds();
     initTextures();
@@ -75,13 +75,18 @@ int Application::init() {
     return ERROR_OK;
 }
 
-void Application::initLangs() {
+int Application::initLangs() {
     Lang& lang = *getLang();
     lang.setLangCount(kLangCount);
     lang.setLang(160, "LANG_HELLO_WORLD", "Hello World");
     lang.setLang(161, "LANG_HELLO_AGAIN", "Hello again");
     lang.setLang(163, "LANG_OTHER_TEXT", "Other text");
     lang.setLang(164, "LANG_NOCHARACTER", "...");
+    const int err = lang.init();
+    if (err != ERROR_OK) {
+        KIT_LOG_FAILED_CALL(LOG_KIND_WARNING, err, "Application::initLangs");
+    }
+    return err;
 }
 
 void Application::initSounds() {

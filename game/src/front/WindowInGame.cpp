@@ -45,7 +45,7 @@ constexpr Color kWhite(255, 255, 255, 255);
 constexpr Color kOrange(255, 128, 0, 255);
 
 bool IsServer() {
-    return KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
+    return KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
 }
 
 const QD_AvatarManager::Avatars& Avatars() {

@@ -34,7 +34,7 @@ void RemoveAvatars(const QD_SessionAvatars* const list) {
 }
 
 bool IsServer() {
-    return KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
+    return KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
 }
 
 // The first player number after the server's own that no avatar has, or 0 when all are taken.

@@ -23,7 +23,7 @@ using Korrin::KR_Session;
 namespace {
 
 bool IsServer() {
-    return KR_NetworkManager::getSingleton()->get_mode() == Korrin::E_MODE_SERVER;
+    return KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
 }
 
 bool EveryPlayerReady() {

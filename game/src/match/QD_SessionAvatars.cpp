@@ -21,6 +21,10 @@ void QD_SessionAvatars::add(QD_Avatar* const avatar) {
     }
 }
 
+void QD_SessionAvatars::remove(const QD_Avatar* const avatar) {
+    std::erase(mAvatars, avatar);
+}
+
 bool QD_SessionAvatars::contains(const std::uint16_t netid) const {
     return std::ranges::any_of(mAvatars,
                                [netid](const QD_Avatar* const avatar) { return avatar->get_net_id() == netid; });

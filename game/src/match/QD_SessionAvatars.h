@@ -25,6 +25,8 @@ public:
 
     // Nothing when the avatar is already listed.
     void add(QD_Avatar* avatar);
+    // The others keep their order; nothing when the avatar is not listed.
+    void remove(const QD_Avatar* avatar);
     bool contains(std::uint16_t netid) const;
     // Whether one of the avatars is the player of that index.
     bool plays(std::uint32_t playerIndex) const;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace Korrin {
-
 enum E_MODE : int {
     E_MODE_CLIENT = 0,
     E_MODE_SERVER = 1,
     E_MODE_NONE = 2,
 };
+
+namespace Korrin {
 
 class KR_NetworkManager {
 public:

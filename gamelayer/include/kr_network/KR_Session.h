@@ -78,10 +78,23 @@ public:
     bool check_wdata_size(std::uint32_t n);
     // Commits n composed bytes; throws without room, changing nothing.
     void wdata_set(std::uint32_t n);
-    // Drops the first n queued bytes after a send took them; n above the queued bytes throws.
+    // Drops the first n queued bytes after a send took them; n above the queued bytes or the
+    // composing position throws, changing nothing.
     void drop_sent(std::uint32_t n);
 
+    // The steps of drop_sent for callers that keep the queue's fields themselves. The bytes from
+    // n up to the queued size move to the front; the fields are left as they are. n above the
+    // queued bytes throws.
+    void move_wdata_fifo(std::uint32_t n);
+    // A size or position past the queue's room throws, changing nothing.
+    void set_wdata_size(std::uint32_t size);
+    void set_wdata_pos(std::uint32_t pos);
+    void add_wdata_size(int n);
+    void add_wdata_pos(int n);
+
 private:
+    // The field takes the value when it lies within the queue's room, else the call throws.
+    void set_within_wdata(std::uint32_t& field, std::int64_t value);
     void write_cell(std::uint32_t offset, const void* data, std::uint32_t n);
     bool holds(std::uint32_t offset, std::uint32_t n) const;
 

@@ -142,14 +142,44 @@ void KR_Session::wdata_set(const std::uint32_t n) {
 }
 
 void KR_Session::drop_sent(const std::uint32_t n) {
+    if (n > mWdataSize || n > mWdataPos) {
+        KR_THROW("warning: buffer overflow (expression: '_size > wdata_size'!");
+    }
+    move_wdata_fifo(n);
+    mWdataSize -= n;
+    mWdataPos -= n;
+}
+
+void KR_Session::move_wdata_fifo(const std::uint32_t n) {
     if (n > mWdataSize) {
         KR_THROW("warning: buffer overflow (expression: '_size > wdata_size'!");
     }
     if (n > 0 && n < mWdataSize) {
         std::memmove(mWdata.get(), &mWdata[n], mWdataSize - n);
     }
-    mWdataSize -= n;
-    mWdataPos -= n;
+}
+
+void KR_Session::set_within_wdata(std::uint32_t& field, const std::int64_t value) {
+    if (value < 0 || value > mWdataMax) {
+        KR_THROW("warning: buffer overflow (expression: '_value < 0 || _value > wdata_max'!");
+    }
+    field = static_cast<std::uint32_t>(value);
+}
+
+void KR_Session::set_wdata_size(const std::uint32_t size) {
+    set_within_wdata(mWdataSize, size);
+}
+
+void KR_Session::set_wdata_pos(const std::uint32_t pos) {
+    set_within_wdata(mWdataPos, pos);
+}
+
+void KR_Session::add_wdata_size(const int n) {
+    set_within_wdata(mWdataSize, std::int64_t{mWdataSize} + n);
+}
+
+void KR_Session::add_wdata_pos(const int n) {
+    set_within_wdata(mWdataPos, std::int64_t{mWdataPos} + n);
 }
 
 } // namespace Korrin

@@ -184,7 +184,7 @@ void RhBody::MapSkin(RhGeometry& ioGeometry) const {
     mesh->EnableProcess(TsMesh::PROCESS_NRM_SKINNING);
 }
 
-void RhBody::ResetGroup(RhBonesGroup& ioGroup) const {
+void RhBody::ResetGroup(BonesGroup& ioGroup) const {
     ioGroup.mAllBones = true;
     ioGroup.bones.reset();
     ioGroup.blendRate = 0.0f;

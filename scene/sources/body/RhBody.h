@@ -22,6 +22,8 @@ class TsSkelAnim;
 
 class RhBody : public RhDrawable, private RhAnimDurations {
 public:
+    using BonesGroup = RhBonesGroup;
+
     struct Geom {
         int boneIndex;            // -1: attached to the body itself
         RhFrame* parentBoneFrame; // one reference; null for the body itself
@@ -121,7 +123,7 @@ private:
     // A skinnable mesh skinned by the skeleton's matrices in the target; unmapped without a skeleton.
     void MapSkin(RhGeometry& ioGeometry) const;
     // The group's tracks idle and their poses at rest.
-    void ResetGroup(RhBonesGroup& ioGroup) const;
+    void ResetGroup(BonesGroup& ioGroup) const;
     // Logs the warning the first time the body meets the name.
     void WarnOnce(const char* inFunction, const char* inText, const std::string& inName);
 
@@ -134,7 +136,7 @@ private:
     float lastDrawTime = 0.0f;
     bool drawnOnce = false;
     BodyCap* mBodyCap = nullptr;
-    std::vector<RhBonesGroup> mBonesGroups;
+    std::vector<BonesGroup> mBonesGroups;
     // What the last merge logged, so a lasting conflict or gap is logged once, when it starts.
     bool lastConflict = false;
     bool lastUncovered = false;

@@ -35,6 +35,8 @@ void RhBonesGroup::Play(const RhAnimDurations& inDurations, const int inAnim, co
         tracks[1].anim = current.anim;
         tracks[1].speed = current.speed;
         tracks[1].loop = current.loop;
+        // The outgoing clip keeps its own time: from 0, the pose would jump back to the clip's
+        // start at the first frame of the fade.
         tracks[1].time = current.time;
         blendRate = 1.0f / inFade;
         blendWeight = 0.0f;

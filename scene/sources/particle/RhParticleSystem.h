@@ -14,6 +14,8 @@ class RhParticleAgent;
 
 class RhParticleSystem : public RhObject {
 public:
+    using Particle = RhParticleRecord;
+
     static constexpr std::uint32_t kDefaultCapacity = 2048;
     // Drawn with 16-bit indices over 8 vertices a particle.
     static constexpr std::uint32_t kMaxCapacity = 8191;
@@ -54,8 +56,8 @@ public:
     void SetGroupAgents(std::uint32_t inGroup, std::uint32_t inMaskLow, std::uint32_t inMaskHigh);
     std::uint64_t GetGroupAgents(std::uint32_t inGroup) const;
 
-    RhParticleRecord* GetParticles() { return particles.begin(); }
-    const RhParticleRecord* GetParticles() const { return particles.begin(); }
+    Particle* GetParticles() { return particles.begin(); }
+    const Particle* GetParticles() const { return particles.begin(); }
 
     // All or nothing: n records from the free list appended to the group, their indices in the
     // list. n = 0 succeeds.
