@@ -5,6 +5,8 @@
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -158,6 +160,43 @@ TEST_F(BigFileTest, AMissingSourceFolderFailsTheCreation) {
     BigFile bigFile;
     EXPECT_EQ(bigFile.create("pak.big", "nowhere", "p", {}), ERROR_FILEIO_FILENOTFOUND);
     EXPECT_NE(capture.Output().find("in function BigFile::create"), std::string::npos);
+}
+
+// A link back to a folder on the way would be walked for ever; a link elsewhere is packed.
+TEST_F(BigFileTest, LinksToAFolderOnTheWayAreLeftOutWithAReport) {
+    WriteLocal("src/five.bin", "abcde");
+    WriteLocal("src/sub/deep/ten.bin", "0123456789");
+    WriteLocal("other/three.bin", "xyz");
+    std::filesystem::create_directory_symlink("../../other", mFolder.Path("src/sub/elsewhere"));
+    // Each link in the source folder, as the kit spells it, and its target.
+    const struct {
+        const char* link;
+        std::string target;
+    } cases[] = {
+        {"sub\\up", ".."},
+        {"sub\\here", "."},
+        {"sub\\deep\\top", "../.."},
+        {"sub\\deep\\root", mFolder.Path("src")},
+    };
+    for (const auto& c : cases) {
+        std::string local = std::string("src/") + c.link;
+        std::replace(local.begin(), local.end(), '\\', '/');
+        std::filesystem::create_directory_symlink(c.target, mFolder.Path(local));
+        tstest::ReportCapture capture;
+        {
+            BigFile bigFile;
+            ASSERT_EQ(bigFile.create("pak.big", "src", "p", {}), ERROR_OK) << c.link;
+        }
+        EXPECT_NE(capture.Output().find(std::string("src\\") + c.link), std::string::npos) << capture.Output();
+
+        BigFile bigFile;
+        ASSERT_EQ(bigFile.open("pak.big"), ERROR_OK);
+        EXPECT_FALSE(bigFile.directoryExists((std::string("p\\") + c.link).c_str())) << c.link;
+        EXPECT_EQ(FileText(bigFile, "p\\five.bin"), "abcde") << c.link;
+        EXPECT_EQ(FileText(bigFile, "p\\sub\\deep\\ten.bin"), "0123456789") << c.link;
+        EXPECT_EQ(FileText(bigFile, "p\\sub\\elsewhere\\three.bin"), "xyz") << c.link;
+        std::filesystem::remove(mFolder.Path(local));
+    }
 }
 
 TEST_F(BigFileTest, OpensFromTheResourceArchive) {

@@ -4,10 +4,12 @@
 #include "engine2d/Region.h"
 #include "engine2d/TextureFormat.h"
 #include "engine2d/TextureRecording.h"
+#include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,5 +108,38 @@ TEST_F(RegionTest, AnUnreadableFormatGivesBackTheLoadReference) {
     EXPECT_EQ(region.getLines().size(), 2u);
     EXPECT_FALSE(region.contains({0, 0}));
     EXPECT_EQ(texture->getLoadedCount(), 0);
+    texture->release();
+}
+
+// The lock holds the texture's pixels only: a rectangle reaching out of its 6x4 pixels (its
+// storage is 8x4) is refused and leaves an empty region.
+TEST_F(RegionTest, ARectangleOutsideTheTextureIsRefused) {
+    RowsLoader loader({"######", "######", "######", "######"});
+    Texture* const texture = mEngine->createTexture(6, 4, 0, &loader, 0);
+    const struct {
+        Rect2i rect;
+        bool inside;
+    } cases[] = {
+        {{0, 0, 6, 4}, true},        {{5, 3, 1, 1}, true},        {{6, 4, 0, 0}, true},   {{0, 0, 7, 4}, false},
+        {{0, 0, 6, 5}, false},       {{0, 0, 64, 64}, false},     {{-1, 0, 2, 2}, false}, {{0, -1, 2, 2}, false},
+        {{5, 0, 2, 1}, false},       {{0, 0, -1, 1}, false},      {{0, 0, 1, -1}, false}, {{INT_MAX, 0, 1, 1}, false},
+        {{1, 1, INT_MAX, 1}, false}, {{0, INT_MIN, 1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.rect.x) + "," + std::to_string(c.rect.y) + " " +
+                                 std::to_string(c.rect.w) + "x" + std::to_string(c.rect.h);
+        tstest::ReportCapture capture;
+        Region region;
+        EXPECT_EQ(region.initFromTexture(texture, &c.rect), c.inside ? ERROR_OK : ERROR_INVALID) << what;
+        EXPECT_EQ(texture->getLoadedCount(), 0) << what;
+        if (c.inside) {
+            EXPECT_EQ(region.getSize(), c.rect.getSize()) << what;
+            EXPECT_EQ(region.contains({0, 0}), c.rect.w > 0 && c.rect.h > 0) << what;
+        } else {
+            EXPECT_EQ(region.getSize(), Point2i(0, 0)) << what;
+            EXPECT_TRUE(region.getLines().empty()) << what;
+            EXPECT_NE(capture.Output().find("Rectangle hors de la texture"), std::string::npos) << what;
+        }
+    }
     texture->release();
 }

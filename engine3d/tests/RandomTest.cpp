@@ -39,6 +39,24 @@ TEST(RandomTest, SeedFromText) {
     EXPECT_EQ(StateText(), "4294967295 4294967295 4294967295 3 4") << "a refused seed leaves the state";
 }
 
+// Where no number can be read, the text counts as ended and the words left take their index: a
+// text without numbers cannot seed the all-zero state, from which every draw is 0.
+TEST(RandomTest, TextWithoutANumberWhereOneIsExpectedEndsTheSeed) {
+    const struct {
+        const char* text;
+        const char* state;
+    } cases[] = {
+        {"abc", "0 1 2 3 4"},  {" ", "0 1 2 3 4"},         {"-", "0 1 2 3 4"},         {"7 ", "7 1 2 3 4"},
+        {"7abc", "7 1 2 3 4"}, {"1 2 x 4 5", "1 2 2 3 4"}, {"0 0 0 0 0", "0 0 0 0 0"}, {"1 2 3 4 5 6", "1 2 3 4 5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(RandSeed(c.text)) << c.text;
+        EXPECT_EQ(StateText(), c.state) << c.text;
+    }
+    RandSeed("abc");
+    EXPECT_NE(Rand(), 0u);
+}
+
 TEST(RandomTest, StateTextRoundTrips) {
     for (int i = 0; i < 3; ++i) {
         Rand();

@@ -8,6 +8,16 @@
 
 #include <cstring>
 
+namespace {
+
+// Written so that no sum can overflow, whatever the rectangle.
+bool LiesInside(const Rect2i& iRect, const Point2i& iSize) {
+    return iRect.x >= 0 && iRect.y >= 0 && iRect.w >= 0 && iRect.h >= 0 && iRect.w <= iSize.x - iRect.x &&
+           iRect.h <= iSize.y - iRect.y;
+}
+
+} // namespace
+
 void Region::resize(const int iHeight) {
     mLines.assign(std::size_t(iHeight > 0 ? iHeight : 0), {});
 }
@@ -19,10 +29,15 @@ int Region::initFromTexture(Texture* const iTexture, const Rect2i* const iRect) 
         return err;
     }
     const Rect2i rect = iRect != nullptr ? *iRect : Rect2i(gPoint2iZero, iTexture->getSize());
-    resize(rect.h);
-    mSize = rect.getSize();
+    // The lock holds the texture's pixels and no more.
+    const bool inside = LiesInside(rect, iTexture->getSize());
+    if (!inside) {
+        KIT_LOG(LOG_KIND_ERROR, "Region::initFromTexture", "Rectangle hors de la texture");
+    }
+    resize(inside ? rect.h : 0);
+    mSize = inside ? rect.getSize() : gPoint2iZero;
     LockedData locked;
-    err = locked.lock(iTexture, false);
+    err = inside ? locked.lock(iTexture, false) : ERROR_INVALID;
     if (err == ERROR_OK) {
         err = scan(locked.mData, locked.mPitch, iTexture->getFormat(), rect);
         const int unlocked = locked.unlock();

@@ -13,7 +13,8 @@ class Texture;
 
 class Region {
 public:
-    // From the texture's pixels inside the rectangle (its whole used area when null). An
+    // From the texture's pixels inside the rectangle (its whole used area when null). A rectangle
+    // that does not lie inside the used area gives ERROR_INVALID and an empty region; an
     // unsupported pixel size gives ERROR_NOT_YET_IMPLEMENTED and empty rows. The texture's load
     // reference taken for the read is given back on every path.
     int initFromTexture(Texture* iTexture, const Rect2i* iRect);

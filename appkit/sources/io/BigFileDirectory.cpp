@@ -10,6 +10,7 @@
 #include "utils/Assert.h"
 #include "utils/StringHelpers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -27,6 +28,11 @@ StringBase<char> Below(const StringBase<char>& iFolder, const StringBase<char>& 
 bool ListSourceFolder(const StringBase<char>& iFolder, std::vector<StringBase<char>>& oFolders,
                       std::vector<StringBase<char>>& oFiles) {
     return ListLocalFolder(iFolder.c_str(), oFolders, oFiles) || ListArchiveFolder(iFolder.c_str(), oFolders, oFiles);
+}
+
+// Folders of the resource archive have no real path, and no links either.
+bool IsOnTheWay(const std::string& iRealFolder, const std::vector<std::string>& iOnTheWay) {
+    return !iRealFolder.empty() && std::find(iOnTheWay.begin(), iOnTheWay.end(), iRealFolder) != iOnTheWay.end();
 }
 
 bool IsFiltered(const StringBase<char>& iName, const std::vector<StringBase<char>>& iFilters) {
@@ -74,6 +80,12 @@ int Directory::serialize(StreamGeneric& ioStream, const int iDepth) {
 
 int Directory::fill(const StringBase<char>& iFolder, const std::vector<StringBase<char>>& iFilters,
                     std::uint32_t& ioRunningOffset) {
+    std::vector<std::string> onTheWay;
+    return fill(iFolder, iFilters, ioRunningOffset, onTheWay);
+}
+
+int Directory::fill(const StringBase<char>& iFolder, const std::vector<StringBase<char>>& iFilters,
+                    std::uint32_t& ioRunningOffset, std::vector<std::string>& ioOnTheWay) {
     std::vector<StringBase<char>> folders;
     std::vector<StringBase<char>> files;
     if (!ListSourceFolder(iFolder, folders, files)) {
@@ -81,16 +93,24 @@ int Directory::fill(const StringBase<char>& iFolder, const std::vector<StringBas
                 (StringBase<char>("Dossier introuvable : ") << iFolder.c_str()).c_str());
         return ERROR_FILEIO_FILENOTFOUND;
     }
+    ioOnTheWay.push_back(RealLocalFolder(iFolder.c_str()));
     for (const StringBase<char>& name : folders) {
         if (name == "." || name == "..") {
             continue;
         }
+        const StringBase<char> folder = Below(iFolder, name);
+        if (IsOnTheWay(RealLocalFolder(folder.c_str()), ioOnTheWay)) {
+            KIT_LOG(LOG_KIND_WARNING, "Directory::fill",
+                    (StringBase<char>("Lien vers un dossier du chemin, non suivi : ") << folder.c_str()).c_str());
+            continue;
+        }
         mDirectories.push_back(std::make_unique<Directory>(name.c_str()));
-        const int err = mDirectories.back()->fill(Below(iFolder, name), iFilters, ioRunningOffset);
+        const int err = mDirectories.back()->fill(folder, iFilters, ioRunningOffset, ioOnTheWay);
         if (err != ERROR_OK) {
             return err;
         }
     }
+    ioOnTheWay.pop_back();
     for (const StringBase<char>& name : files) {
         if (IsFiltered(name, iFilters)) {
             continue;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class BigFile;
@@ -40,6 +41,8 @@ public:
 
     // Lists the source folder: its subfolders first (recursively), then its files whose extension
     // matches no filter; each file's size comes from loading it, its offset from the running one.
+    // A link to a folder on the way down, which would be walked for ever, is left out with a
+    // warning.
     int fill(const StringBase<char>& iFolder, const std::vector<StringBase<char>>& iFilters,
              std::uint32_t& ioRunningOffset);
     // Writes the files' bytes in the order of their offsets.
@@ -55,6 +58,9 @@ public:
 
 private:
     int serialize(StreamGeneric& ioStream, int iDepth);
+    // ioOnTheWay: the real paths of the folders from the source folder down to this one's parent.
+    int fill(const StringBase<char>& iFolder, const std::vector<StringBase<char>>& iFilters,
+             std::uint32_t& ioRunningOffset, std::vector<std::string>& ioOnTheWay);
 
     std::vector<std::unique_ptr<Directory>> mDirectories;
     std::vector<std::unique_ptr<FileInfo>> mFiles;

@@ -45,6 +45,12 @@ bool ListLocalFolder(const char* const iFolder, std::vector<StringBase<char>>& o
     return true;
 }
 
+std::string RealLocalFolder(const char* const iFolder) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(LocalPath(iFolder), error);
+    return !error && std::filesystem::is_directory(path, error) ? path.string() : std::string();
+}
+
 bool CreateLocalFolders(const char* const iFilePath) {
     const std::filesystem::path folder = std::filesystem::path(LocalPath(iFilePath)).parent_path();
     std::error_code error;

@@ -16,6 +16,9 @@ bool ReadLocalFile(const char* iPath, std::vector<std::uint8_t>& oBytes);
 // does not exist.
 bool ListLocalFolder(const char* iFolder, std::vector<StringBase<char>>& oFolders,
                      std::vector<StringBase<char>>& oFiles);
+// The folder's path with every link resolved, the same for every way to it; empty when there is no
+// such folder here.
+std::string RealLocalFolder(const char* iFolder);
 // Creates the folders the file's path needs; false when one cannot be made.
 bool CreateLocalFolders(const char* iFilePath);
 // Moves the file over the target, replacing it in one step.

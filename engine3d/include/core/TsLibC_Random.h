@@ -18,9 +18,10 @@ float RandUnit();
 float RandSigned();
 // In [min, max]; min itself when min == max, and INT32_MIN when min > max.
 std::int32_t RandRange(std::int32_t min, std::int32_t max);
-// Reads up to five unsigned decimal numbers into x0..x4 (x0, x1, x2, x3 and the carry); words the
-// text runs out before become their index; a negative number or one above 4294967295 reads as
-// 4294967295. False, the state unchanged, for a null or empty text.
+// Reads up to five unsigned decimal numbers into x0..x4 (x0, x1, x2, x3 and the carry); the text
+// ends where no number can be read, and the words it runs out before become their index; a
+// negative number or one above 4294967295 reads as 4294967295. False, the state unchanged, for a
+// null or empty text.
 bool RandSeed(const char* text);
 void RandSetState(std::uint32_t x0, std::uint32_t x1, std::uint32_t x2, std::uint32_t x3, std::uint32_t x4);
 // Writes "x0 x1 x2 x3 x4" in decimal, which RandSeed reads back. False, with nothing written, for a

@@ -134,7 +134,15 @@ void Server::Accept(const winsock::SOCKET listener) {
         return;
     }
     const std::string peer = PeerOf(socket);
-    if (mSessions.size() >= kMaxSessions || !SetNonBlocking(socket)) {
+    if (!SetNonBlocking(socket)) {
+        std::fprintf(stderr, "nafsd: %s: refused, the socket cannot be made non-blocking\n", peer.c_str());
+        winsock::closesocket(socket);
+        return;
+    }
+    if (mSessions.size() >= kMaxSessions) {
+        // The client is told why at once; so short a reply fits in a new socket's send buffer.
+        const std::string reply = mResponder.Fail("too many sessions");
+        winsock::send(socket, reply.data(), static_cast<int>(reply.size()), 0);
         std::fprintf(stderr, "nafsd: %s: refused, too many sessions\n", peer.c_str());
         winsock::closesocket(socket);
         return;

@@ -5,7 +5,8 @@
 // one that does not parse ends its session, with the reason logged, and so does a session that
 // moves no byte for the time-out (a silent client) or whose command is not in and answered within
 // the time-out from its first byte (a client that stops halfway through a command or a reply, or
-// trickles it byte by byte), so slow sessions cannot hold every place.
+// trickles it byte by byte), so slow sessions cannot hold every place. While every place is taken
+// (48 sessions), a new client gets the fail reply "too many sessions" at once and is closed.
 
 #include "winsock/Types.h"
 

@@ -41,25 +41,27 @@ protected:
         winsock::WSACleanup();
     }
 
-    int Connect() {
+    int Connect() { return Connect(mServer); }
+    int Connect(nafsd::Server& server) {
         const int client = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(mServer.Port());
+        address.sin_port = htons(server.Port());
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
         mClients.push_back(client);
         // Accepted now: a full listen backlog would make the next connect wait.
-        mServer.Step(10);
+        server.Step(10);
         return client;
     }
 
     // Steps the server until the client has something to read or sees the end, for at most
     // limit; the bytes read, or "EOF".
-    std::string Await(const int client, const std::chrono::milliseconds limit) {
+    std::string Await(const int client, const std::chrono::milliseconds limit) { return Await(mServer, client, limit); }
+    std::string Await(nafsd::Server& server, const int client, const std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            mServer.Step(20);
+            server.Step(20);
             pollfd wanted = {client, POLLIN, 0};
             if (poll(&wanted, 1, 0) == 1) {
                 char bytes[256];
@@ -103,13 +105,30 @@ TEST_F(ServerTest, IdleSessionsCannotLockOthersOut) {
     }
     Await(mClients.back(), kIdle / 3);
     const int late = Connect();
-    EXPECT_EQ(Await(late, kIdle / 3), "EOF") << "refused while every place is taken";
+    EXPECT_EQ(Await(late, kIdle * 10), mResponder.Fail("too many sessions")) << "refused while every place is taken";
+    EXPECT_EQ(Await(late, kIdle * 10), "EOF");
     for (int i = 0; i < kMaxSessions; ++i) {
         EXPECT_EQ(Await(mClients[i], kIdle * 10), "EOF") << i;
     }
     const int next = Connect();
     ASSERT_EQ(send(next, "capacity;", 9, 0), 9);
     EXPECT_EQ(Await(next, kIdle * 10), "0x0010 done0x400");
+}
+
+// With the server's own idle time-out, 30 s, a client over the cap is told well before any idle
+// session could end and free a place.
+TEST_F(ServerTest, AClientOverTheCapIsAnsweredAtOnce) {
+    nafsd::Server server(mResponder);
+    std::string error;
+    ASSERT_TRUE(server.Listen({"127.0.0.1"}, 0, error)) << error;
+    for (int i = 0; i < kMaxSessions; ++i) {
+        Connect(server);
+    }
+    const int late = Connect(server);
+    EXPECT_EQ(Await(server, late, std::chrono::seconds(10)), mResponder.Fail("too many sessions"));
+    EXPECT_EQ(Await(server, late, std::chrono::seconds(10)), "EOF");
+    ASSERT_EQ(send(mClients.front(), "capacity;", 9, MSG_NOSIGNAL), 9);
+    EXPECT_EQ(Await(server, mClients.front(), std::chrono::seconds(10)), "0x0010 done0x400") << "the others are served";
 }
 
 // Each client sends one byte of a command that never ends, well inside the idle time-out every

@@ -20,6 +20,14 @@ protected:
         std::ofstream(full, std::ios::binary) << bytes;
     }
 
+    // Writes the resource's image out and opens it as the kit opens a big file.
+    void OpenPacked(const rscpack::Resource& resource, BigFile& bigFile) const {
+        const std::string packed = mFolder.Path("packed.big");
+        std::ofstream(packed, std::ios::binary)
+            .write(reinterpret_cast<const char*>(resource.image.data()), std::streamsize(resource.image.size()));
+        ASSERT_EQ(bigFile.open(packed.c_str()), 0);
+    }
+
     tstest::TempFolder mFolder;
 };
 
@@ -44,11 +52,8 @@ TEST_F(BigFileKindTest, PacksTheFolderAsARawResourceTheKitReads) {
     EXPECT_EQ(resources[0].name, "data\\skins.dat");
     EXPECT_EQ(resources[0].classUID, ts::UIDFromName("dat"));
 
-    const std::string packed = mFolder.Path("skins.big");
-    std::ofstream(packed, std::ios::binary)
-        .write(reinterpret_cast<const char*>(resources[0].image.data()), std::streamsize(resources[0].image.size()));
     BigFile bigFile;
-    ASSERT_EQ(bigFile.open(packed.c_str()), 0);
+    OpenPacked(resources[0], bigFile);
     EXPECT_EQ(Text(bigFile, "data\\skins\\Default\\skin.ini"), "Name = Default\r\n");
     EXPECT_EQ(Text(bigFile, "data\\skins\\Default\\parts\\frame.txt"), "frame");
     EXPECT_FALSE(bigFile.fileExists("data\\skins\\readme.tmp"));
@@ -56,6 +61,20 @@ TEST_F(BigFileKindTest, PacksTheFolderAsARawResourceTheKitReads) {
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->getDirectories()[0]->getFiles()[0]->getOffset(), 0u) << "subfolders come first";
     EXPECT_EQ(skin->getFiles()[0]->getOffset(), 5u);
+}
+
+TEST_F(BigFileKindTest, ALinkBackUpTheFolderIsNotFollowed) {
+    Write("skins/Default/skin.ini", "Name = Default\r\n");
+    std::filesystem::create_directory_symlink("..", mFolder.Path("skins/Default/up"));
+    Write("skins.bigfile", "start data\\skins\nfolder skins\n");
+    rscpack::Resource resource;
+    std::string error;
+    ASSERT_TRUE(rscpack::ReadBigFile("data\\skins.dat", mFolder.Path("skins.bigfile"), &resource, &error)) << error;
+
+    BigFile bigFile;
+    OpenPacked(resource, bigFile);
+    EXPECT_EQ(Text(bigFile, "data\\skins\\Default\\skin.ini"), "Name = Default\r\n");
+    EXPECT_FALSE(bigFile.directoryExists("data\\skins\\Default\\up"));
 }
 
 TEST_F(BigFileKindTest, SourcesThatCannotBePackedAreRefusedWithTheReason) {

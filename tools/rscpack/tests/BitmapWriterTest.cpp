@@ -112,6 +112,32 @@ TEST(BitmapWriterTest, APngFileKeepsItsPixels) {
     EXPECT_NE(error.find("not.png"), std::string::npos) << error;
 }
 
+// The picture library may fail without giving a reason (an IDAT chunk 0xFFFFFFFF long) or with a
+// reason left from an earlier picture; the packer gives its own.
+TEST(BitmapWriterTest, APictureThatCannotBeDecodedIsRefusedWithTheFileNamed) {
+    tstest::TempFolder folder;
+    const std::string signature("\x89PNG\r\n\x1A\n", 8);
+    // A 1x1 RGBA picture; nothing checks the CRC.
+    const std::string header = std::string("\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 21) + "CRC.";
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"huge-idat.png", signature + header + std::string(4, '\xFF') + "IDATx"},
+        {"text.png", "text"},
+        {"empty.png", ""},
+        {"cut.png", signature + header.substr(0, 10)},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder.Path(c.file), std::ios::binary) << c.bytes;
+        std::string error;
+        const rscpack::Resource resource =
+            FromManifestLine(folder, std::string("bitmap pictures/bad.png ") + c.file, &error);
+        EXPECT_TRUE(resource.image.empty()) << c.file;
+        EXPECT_NE(error.find(std::string(c.file) + ": cannot decode the picture"), std::string::npos) << error;
+    }
+}
+
 TEST(BitmapWriterTest, APictureWithAUsedSizeIsPaddedToPowersOfTwo) {
     tstest::TempFolder folder;
     std::ofstream(folder.Path("back.txt")) << "size 5 3\nfill 0xFF204060\n";

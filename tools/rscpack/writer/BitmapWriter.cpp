@@ -66,7 +66,8 @@ bool LoadPng(const std::string& path, BitmapSource* out, std::string* error) {
     int channels = 0;
     stbi_uc* const rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (rgba == nullptr) {
-        *error = path + ": " + stbi_failure_reason();
+        // The library gives no reason for some damage, and its reason may be an earlier picture's.
+        *error = path + ": cannot decode the picture (damaged, or not a PNG file)";
         return false;
     }
     BitmapSource picture;

@@ -62,12 +62,10 @@ bool RandSeed(const char* const text) {
     }
     const char* p = text;
     for (int i = 0; i < kStateWords; ++i) {
-        if (*p == '\0') {
-            gState[i] = static_cast<std::uint32_t>(i);
-            continue;
-        }
         char* next = nullptr;
-        gState[i] = ToWord(Strtoul(p, &next, 10));
+        const unsigned long value = Strtoul(p, &next, 10);
+        // Where no number can be read (the end, trailing blanks or other text) the text has ended.
+        gState[i] = next != p ? ToWord(value) : static_cast<std::uint32_t>(i);
         p = next;
     }
     return true;
