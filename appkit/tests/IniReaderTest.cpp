@@ -89,7 +89,7 @@ TEST_F(IniReaderTest, BadLinesAreReportedOneByOneAndTheRestIsRead) {
 
     capture.Clear();
     EXPECT_EQ(reader.read(), ERROR_OK);
-    EXPECT_EQ(tstest::CountOf(log, "Identificateur déjà rempli."), 3) << "both A lines and B; C was rejected";
+    EXPECT_EQ(tstest::CountOf(log, "Identificateur déjà rempli."), 4) << "a rejected value fills its key too";
 }
 
 TEST_F(IniReaderTest, ValuesOfEachReaderType) {
@@ -191,7 +191,7 @@ TEST_F(IniReaderTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     EXPECT_EQ(ReadLocal("cfg.ini"), "Name = old\r\nMissing = 1\r\n") << "the new key appears with its default";
 }
 
-TEST_F(IniReaderTest, WriteIfIncompleteLeavesACompleteFileAndRepairsARejectedValue) {
+TEST_F(IniReaderTest, WriteIfIncompleteLeavesAFileThatGaveEveryKey) {
     WriteLocal("cfg.ini", "Tint = Color(1,2)\r\nOn = 0\r\n");
     Color tint(9, 9, 9, 9);
     bool on = true;
@@ -200,8 +200,9 @@ TEST_F(IniReaderTest, WriteIfIncompleteLeavesACompleteFileAndRepairsARejectedVal
     reader.add("On", &on);
     tstest::ReportCapture capture;
     ASSERT_EQ(reader.read(), ERROR_OK);
+    EXPECT_EQ(tint.getR(), 9) << "a rejected value keeps the variable";
     EXPECT_EQ(reader.writeIfIncomplete(), ERROR_OK);
-    EXPECT_EQ(ReadLocal("cfg.ini"), "Tint = Color(9,9,9,9)\r\nOn = 0\r\n");
+    EXPECT_EQ(ReadLocal("cfg.ini"), "Tint = Color(1,2)\r\nOn = 0\r\n") << "a rejected value still gave its key";
 
     IniReader complete("cfg.ini");
     complete.add("On", &on);
@@ -234,7 +235,7 @@ TEST_F(IniReaderTest, LangValuesBecomeTheirTextAndAreWrittenAsIt) {
               "Title = Duel de mages\r\nTypo = \r\nOpen = LANG(LANG_TITLE\r\nPlain = LANG(LANG_TITLE) !\r\n");
 }
 
-TEST_F(IniReaderTest, LangValuesBeforeTheTextsAreLoadedAreLoggedAndKept) {
+TEST_F(IniReaderTest, ALangValueBeforeTheTextsAreLoadedIsAFatalErrorAndIsKept) {
     WriteLocal("cfg.ini", "Title = LANG(LANG_TITLE)\r\n");
     StringBase<char> title;
     IniReader reader("cfg.ini");
@@ -242,7 +243,10 @@ TEST_F(IniReaderTest, LangValuesBeforeTheTextsAreLoadedAreLoggedAndKept) {
     tstest::ReportCapture capture;
     ASSERT_EQ(reader.read(), ERROR_OK);
     EXPECT_EQ(title, "LANG(LANG_TITLE)");
-    EXPECT_NE(capture.Output().find("avant le chargement du Manager Lang"), std::string::npos) << capture.Output();
+    EXPECT_EQ(tstest::CountOf(capture.Output(), "Func MsgBox : Erreur fatale ERROR_FAILED : Désérialisation d'un "
+                                                "LANG(LANG_*) dans un XML avant le chargement du Manager Lang\n"),
+              1)
+        << capture.Output();
 }
 
 TEST_F(IniReaderTest, ReadsFromTheArchiveInEitherTextType) {

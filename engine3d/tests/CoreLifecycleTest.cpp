@@ -82,6 +82,14 @@ TEST_F(CoreLifecycleTest, FailedComponentIsLoggedAndTheStartGoesOn) {
     EXPECT_EQ(RunExitCode(), EXIT_CODE_SUCCESS);
 }
 
+TEST_F(CoreLifecycleTest, PlatformRunsFromInitToTheEndOfShutdown) {
+    EXPECT_FALSE(IsPlatformRunning());
+    ASSERT_TRUE(Init());
+    EXPECT_TRUE(IsPlatformRunning());
+    Shutdown();
+    EXPECT_FALSE(IsPlatformRunning());
+}
+
 TEST_F(CoreLifecycleTest, ShutdownPostsTheQuitMessage) {
     ASSERT_TRUE(Init());
     Shutdown();
@@ -158,6 +166,7 @@ TEST(CoreWithoutPreInitTest, InitRefusesToStart) {
     EXPECT_NE(capture.Output().find(">> Tarsel Core-Engine is running\n"), std::string::npos);
     EXPECT_TRUE(recorder.Steps(PHASE_INIT).empty());
     EXPECT_EQ(RunExitCode(), EXIT_CODE_FAULT);
+    EXPECT_TRUE(IsPlatformRunning()) << "set before the start is refused";
 }
 
 TEST(CoreVersionTest, NamesTheEngine) {

@@ -48,6 +48,7 @@ public:
         ++releases;
         return GetRefCount();
     }
+    bool IsThreadSafe() const override { return false; }
     void Update() override {}
     void* AllocInPlace(void*, std::size_t) override { return nullptr; }
     void* Alloc(const std::size_t bsize, const ts::mem::AllocFlags flags) override {

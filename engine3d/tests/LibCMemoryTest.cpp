@@ -1,3 +1,6 @@
+#include "CountingAllocator.h"
+
+#include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
 #include "core/TsLibC_Memory.h"
 
@@ -80,4 +83,17 @@ TEST(LibCMemoryTest, MemcmpAssertsOnNullPointersAndReportsEqual) {
     EXPECT_EQ(capture.Errors()[0], "Assert has failed on inP0");
     EXPECT_EQ(capture.Errors()[1], "Assert has failed on inP1");
     EXPECT_NE(capture.Output().find(", ts::libc::Memcmp(), L"), std::string::npos) << capture.Output();
+}
+
+TEST(LibCMemoryTest, SafeFreeReleasesThroughTheMemoryServiceOnce) {
+    tstest::CountingAllocator allocator;
+    ASSERT_TRUE(allocator.Install());
+    auto* block = static_cast<std::uint32_t*>(ts::mem::Alloc(16, ts::mem::ALLOC_FLAGS_2));
+    ASSERT_NE(block, nullptr);
+    SafeFree(&block);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(allocator.CountOf('f'), 1);
+    SafeFree(&block);
+    EXPECT_EQ(allocator.CountOf('f'), 1) << "a pointer already null is left alone";
+    tscore_Mem_Shut();
 }

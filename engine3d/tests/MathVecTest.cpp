@@ -200,6 +200,29 @@ TEST_F(MathTest, BasisAroundADirectionIsOrthonormal) {
     EXPECT_TRUE(Near(second, {0.0f, 0.0f, -1.0f}));
 }
 
+TEST_F(MathTest, NegatedBasisFlipsOnlyTheSecondAxis) {
+    const Vec3 directions[] = {{0.0f, 0.0f, 5.0f}, {0.0f, -2.0f, 0.0f}, {0.3f, 0.79f, 0.5f}, {-1.0f, -1.0f, 1.0f}};
+    for (const Vec3& direction : directions) {
+        Vec3 first;
+        Vec3 second;
+        Vec3 d;
+        Vec3BuildBasis(&first, &second, &d, &direction);
+        Vec3 negatedFirst;
+        Vec3 negatedSecond;
+        Vec3 negatedD;
+        Vec3BuildBasisSecondNegated(&negatedFirst, &negatedSecond, &negatedD, &direction);
+        EXPECT_TRUE(Near(negatedFirst, first));
+        EXPECT_TRUE(Near(negatedSecond, -second));
+        EXPECT_TRUE(Near(negatedD, d));
+        EXPECT_TRUE(Near(negatedFirst.cross(negatedSecond), -d))
+            << direction.x << " " << direction.y << " " << direction.z;
+    }
+    Vec3 second;
+    const Vec3 forward = {0.0f, 0.0f, 1.0f};
+    Vec3BuildBasisSecondNegated(nullptr, &second, nullptr, &forward);
+    EXPECT_TRUE(Near(second, {0.0f, -1.0f, 0.0f})) << "each output may be null";
+}
+
 TEST_F(MathTest, FourDimensionalCrossIsOrthogonal) {
     const Vec4 a = {1.0f, 2.0f, 0.0f, -1.0f};
     const Vec4 b = {0.0f, 1.0f, 3.0f, 1.0f};

@@ -1,6 +1,7 @@
 #include "CountingAllocator.h"
 
 #include "core/TsCore_Mem.h"
+#include "core/TsCore_MemAllocator.h"
 #include "core/TsCore_MemLogHooks.h"
 #include "core/TsCore_Param.h"
 #include "testing/ReportCapture.h"
@@ -84,6 +85,17 @@ TEST_F(MemTest, DefaultAllocatorIsInstalledAndLogged) {
     EXPECT_EQ(capture.Questions(), 0);
     EXPECT_EQ(Alloc(4, ALLOC_FLAGS_2), nullptr);
     EXPECT_EQ(capture.Errors().size(), 1u) << capture.Output();
+}
+
+TEST_F(MemTest, DefaultAllocatorAnswersTheSlotsWithoutMeaning) {
+    DmmAllocator* const proxy = CreateDefaultAllocator(DMM_PROFILING);
+    ASSERT_NE(proxy, nullptr);
+    int local = 0;
+    EXPECT_FALSE(proxy->IsThreadSafe());
+    EXPECT_EQ(proxy->AllocInPlace(&local, sizeof(local)), nullptr);
+    EXPECT_EQ(proxy->CheckRange(&local, sizeof(local)), 0u);
+    EXPECT_EQ(proxy->GetTotBSize(), 0u);
+    EXPECT_EQ(proxy->Release(), 0u);
 }
 
 TEST_F(MemTest, CustomAllocatorFromParameterFour) {

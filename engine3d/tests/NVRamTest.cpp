@@ -1,20 +1,28 @@
+#include "src/Core/PC/TsCore_NVRamFolder.h"
+
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_NVRam.h"
 #include "core/TsCore_Param.h"
 #include "enginetesting/CoreModules.h"
+#include "win32/File.h"
 
+#include "testing/FixedTimeZone.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -336,4 +344,35 @@ TEST_F(NVRamTest, ShutAbandonsAPendingOperationWithoutLeaking) {
     tscore_NVR_Shut();
     EXPECT_EQ(ts::mem::GetAllocNb(), before);
     EXPECT_TRUE(GetResult(nullptr));
+}
+
+TEST(NVRamFolderTest, AListedFileGivesItsSizeAndItsLocalDates) {
+    const auto fields = [](const FileDate& d) {
+        return std::array<int, 7>{d.year, d.month, d.day, d.hour, d.minute, d.second, d.unused};
+    };
+    tstest::TempFolder folder;
+    const std::string path = folder.Path("save.dat");
+    std::ofstream(path, std::ios::binary) << "12345";
+    // 2024-02-29 21:34:56 UTC.
+    const timespec times[2] = {{1709242496, 0}, {1709242496, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+
+    const tstest::FixedTimeZone zone(2);
+    WIN32_FIND_DATAA entry{};
+    const HANDLE find = FindFirstFileA(path.c_str(), &entry);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    FileInfo info{};
+    EXPECT_EQ(ListedFileSize(entry, &info), 5u);
+    EXPECT_EQ(fields(info.lastWrite), (std::array<int, 7>{2024, 2, 29, 23, 34, 56, 0}));
+    std::tm created{};
+    ASSERT_NE(localtime_r(&status.st_ctime, &created), nullptr);
+    EXPECT_EQ(fields(info.creation), (std::array<int, 7>{created.tm_year + 1900, created.tm_mon + 1, created.tm_mday,
+                                                         created.tm_hour, created.tm_min, created.tm_sec, 0}));
+
+    entry.ftLastWriteTime = {0xFFFFFFFF, 0xFFFFFFFF};
+    ListedFileSize(entry, &info);
+    EXPECT_EQ(fields(info.lastWrite), (std::array<int, 7>{})) << "a time no date stands for";
 }

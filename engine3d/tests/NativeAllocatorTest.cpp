@@ -203,6 +203,7 @@ TEST(NativeCreationTest, CreationFlags) {
     EXPECT_EQ(unprofiled->GetAllocCpt(), 0u);
     EXPECT_EQ(unprofiled->AllocInPlace(block, 16), nullptr);
     EXPECT_EQ(unprofiled->CheckRange(block, 16), 0u);
+    EXPECT_FALSE(unprofiled->IsThreadSafe());
     unprofiled->Free(block);
     unprofiled->Release();
 }

@@ -64,9 +64,12 @@ void IniReader::readLine(const StringBase<char>& iLine, const int iLineNumber) {
         }
         if (readerType->isFilled()) {
             report(iLineNumber, "Identificateur déjà rempli.", iLine);
-        } else if (readerType->read(value)) {
-            readerType->setFilled();
-        } else {
+            return;
+        }
+        // The file gave the key, even a value the type rejects: the variable keeps its value, and
+        // the file is not rewritten to add the key.
+        readerType->setFilled();
+        if (!readerType->read(value)) {
             report(iLineNumber, "Impossible de parser la ligne", iLine);
         }
         return;

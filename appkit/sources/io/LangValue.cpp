@@ -1,6 +1,6 @@
 #include "LangValue.h"
 
-#include "utils/Log.h"
+#include "utils/ErrorCode.h"
 
 #include <cstring>
 
@@ -28,11 +28,8 @@ void ReplaceLangValue(StringBase<char>& ioValue) {
     const StringBase<char> key = ioValue.substr(kLangStartSize, ioValue.size() - kLangStartSize - 1).c_str();
     const char* const text = sSource != nullptr ? sSource(key.c_str()) : nullptr;
     if (text == nullptr) {
-        KIT_LOG(
-            LOG_KIND_ERROR, "ReplaceLangValue",
-            (StringBase<char>("Désérialisation d'un LANG(LANG_*) dans un XML avant le chargement du Manager Lang : ")
-             << ioValue.c_str())
-                .c_str());
+        ShowFatalError(ERROR_FAILED,
+                       "Désérialisation d'un LANG(LANG_*) dans un XML avant le chargement du Manager Lang", nullptr);
         return;
     }
     ioValue = text;

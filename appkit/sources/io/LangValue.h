@@ -12,5 +12,6 @@ void SetLangTextSource(LangTextSource iSource);
 
 // Longer than 5 characters, starting with "LANG(" and ending with ")".
 bool IsLangValue(const StringBase<char>& iValue);
-// A LANG(key) value becomes the key's text; before the texts are loaded the value is logged and kept.
+// A LANG(key) value becomes the key's text. Before the texts are loaded it is a fatal error, and the
+// value is kept.
 void ReplaceLangValue(StringBase<char>& ioValue);

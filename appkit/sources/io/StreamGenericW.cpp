@@ -8,12 +8,13 @@
 
 namespace {
 
-constexpr const char* kLineEnding = "\r\n";
+// By line-ending index: carriage return and line feed, line feed, carriage return.
+constexpr const char* kLineEndings[] = {"\r\n", "\n", "\r"};
 
 } // namespace
 
 StreamGenericW::StreamGenericW(const int iOptions, const int iFileType)
-    : StreamGeneric(iOptions), mFileType(iFileType) {}
+    : StreamGeneric(iOptions), mFileType(iFileType), mLineEnding(0) {}
 
 template <typename Length, typename C>
 int StreamGenericW::writeString(const StringBase<C>& iString, const char* const iFunction) {
@@ -67,7 +68,7 @@ int StreamGenericW::writeFileType() {
 
 template <typename C> int StreamGenericW::writeLineUnits(const StringBase<C>& iLine) {
     StringBase<C> line = iLine;
-    for (const char* c = kLineEnding; *c != '\0'; ++c) {
+    for (const char* c = kLineEndings[mLineEnding]; *c != '\0'; ++c) {
         line.push_back(C(*c));
     }
     const int err = serializeValues(line.data(), static_cast<std::uint32_t>(line.size()));

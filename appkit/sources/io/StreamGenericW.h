@@ -23,7 +23,7 @@ public:
     int writeFileType();
     int getFileType() const { return mFileType; }
 
-    // The line, then the line ending (carriage return and line feed).
+    // The line, then the stream's line ending (carriage return and line feed).
     int writeLine(const StringBase<char>& iLine);
     int writeLine(const StringBase<char16_t>& iLine);
 
@@ -32,4 +32,6 @@ private:
     template <typename C> int writeLineUnits(const StringBase<C>& iLine);
 
     const int mFileType;
+    // Into the table of line endings; every stream ends its lines with the first.
+    const int mLineEnding;
 };

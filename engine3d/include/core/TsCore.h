@@ -52,6 +52,8 @@ bool IsCloseRequested();
 // True from the first quit of the main window on, so a wait that sees QUIT in one update cannot
 // hide it from the main loop.
 bool IsQuitRequested();
+// True from the start of Init, even one that fails, to the end of a Shutdown.
+bool IsPlatformRunning();
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace ts::core

@@ -211,6 +211,8 @@ inline Vec3* Vec3TransformNormalWeightedAccumulate(Vec3* const out, const Vec3* 
 // the first axis is Y x d and the second d x first, otherwise the second is d x X and the first second x d.
 // Each output may be null.
 void Vec3BuildBasis(Vec3* outFirst, Vec3* outSecond, Vec3* outDirection, const Vec3* inDirection);
+// The same basis with the second axis negated, so that first x second = -d.
+void Vec3BuildBasisSecondNegated(Vec3* outFirst, Vec3* outSecond, Vec3* outDirection, const Vec3* inDirection);
 
 // Vec4
 

@@ -18,6 +18,9 @@ public:
     virtual std::uint32_t AddRef() = 0;
     virtual std::uint32_t GetRefCount() const = 0;
     virtual std::uint32_t Release() = 0;
+    // True when the allocator may be called from several threads at once. The engine runs on one
+    // thread and neither of its allocators takes a lock.
+    virtual bool IsThreadSafe() const = 0;
     // The per-frame step.
     virtual void Update() = 0;
     virtual void* AllocInPlace(void* place, std::size_t bsize) = 0;

@@ -35,6 +35,8 @@ public:
     void _init();
     // Forgets every node without touching them.
     void _clear();
+    // The place for a walk that checks the tree's links and colours; this build trusts them.
+    void _check() const {}
 
     // The tree node with the key of inKey, or null.
     Node* _find(const Node* inKey) const;

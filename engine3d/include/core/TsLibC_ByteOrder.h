@@ -25,6 +25,10 @@ inline std::uint32_t HostToLE32(const std::uint32_t value) {
 inline std::uint32_t LE32ToHost(const std::uint32_t value) {
     return value;
 }
+// A word for the graphics device's buffers, which the device reads in host order.
+inline std::uint32_t HostToDevice32(const std::uint32_t value) {
+    return value;
+}
 
 } // namespace libc
 

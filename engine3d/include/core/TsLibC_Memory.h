@@ -2,6 +2,8 @@
 // Memory functions that tolerate null pointers and zero sizes: each does nothing then and returns
 // its destination (or first) pointer.
 
+#include "TsCore_Mem.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,5 +26,13 @@ int Memcmp(const void* inP0, const void* inP1, std::size_t n);
 int MemCmpValue(const void* p, std::uint8_t value, std::size_t n);
 // True when every byte is 0, and for a null p or n = 0.
 bool IsZero(const void* p, std::size_t n);
+
+// Frees the block through the memory service and forgets it; nothing when there is none.
+template <typename T> void SafeFree(T** const ioBlock) {
+    if (*ioBlock != nullptr) {
+        ts::mem::Free(*ioBlock);
+        *ioBlock = nullptr;
+    }
+}
 
 } // namespace ts::libc

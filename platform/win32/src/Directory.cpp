@@ -1,5 +1,6 @@
 #include "win32/Directory.h"
 
+#include "FileTimeUnits.h"
 #include "Handle.h"
 #include "Path.h"
 #include "PosixError.h"
@@ -37,10 +38,8 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 }
 
 FILETIME FileTimeOf(const timespec& time) {
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    constexpr std::int64_t kIntervalsPerSecond = 10000000;
-    const auto intervals =
-        static_cast<std::uint64_t>((time.tv_sec + kSecondsFrom1601To1970) * kIntervalsPerSecond + time.tv_nsec / 100);
+    const auto intervals = static_cast<std::uint64_t>(
+        (time.tv_sec + win32::kSecondsFrom1601To1970) * win32::kIntervalsPerSecond + time.tv_nsec / 100);
     return {static_cast<DWORD>(intervals), static_cast<DWORD>(intervals >> 32)};
 }
 

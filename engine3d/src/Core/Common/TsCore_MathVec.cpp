@@ -29,4 +29,12 @@ void Vec3BuildBasis(Vec3* const outFirst, Vec3* const outSecond, Vec3* const out
     }
 }
 
+void Vec3BuildBasisSecondNegated(Vec3* const outFirst, Vec3* const outSecond, Vec3* const outDirection,
+                                 const Vec3* const inDirection) {
+    Vec3BuildBasis(outFirst, outSecond, outDirection, inDirection);
+    if (outSecond != nullptr) {
+        Vec3Scale(outSecond, outSecond, -1.0f);
+    }
+}
+
 } // namespace ts::math

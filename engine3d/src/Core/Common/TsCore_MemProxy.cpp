@@ -13,7 +13,8 @@ constexpr std::size_t kObjectAlignment = 16;
 // allocator behind it.
 class DmmProxy final : public DmmAllocator {
 public:
-    explicit DmmProxy(DmmAllocator* const inner) : mInner(inner) {}
+    DmmProxy(DmmAllocator* const inner, const std::uint32_t flags)
+        : mCreationFlags(static_cast<std::uint8_t>(flags)), mInner(inner) {}
 
     DmmAllocator* GetInstance() override { return this; }
     std::uint32_t AddRef() override { return ++mRefCount; }
@@ -28,6 +29,7 @@ public:
         return 0;
     }
 
+    bool IsThreadSafe() const override { return false; }
     void Update() override { mInner->Update(); }
     void* AllocInPlace(void* const place, const std::size_t bsize) override {
         return mInner->AllocInPlace(place, bsize);
@@ -58,6 +60,8 @@ public:
 
 private:
     std::uint32_t mRefCount = 1;
+    // As given at creation; the profiling bit has already gone to the inner allocator.
+    const std::uint8_t mCreationFlags;
     DmmAllocator* const mInner;
 };
 
@@ -73,7 +77,7 @@ DmmAllocator* CreateDefaultAllocator(const std::uint32_t flags) {
         ts::kernel::SysFree(block, 0);
         return nullptr;
     }
-    return ConstructInPlace<DmmProxy>(block, inner);
+    return ConstructInPlace<DmmProxy>(block, inner, flags);
 }
 
 } // namespace ts::mem

@@ -43,6 +43,8 @@ void Printf(const char* const format, ...) {
             *c = '@';
         }
     }
+    // Written once: on this platform the debugger output is the program's error output, and a
+    // second copy on the standard output would show every line twice in a terminal.
     OutputDebugStringA(text);
 }
 

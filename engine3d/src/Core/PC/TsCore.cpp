@@ -28,6 +28,7 @@ constexpr DWORD kDirectoryBSize = 512;
 struct CoreState {
     bool preInitialised;
     bool initialised;
+    bool platformRunning;
     bool startFailed;
     bool closeRequested;
     bool quitRequested;
@@ -38,7 +39,7 @@ struct CoreState {
     char currentDirectory[kDirectoryBSize];
 };
 
-CoreState gCore = {false, false, false, false, false, true, true, 0, 0, {}};
+CoreState gCore = {false, false, false, false, false, false, true, true, 0, 0, {}};
 
 void ReportMissingPreInit() {
     static bool siteIgnored = false;
@@ -71,6 +72,7 @@ void PublishProcessParams() {
 }
 
 bool Start() {
+    gCore.platformRunning = true;
     ts::libc::Printf(">> Tarsel Core-Engine is running\n");
     ts::libc::Printf("\n");
     if (!gCore.preInitialised) {
@@ -193,6 +195,7 @@ void Shutdown() {
     }
     component::ShutAll();
     PostQuitMessage(0);
+    gCore.platformRunning = false;
     gCore.initialised = false;
 }
 
@@ -209,6 +212,10 @@ bool IsCloseRequested() {
 
 bool IsQuitRequested() {
     return gCore.quitRequested;
+}
+
+bool IsPlatformRunning() {
+    return gCore.platformRunning;
 }
 
 LRESULT WindowProc(const HWND window, const UINT message, const WPARAM wParam, const LPARAM lParam) {

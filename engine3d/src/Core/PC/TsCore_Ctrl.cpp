@@ -119,6 +119,10 @@ void OpenJoysticks(const HWND window, const DWORD cooperation) {
     devJoyA.clear();
     gInput->EnumDevices(DI8DEVCLASS_GAMECTRL, AddJoystick, nullptr, DIEDFL_ATTACHEDONLY);
     for (std::uint32_t i = 0; i < devJoyA.size(); ++i) {
+        // The list holds only devices that were made.
+        if (!TS_CHECK(devJoyA[i].dev)) {
+            continue;
+        }
         Device& device = devJoyA[i];
         if (FAILED(device.dev->SetDataFormat(&c_dfDIJoystick2)) ||
             FAILED(device.dev->SetCooperativeLevel(window, cooperation)) || !DevInfo::Init(device)) {

@@ -59,6 +59,7 @@ public:
         mHandle = nullptr;
         mPosition = 0;
         mPositionKnown = false;
+        mIoPending = false;
         return true;
     }
 
@@ -190,6 +191,14 @@ public:
     std::uint32_t GetRootFlags(int /*index*/) const override { return 0; }
 
 private:
+    // The completion routine of an overlapped read. The reads here are synchronous and never start
+    // one, so nothing is pending when a read returns and nothing calls it.
+    static void ioCompletedCB(DWORD /*errorCode*/, DWORD /*transferred*/, OVERLAPPED* /*overlapped*/) {
+        bool& ioPending = static_cast<NativeDevice&>(GetNativeDevice()).mIoPending;
+        TS_ASSERT(ioPending);
+        ioPending = false;
+    }
+
     void CloseFile() {
         if (mHandle != nullptr) {
             CloseHandle(mHandle);
@@ -201,6 +210,7 @@ private:
     std::uint32_t mPosition = 0;
     // False when a failed seek or read may have left the file elsewhere than mPosition.
     bool mPositionKnown = false;
+    bool mIoPending = false;
 };
 
 } // namespace

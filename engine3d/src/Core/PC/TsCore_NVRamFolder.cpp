@@ -1,6 +1,5 @@
 #include "TsCore_NVRamFolder.h"
 
-#include "win32/Directory.h"
 #include "win32/Error.h"
 #include "win32/File.h"
 
@@ -13,6 +12,21 @@ namespace {
 
 // Bounds a walk over a tree whose links loop back into it.
 constexpr int kWalkBudget = 4096;
+
+FileDate LocalDateOf(const FILETIME& time) {
+    FILETIME local{};
+    SYSTEMTIME date{};
+    if (FileTimeToLocalFileTime(&time, &local) == FALSE || FileTimeToSystemTime(&local, &date) == FALSE) {
+        return {};
+    }
+    return {static_cast<std::uint8_t>(date.wSecond),
+            static_cast<std::uint8_t>(date.wMinute),
+            static_cast<std::uint8_t>(date.wHour),
+            static_cast<std::uint8_t>(date.wDay),
+            static_cast<std::uint8_t>(date.wMonth),
+            0,
+            date.wYear};
+}
 
 bool JoinPath(char (&out)[MAX_PATH], const char* const folder, const char* const name) {
     const int length = std::snprintf(out, sizeof(out), "%s\\%s", folder, name);
@@ -52,12 +66,18 @@ bool CountBelow(const char* const folder, std::uint64_t& used, int& budget) {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return CountBelow(path, used, budget);
         }
-        used += (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        FileInfo info;
+        used += ListedFileSize(entry, &info);
         return true;
     });
 }
 
 } // namespace
+
+std::uint64_t ListedFileSize(const WIN32_FIND_DATAA& entry, FileInfo* const outInfo) {
+    *outInfo = {LocalDateOf(entry.ftCreationTime), LocalDateOf(entry.ftLastWriteTime)};
+    return (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
 
 bool IsOwnEntry(const char* const name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;

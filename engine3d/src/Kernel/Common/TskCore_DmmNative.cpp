@@ -42,6 +42,7 @@ public:
         return 0;
     }
 
+    bool IsThreadSafe() const override { return false; }
     void Update() override {}
     void* AllocInPlace(void*, std::size_t) override { return nullptr; }
     void* Alloc(const std::size_t bsize, const AllocFlags flags) override {

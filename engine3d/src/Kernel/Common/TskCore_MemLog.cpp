@@ -19,6 +19,9 @@ namespace ts::mem {
 
 namespace {
 
+// The 32-bit unsigned word the write position's checks are stated in.
+using uint = std::uint32_t;
+
 constexpr std::uint32_t kMinBufferBSize = 1024;
 constexpr std::size_t kBufferAlignment = 16;
 constexpr int kMaxCallStack = 63;
@@ -88,6 +91,7 @@ char* ReserveLog(const std::size_t n) {
     TS_ASSERT(logBufferWPtr >= logBuffer);
     usedBSize += n;
     TS_ASSERT(usedBSize <= logBufferBSize);
+    TS_ASSERT(uint(logBufferWPtr - logBuffer) <= logBufferBSize);
     return logBufferWPtr;
 }
 

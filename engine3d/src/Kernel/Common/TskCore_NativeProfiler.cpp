@@ -154,6 +154,7 @@ void NativeProfiler::DebugOutput() const {
 
 void NativeProfiler::Clear() {
     tree._clear();
+    tree._check();
     while (chunks != nullptr) {
         void* const next = NextLink(chunks);
         ts::kernel::SysFree(chunks, 0);

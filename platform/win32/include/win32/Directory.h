@@ -3,17 +3,12 @@
 // the last part of the pattern with '*' and '?' (case-sensitive; "*.*" matches every name) and
 // returns "." and ".." first when they match, then the other names in byte order.
 
+#include "FileTime.h"
 #include "Types.h"
 
 struct SECURITY_ATTRIBUTES;
 
 constexpr DWORD MAX_PATH = 260;
-
-// 100-nanosecond intervals since January 1, 1601 (UTC).
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
