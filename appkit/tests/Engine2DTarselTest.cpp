@@ -313,7 +313,10 @@ private:
     TsShader* mShader = nullptr;
 };
 
-TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGuiOverIt) {
+// The outline is drawn after the 2D layer and covers it: an opaque quad of the GUI writes depth
+// values as the scene does, so the outline follows its edges too. Blended, its depth output has
+// alpha 0 and changes nothing.
+TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneAndTheEdgesOfAnOpaqueGuiQuad) {
     constexpr std::uint32_t kNoBlending = 0x2000;
     Start();
     RhWorld* const world = RhWorld::Create();
@@ -323,37 +326,38 @@ TEST_F(Engine2DTarselTest, TheWorldsOutlineFollowsTheSceneButFindsNoEdgeOfTheGui
     mEngine->setWorld(world);
     world->Release();
     const RightHalf scene;
-    Texture* const white = White();
-    const struct {
-        Image2D* image;
-        std::uint32_t rgb;
-        std::uint32_t around;
-    } quads[] = {{Image(200, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kRed)), kRed, kCleared},
-                 {Image(400, 100, white, IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kGreen)), kGreen, kBlue}};
+    constexpr int kLeft = 200;
+    constexpr int kTop = 100;
+    Image2D* const quad = Image(kLeft, kTop, White(), IMAGE2D_MODE_STRETCH, 40, 30, Opaque(kRed));
     FillWhite();
+    // Black pixels within two pixels of each edge of the quad, across its middle.
+    const auto blackAtEdges = [this] {
+        std::vector<int> black(4, 0);
+        for (int d = -2; d <= 2; ++d) {
+            black[0] += Rgb(kLeft + d, kTop + 15) == kBlack ? 1 : 0;
+            black[1] += Rgb(kLeft + 39 + d, kTop + 15) == kBlack ? 1 : 0;
+            black[2] += Rgb(kLeft + 20, kTop + d) == kBlack ? 1 : 0;
+            black[3] += Rgb(kLeft + 20, kTop + 29 + d) == kBlack ? 1 : 0;
+        }
+        return black;
+    };
+
     DrawFrame(scene.shader());
-    // Blended, a quad's depth output has alpha 0 and changes nothing; unblended it still must not
-    // reach the depth values. The first frame has drawn the quads' states: the change stays.
-    for (const auto& quad : quads) {
-        static_cast<Image2DTarsel*>(quad.image)->getShader()->GetDpyState(0)->SetMode(kNoBlending);
-    }
+    EXPECT_EQ(blackAtEdges(), std::vector<int>(4, 0)) << "blended";
+    // The first frame has drawn the quad's state: the change stays.
+    static_cast<Image2DTarsel*>(quad)->getShader()->GetDpyState(0)->SetMode(kNoBlending);
     DrawFrame(scene.shader());
 
     int outlined = 0;
     for (int x = 316; x < 324; ++x) {
         outlined += Rgb(x, 50) == kBlack ? 1 : 0;
     }
-    EXPECT_GE(outlined, 1);
-    for (const auto& quad : quads) {
-        const int left = int(quad.image->getX());
-        const int top = int(quad.image->getY());
-        for (int x = left - 4; x < left + 44; ++x) {
-            for (const int y : {top - 2, top - 1, top, top + 1, top + 28, top + 29, top + 30, top + 31}) {
-                const bool inside = x >= left && x < left + 40 && y >= top && y < top + 30;
-                ASSERT_EQ(Rgb(x, y), inside ? quad.rgb : quad.around) << "(" << x << ", " << y << ")";
-            }
-        }
+    EXPECT_GE(outlined, 1) << "the scene's edge";
+    for (const int black : blackAtEdges()) {
+        EXPECT_GE(black, 1) << "an edge of the opaque quad";
     }
+    EXPECT_EQ(Rgb(kLeft + 20, kTop + 15), kRed);
+    EXPECT_EQ(Rgb(kLeft - 6, kTop + 15), kCleared);
 }
 
 TEST_F(Engine2DTarselTest, ATextAndAButtonAreDrawnOverTheWorldInTheDumpedFrame) {

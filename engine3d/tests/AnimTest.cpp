@@ -4,6 +4,7 @@
 #include "resources/TsAnim.h"
 #include "resources/TsAnimImage.h"
 #include "rscpack/AnimWriter.h"
+#include "testing/ReportCapture.h"
 
 #include <cmath>
 #include <cstddef>
@@ -262,5 +263,37 @@ TEST(AnimWriterTest, RefusesBadSources) {
         std::string error;
         EXPECT_FALSE(rscpack::MakeAnimImageFromSource(rscpack::SplitSourceText(source), &image, &error)) << source;
         EXPECT_FALSE(error.empty()) << source;
+    }
+}
+
+TEST_F(AnimTest, TheReservedBytesAreHandedOutAsTheImageHoldsThem) {
+    std::vector<std::uint8_t> image = AnimImage(kWalk);
+    const std::vector<std::uint8_t> marks = MarkBytes(image, offsetof(AnimHeader, unused), sizeof(AnimHeader::unused));
+    OpenAndLoad({Typed("anims/a.anm", TsAnim::kClassUID, std::move(image))});
+    const TsAnim* const anim = Instance();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(anim->GetReservedBytes(), anim->GetReservedBytes() + marks.size()), marks);
+}
+
+TEST(AnimCtrlTest, PrintCtrlKeysOnlyChecksTheController) {
+    alignas(4) std::uint8_t bytes[sizeof(TsAnimCtrl) + 4] = {};
+    struct Case {
+        const char* what;
+        const TsAnimCtrl* ctrl;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"aligned", reinterpret_cast<const TsAnimCtrl*>(bytes), false},
+        {"misaligned", reinterpret_cast<const TsAnimCtrl*>(bytes + 2), true},
+        {"null", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        tstest::ReportCapture capture;
+        ts::anim::PrintCtrlKeys(c.ctrl);
+        EXPECT_EQ(capture.Output().find("Data must be aligned on a 4 bytes boundary and not NULL !") !=
+                      std::string::npos,
+                  c.reported)
+            << c.what;
+        EXPECT_EQ(capture.Boxes().size(), c.reported ? 1u : 0u) << c.what;
     }
 }

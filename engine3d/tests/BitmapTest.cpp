@@ -109,6 +109,7 @@ TEST_F(BitmapTest, AMaskAnswersItsBitsAndHasNoTexture) {
     EXPECT_FALSE(bitmap->TestMask(0, 3));
     EXPECT_FALSE(bitmap->TestMask(0xFFFFFFFF, 0xFFFFFFFF));
     EXPECT_EQ(TsTextureSrc::FromResource(bitmap)->GetHrdwTexture(), 0);
+    EXPECT_EQ(TsTextureSrc::FromResource(bitmap)->GetImage(), nullptr) << "a bitmap is no image";
     EXPECT_EQ(Count(mCalls, "CreateTexture"), 0u);
     bitmap->Release();
 }

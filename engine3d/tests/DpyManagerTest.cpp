@@ -4,6 +4,7 @@
 #include "DpyFixture.h"
 
 #include "src/Kernel/PC/TsHrdw_Device.h"
+#include "src/Managers/PC/TsDpyManager_State.h"
 
 #include "core/TsLibC_Printf.h"
 #include "kernel/TsDpyContext.h"
@@ -373,6 +374,9 @@ TEST_F(DpyManagerTest, RastersFollowTheOffFrameSize) {
     EXPECT_EQ(DpyManager::GetDisplayWidth(), 40u);
     EXPECT_EQ(DpyManager::GetDisplayHeight(), 30u);
     EXPECT_FLOAT_EQ(DpyManager::GetAspectRatio(), 40.0f / 30.0f);
+    EXPECT_EQ(DpyManager::GetScreenWidth(), 40u);
+    EXPECT_EQ(DpyManager::GetScreenHeight(), 30u);
+    EXPECT_FLOAT_EQ(DpyManager::GetScreenAspectRatio(), 40.0f / 30.0f);
     EXPECT_FALSE(DpyManager::IsFullscreen());
     DpyManager::Shut();
 
@@ -386,6 +390,32 @@ TEST_F(DpyManagerTest, RastersFollowTheOffFrameSize) {
     EXPECT_EQ(DpyManager::GetDisplayHeight(), 0u);
     EXPECT_EQ(DpyManager::GetAspectRatio(), 1.0f);
     EXPECT_FALSE(DpyManager::BeginFrame());
+}
+
+TEST_F(DpyManagerTest, ShutRasterAndTargetFreesTheWindowsTargetsAndEveryRaster) {
+    ts::core::SetUInt32Param(ts::core::PR_OFF_RASTER_WIDTH, 16);
+    ts::core::SetUInt32Param(ts::core::PR_OFF_RASTER_HEIGHT, 16);
+    InitDisplay(40, 30);
+    std::vector<Hrdw::RasterId> made;
+    for (int raster = DPYR_IN_FRAME; raster < DPYR_NB; ++raster) {
+        ASSERT_GE(DpyManager::hwraster[raster], 0) << raster;
+        made.push_back(DpyManager::hwraster[raster]);
+    }
+    ASSERT_EQ(DpyManager::targets.size(), 1u);
+    const Hrdw::TargetId target = DpyManager::targets[0].target;
+
+    DpyManager::ShutRasterAndTarget();
+    for (int raster = 0; raster < DPYR_NB; ++raster) {
+        EXPECT_EQ(DpyManager::hwraster[raster], -1) << raster;
+        EXPECT_EQ(DpyManager::GetRasterWidth(raster), 0u) << raster;
+    }
+    EXPECT_EQ(DpyManager::targets[0].window, nullptr);
+    EXPECT_EQ(DpyManager::GetDisplayWidth(), 0u);
+    tstest::ReportCapture capture;
+    for (const Hrdw::RasterId id : made) {
+        EXPECT_FALSE(Hrdw::ReleaseRaster(id)) << id << " was released";
+    }
+    EXPECT_FALSE(Hrdw::ReleaseTarget(target));
 }
 
 TEST_F(DpyManagerTest, ALostDeviceSkipsTheDrawsButTheFrameCountsAsFlushed) {

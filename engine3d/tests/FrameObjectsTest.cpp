@@ -3,6 +3,8 @@
 
 #include "DpyFixture.h"
 
+#include "src/Kernel/PC/TsHrdw_Device.h"
+
 #include "core/TsCore_Param.h"
 #include "kernel/TsDpyRaster.h"
 #include "kernel/TsHrdwRaster.h"
@@ -135,8 +137,12 @@ TEST_F(FrameObjectsTest, OutlineIsBlackAlongTheDepthStepOnly) {
     InitDisplay(16, 16);
     auto* const fx = static_cast<TsFrameFxBase*>(TsFrameFxBase::Create());
     ASSERT_TRUE(fx->SetEffects(0x10));
+    Hrdw::SetRenderState(Hrdw::RS_LOCALVIEWER, 0);
     const std::vector<std::uint32_t> frame = DrawOutlined(fx);
     EXPECT_GE(fx->GetTmpRaster(), 0);
+    DWORD localViewer = 0;
+    ASSERT_EQ(Hrdw::gDevice.device->GetRenderState(D3DRS_LOCALVIEWER, &localViewer), D3D_OK);
+    EXPECT_EQ(localViewer, 1u) << "the effect's draw turns the local viewer on";
     for (unsigned y = 2; y < 14; ++y) {
         int black = 0;
         for (unsigned x = 0; x < 16; ++x) {

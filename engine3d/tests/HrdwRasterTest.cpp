@@ -93,32 +93,48 @@ TEST_F(HrdwRasterTest, RastersWithoutAFormatAreRefusedBeforeTheDevice) {
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"CreateTexture"});
 }
 
-TEST_F(HrdwRasterTest, SetRasterBindsOnlyWhatItCanGive) {
-    // What a clear reaches shows which raster the device draws into.
+TEST_F(HrdwRasterTest, SetRasterBindsWhatItCanGiveAndSaysWhetherItGaveAll) {
+    // What a clear reaches shows which colour surface the device draws into; each case starts from
+    // a plain raster bound and current.
+    enum Which { PLAIN, WITH_SECOND, WITHOUT_SECOND, NONE };
+    struct Case {
+        const char* name;
+        std::uint32_t mode;
+        Which raster;
+        bool withSecond, secondOnly;
+        bool result;
+        Which drawnInto;
+        Which current;
+    };
+    const Case cases[] = {
+        {"both surfaces", 3, WITH_SECOND, true, false, true, WITH_SECOND, WITH_SECOND},
+        {"second alone", 3, WITH_SECOND, true, true, true, NONE, WITH_SECOND},
+        {"second alone, none there", 3, WITHOUT_SECOND, true, true, false, WITHOUT_SECOND, PLAIN},
+        {"second alone below full mode", 2, WITH_SECOND, true, true, false, PLAIN, WITH_SECOND},
+        {"second alone below full mode, none there", 2, WITHOUT_SECOND, true, true, false, WITHOUT_SECOND,
+         WITHOUT_SECOND},
+    };
     InitWindowed();
-    const Hrdw::RasterId a = Hrdw::CreateRaster(2, 2, 32, 24, true);
-    const Hrdw::RasterId b = Hrdw::CreateRaster(2, 2, 32, 24, false);
-    ASSERT_TRUE(Hrdw::SetRaster(a, true, false));
-    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFF0000FF, 1.0f);
-    EXPECT_EQ(ReadPixels(a), std::vector<std::uint32_t>(4, 0xFF0000FF));
+    const Hrdw::RasterId ids[] = {Hrdw::CreateRaster(2, 2, 32, 0, false), Hrdw::CreateRaster(2, 2, 32, 24, true),
+                                  Hrdw::CreateRaster(2, 2, 32, 24, false)};
+    std::uint32_t colour = 0xFF000010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Hrdw::RasterId id : ids) {
+            ASSERT_TRUE(Hrdw::SetRaster(id, false, false));
+            Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0, 1.0f);
+        }
+        ASSERT_TRUE(Hrdw::SetRaster(ids[PLAIN], false, false));
 
-    // Full mode, no second surface: refused, and the device still draws into a.
-    EXPECT_FALSE(Hrdw::SetRaster(b, true, true));
-    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFF00FF00, 1.0f);
-    EXPECT_EQ(ReadPixels(a), std::vector<std::uint32_t>(4, 0xFF00FF00));
-
-    // Below full mode the second surface alone is refused as well.
-    ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 2);
-    EXPECT_FALSE(Hrdw::SetRaster(a, true, true));
-    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFFFF0000, 1.0f);
-    EXPECT_EQ(ReadPixels(a), std::vector<std::uint32_t>(4, 0xFFFF0000));
-
-    // In full mode the second surface is given alone as render target 0.
-    ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 3);
-    EXPECT_TRUE(Hrdw::SetRaster(a, true, true));
-    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFF123456, 1.0f);
-    EXPECT_EQ(ReadPixels(a), std::vector<std::uint32_t>(4, 0xFFFF0000));
-    EXPECT_TRUE(Hrdw::SetRaster(b, false, false));
+        ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, c.mode);
+        EXPECT_EQ(Hrdw::SetRaster(ids[c.raster], c.withSecond, c.secondOnly), c.result);
+        Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, ++colour, 1.0f);
+        ts::core::SetUInt32Param(ts::core::PR_RUNNING_MODE, 3);
+        for (const Which w : {PLAIN, WITH_SECOND, WITHOUT_SECOND}) {
+            EXPECT_EQ(ReadPixels(ids[w]), std::vector<std::uint32_t>(4, w == c.drawnInto ? colour : 0)) << w;
+        }
+        EXPECT_EQ(Hrdw::GetCurRaster(), ids[c.current]);
+    }
 }
 
 TEST_F(HrdwRasterTest, ResizeMakesNewObjectsOnlyForANewSize) {

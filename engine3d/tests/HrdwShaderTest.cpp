@@ -193,7 +193,7 @@ TEST_F(HrdwShaderTest, AssemblyAndCgAreRefusedWithALiveId) {
     EXPECT_TRUE(Reported(capture, "Assert has failed on hr == D3D_OK"));
     const Hrdw::ShaderId cg = Hrdw::CreateShaderProgramFromFile(Hrdw::TS_PIXELSHADER | Hrdw::TS_CG, "shader.cg",
                                                                 Hrdw::PROFILE_PS_2_0, "main", nullptr);
-    EXPECT_TRUE(Reported(capture, "Assert has failed on program"));
+    EXPECT_TRUE(Reported(capture, "Assert has failed on record.Lang.CGShader"));
     const Hrdw::ShaderId inMemory = Hrdw::CreateShaderProgram(Hrdw::TS_PIXELSHADER | Hrdw::TS_CG, kPixel,
                                                               sizeof(kPixel), Hrdw::PROFILE_PS_2_0, "main", nullptr);
     EXPECT_TRUE(Reported(capture, "Assert has failed on FALSE"));
@@ -205,4 +205,94 @@ TEST_F(HrdwShaderTest, AssemblyAndCgAreRefusedWithALiveId) {
     Hrdw::ReleaseShaderProgram(cg);
     Hrdw::ReleaseShaderProgram(inMemory);
     EXPECT_EQ(Compile(Hrdw::TS_PIXELSHADER, kPixel), inMemory);
+}
+
+namespace {
+
+// What the Cg compiler writes ahead of a vertex program: uniforms have an empty semantic field,
+// and an array comes one element a line.
+const char kCgListing[] = "// vs_2_x output by Cg compiler\n"
+                          "//var float4x4 mvp :  : c[4], 4 : 1 : 1\n"
+                          "//var float4 color :  : c[0] : 2 : 1\r\n"
+                          "//var float3 IN.position : $vin.POSITION : POSITION : 0 : 1\n"
+                          "//var float4 lights[0] :  : c[9] : 3 : 1\n"
+                          "//var float4 lights[1] :  : c[8] : 3 : 1\n"
+                          "//var float unused :  :  : 4 : 0\n"
+                          "\t  //var float2 scale :  : c[1] : 5 : 1\n"
+                          "//const c[2] = 0 1 0 0\n"
+                          "dcl_position v0\n"
+                          "m4x4 oPos, v0, c4";
+
+struct CgRecord {
+    std::string name;
+    std::uint16_t reg, count;
+    bool operator==(const CgRecord&) const = default;
+};
+
+std::vector<CgRecord> CgRecords(const std::uint32_t first, const std::uint32_t count) {
+    std::vector<CgRecord> records;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const Hrdw::CGConstant& c = Hrdw::cgConstantA[i];
+        records.push_back({c.name, c.firstRegister, c.registerCount});
+    }
+    return records;
+}
+
+} // namespace
+
+TEST_F(HrdwShaderTest, CgListingsGiveOneRecordPerUniform) {
+    InitWindowed();
+    tstest::ReportCapture capture;
+    std::uint8_t count = 0;
+    Hrdw::FindConstantRegisterInformation(kCgListing, count);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(CgRecords(0, count),
+              (std::vector<CgRecord>{{"mvp", 4, 4}, {"color", 0, 1}, {"lights", 8, 2}, {"scale", 1, 1}}));
+    EXPECT_EQ(capture.Output(), "mvp : 4 , 4 \ncolor : 0 , 1 \nlights : 8 , 2 \nscale : 1 , 1 \n");
+    EXPECT_TRUE(capture.Errors().empty());
+
+    // A second program's records follow; a name may come back there. A broken resource field is
+    // reported and the line still read.
+    Hrdw::FindConstantRegisterInformation("//var float4 color :  : c[3x] : 0 : 1\n"
+                                          "//var float4x3 bones :  : c[10], 3x : 1 : 1\n",
+                                          count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(CgRecords(4, count), (std::vector<CgRecord>{{"color", 3, 1}, {"bones", 10, 3}}));
+    EXPECT_TRUE(Reported(capture, "Assert has failed on *stop == ']'"));
+    EXPECT_TRUE(Reported(capture, "Assert has failed on *stop == ' '"));
+
+    Hrdw::FindConstantRegisterInformation("dcl_position v0\n", count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Hrdw::cgConstantA.size(), 6u);
+}
+
+TEST_F(HrdwShaderTest, CgMappingChecksReadTheProgramsOwnRecords) {
+    InitWindowed();
+    Hrdw::ShaderId ids[2] = {};
+    const char* const listings[2] = {kCgListing, "//var float4 color :  : c[3] : 0 : 1\n"};
+    for (int i = 0; i < 2; ++i) {
+        tstest::ReportCapture capture;
+        ids[i] = Hrdw::CreateShaderProgramFromFile(Hrdw::TS_VERTEXSHADER | Hrdw::TS_CG, "shader.cg",
+                                                   Hrdw::PROFILE_VS_2_0, "main", nullptr);
+        // What the program's creation would have done with a compiler.
+        Hrdw::ShaderRecord& record = Hrdw::shaderA.records[ids[i]];
+        record.firstConstant = std::uint16_t(Hrdw::cgConstantA.size());
+        Hrdw::FindConstantRegisterInformation(listings[i], record.constantCount);
+    }
+    struct Case {
+        int program;
+        std::uint32_t reg, floats;
+        const char* name;
+        bool passes;
+    };
+    const Case cases[] = {
+        {0, 4, 16, "mvp", true},    {0, 4, 12, "mvp", false},    {0, 5, 16, "mvp", false},  {0, 0, 4, "color", true},
+        {0, 0, 2, "color", true},   {0, 3, 4, "color", false},   {0, 8, 8, "lights", true}, {0, 8, 2, "lights", true},
+        {0, 9, 8, "lights", false}, {0, 0, 4, "missing", false}, {1, 3, 4, "color", true},  {1, 0, 4, "color", false},
+        {1, 4, 16, "mvp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of program " + std::to_string(c.program));
+        EXPECT_EQ(Hrdw::InternalCheckMapping(ids[c.program], c.reg, c.floats, c.name), c.passes);
+    }
 }

@@ -37,6 +37,39 @@ const Element kNormal = {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0};
 const Element kColour = {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0};
 const Element kTexCoord = {1, 4, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0};
 
+// A black 2 x 2 raster, bound with the default states.
+Hrdw::RasterId ClearedRaster() {
+    const Hrdw::RasterId raster = Hrdw::CreateRaster(2, 2, 32, 0, false);
+    EXPECT_TRUE(Hrdw::SetRaster(raster, false, false));
+    Hrdw::SetDefaultStates();
+    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFF000000, 1.0f);
+    return raster;
+}
+
+struct StripBuffers {
+    Hrdw::VertexBufferId vb;
+    Hrdw::IndexBufferId ib;
+};
+
+// A strip over the whole target, its vertices reached through a base vertex of 1.
+StripBuffers MakeStrip() {
+    const float positions[5][3] = {{9, 9, 9}, {-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    const StripBuffers strip = {Hrdw::CreateVertexBuffer(sizeof(positions), false),
+                                Hrdw::CreateIndexBuffer(sizeof(indices), Hrdw::INDEX_16, 0)};
+    std::memcpy(Hrdw::LockVertexBuffer(strip.vb, 0, 0, 0), positions, sizeof(positions));
+    Hrdw::UnlockVertexBuffer(strip.vb);
+    std::memcpy(Hrdw::LockIndexBuffer(strip.ib, 0, 0, 0), indices, sizeof(indices));
+    Hrdw::UnlockIndexBuffer(strip.ib);
+    return strip;
+}
+
+void DrawStrip() {
+    ASSERT_TRUE(Hrdw::BeginScene());
+    Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLESTRIP, 2, 0, 4, 1);
+    Hrdw::EndScene();
+}
+
 } // namespace
 
 TEST_F(HrdwStreamTest, DeclarationsAreSharedByLayout) {
@@ -169,51 +202,49 @@ TEST_F(HrdwStreamTest, LockFlagsTranslateBitByBit) {
     }
 }
 
-TEST_F(HrdwStreamTest, LostContentsAreNotBound) {
+TEST_F(HrdwStreamTest, LostContentsAreReportedAndStillBound) {
     InitWindowed();
-    const Hrdw::VertexBufferId vb = Hrdw::CreateVertexBuffer(32, false);
-    const Hrdw::IndexBufferId ib = Hrdw::CreateIndexBuffer(32, Hrdw::INDEX_16, 0);
-    Hrdw::vertexBufferA.records[vb].validData = 0;
-    Hrdw::indexBufferA.records[ib].validData = 0;
+    const Hrdw::RasterId raster = ClearedRaster();
+    const StripBuffers strip = MakeStrip();
+    Hrdw::vertexBufferA.records[strip.vb].validData = 0;
+    Hrdw::indexBufferA.records[strip.ib].validData = 0;
     {
         tstest::ReportCapture capture;
-        EXPECT_FALSE(Hrdw::SetVertexBuffer(vb, 0, 0, 16));
-        EXPECT_FALSE(Hrdw::SetIndexBuffer(ib));
-        EXPECT_TRUE(Reported(capture, "A Lost device event have been occured, and a stream was not reloaded. "));
+        ASSERT_TRUE(Hrdw::SetVertexDeclaration(Declare({kPosition})));
+        EXPECT_TRUE(Hrdw::SetVertexBuffer(strip.vb, 0, 0, 12));
+        EXPECT_TRUE(Hrdw::SetIndexBuffer(strip.ib));
+        const std::vector<std::string> errors = capture.Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                             "A Lost device event have been occured, and a stream was not reloaded. "),
+                  2);
     }
-    Hrdw::VBSetValidData(vb);
-    Hrdw::IBSetValidData(ib);
-    EXPECT_TRUE(Hrdw::SetVertexBuffer(vb, 0, 0, 16));
-    EXPECT_TRUE(Hrdw::SetIndexBuffer(ib));
+    DrawStrip();
+    EXPECT_EQ(ReadPixels(raster), std::vector<std::uint32_t>(4, 0xFFFFFFFF));
+
+    Hrdw::VBSetValidData(strip.vb);
+    Hrdw::IBSetValidData(strip.ib);
+    {
+        tstest::ReportCapture capture;
+        EXPECT_TRUE(Hrdw::SetVertexBuffer(strip.vb, 0, 0, 12));
+        EXPECT_TRUE(Hrdw::SetIndexBuffer(strip.ib));
+        EXPECT_TRUE(capture.Errors().empty());
+    }
 
     // Released handles are refused.
-    Hrdw::ReleaseVertexBuffer(vb);
+    Hrdw::ReleaseVertexBuffer(strip.vb);
     tstest::ReportCapture capture;
-    EXPECT_EQ(Hrdw::LockVertexBuffer(vb, 0, 0, 0), nullptr);
+    EXPECT_EQ(Hrdw::LockVertexBuffer(strip.vb, 0, 0, 0), nullptr);
     EXPECT_TRUE(Reported(capture, "Assert has failed on record.VB != nullptr"));
 }
 
 TEST_F(HrdwStreamTest, IndexedDrawsReadTheBoundIndices) {
     InitWindowed();
-    const Hrdw::RasterId raster = Hrdw::CreateRaster(2, 2, 32, 0, false);
-    ASSERT_TRUE(Hrdw::SetRaster(raster, false, false));
-    Hrdw::SetDefaultStates();
-    Hrdw::ClearRaster(Hrdw::CLEAR_COLOR, 0xFF000000, 1.0f);
-    // A strip over the whole target, its vertices reached through a base vertex of 1.
-    const float positions[5][3] = {{9, 9, 9}, {-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
-    const std::uint16_t indices[4] = {0, 1, 2, 3};
-    const Hrdw::VertexBufferId vb = Hrdw::CreateVertexBuffer(sizeof(positions), false);
-    const Hrdw::IndexBufferId ib = Hrdw::CreateIndexBuffer(sizeof(indices), Hrdw::INDEX_16, 0);
-    std::memcpy(Hrdw::LockVertexBuffer(vb, 0, 0, 0), positions, sizeof(positions));
-    Hrdw::UnlockVertexBuffer(vb);
-    std::memcpy(Hrdw::LockIndexBuffer(ib, 0, 0, 0), indices, sizeof(indices));
-    Hrdw::UnlockIndexBuffer(ib);
+    const Hrdw::RasterId raster = ClearedRaster();
+    const StripBuffers strip = MakeStrip();
     ASSERT_TRUE(Hrdw::SetVertexDeclaration(Declare({kPosition})));
-    ASSERT_TRUE(Hrdw::SetVertexBuffer(vb, 0, 0, 12));
-    ASSERT_TRUE(Hrdw::SetIndexBuffer(ib));
-    ASSERT_TRUE(Hrdw::BeginScene());
-    Hrdw::DrawPrimitive(Hrdw::PT_TRIANGLESTRIP, 2, 0, 4, 1);
-    Hrdw::EndScene();
+    ASSERT_TRUE(Hrdw::SetVertexBuffer(strip.vb, 0, 0, 12));
+    ASSERT_TRUE(Hrdw::SetIndexBuffer(strip.ib));
+    DrawStrip();
     // Without a colour element the fixed-function path draws white.
     EXPECT_EQ(ReadPixels(raster), std::vector<std::uint32_t>(4, 0xFFFFFFFF));
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <span>
+#include <vector>
 
 // One damage done to an image: the value's low bytes written at the offset.
 struct ImageDamage {
@@ -43,4 +44,15 @@ template <typename T> T GetAt(const std::vector<std::uint8_t>& image, const std:
     T value;
     std::memcpy(&value, image.data() + offset, sizeof(T));
     return value;
+}
+
+// Marks the bytes [offset, offset + count) of the image 1, 2, 3... and gives the marks.
+inline std::vector<std::uint8_t> MarkBytes(std::vector<std::uint8_t>& image, const std::size_t offset,
+                                           const std::size_t count) {
+    std::vector<std::uint8_t> marks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        marks[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    std::memcpy(image.data() + offset, marks.data(), count);
+    return marks;
 }

@@ -78,6 +78,7 @@ TEST_F(ImageTest, CreationIsRefusedWithCodesInOrder) {
             EXPECT_EQ(image->GetResource()->GetWidth(), c.width);
             EXPECT_NE(image->GetTextureView()->GetHrdwTexture(), 0);
             EXPECT_EQ(image->GetTextureView()->GetPalette(), -1);
+            EXPECT_EQ(image->GetTextureView()->GetImage(), image);
             EXPECT_EQ(image->Release(), 0u);
         }
     }

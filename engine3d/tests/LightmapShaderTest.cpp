@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A floor quad y = 0 in both windings (one of each pair survives the culling), coloured per vertex.
@@ -61,6 +63,22 @@ TEST_F(LightmapShaderTest, MultiplySwitchesTheBlendFieldOnly) {
     EXPECT_FALSE(TsLightmapShader_Mesh::SetMultiply(shader, 1, true));
     EXPECT_FALSE(TsLightmapShader_Mesh::SetMultiply(nullptr, 0, true));
     shader->Release();
+    mesh->Release();
+}
+
+// The baked mesh has colours but neither normals nor texture coordinates: both shaders declare
+// its two streams alike, so the second finds the first's declaration made.
+TEST_F(LightmapShaderTest, TheMeshShadersShareTheDeclarationOfTheMeshsBuffers) {
+    TsMesh* const mesh = LoadMesh("meshes/baked.msh", {MeshResource("meshes/baked.msh", kBaked)});
+    ASSERT_NE(mesh, nullptr);
+    TsShader* const geometry = TsGeomShader_Mesh::Create(mesh);
+    ASSERT_NE(geometry, nullptr);
+    mCalls.clear();
+    TsShader* const lightmap = TsLightmapShader_Mesh::Create(mesh);
+    ASSERT_NE(lightmap, nullptr);
+    EXPECT_EQ(std::count(mCalls.begin(), mCalls.end(), "CreateVertexDeclaration"), 0);
+    lightmap->Release();
+    geometry->Release();
     mesh->Release();
 }
 

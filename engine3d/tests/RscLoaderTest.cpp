@@ -110,6 +110,16 @@ TEST_F(RscLoaderTest, AnAlreadyLoadedRequestEndsInOneUpdateWithAnEmptyList) {
     EXPECT_TRUE(RscManager::HasRsc(ts::UIDFromName("a.txt")));
 }
 
+TEST_F(RscLoaderTest, AtomPrefetchPausesAfterItsLoad) {
+    Open({Raw("a.txt", "AAAA")});
+    RscManager::PrefetchQ request;
+    request.uids.push_back(ts::UIDFromName("a.txt"));
+    const float start = ts::clock::GetSeconds();
+    ASSERT_TRUE(RscManager::AtomPrefetch(nullptr, &request));
+    EXPECT_GT(ts::clock::GetSeconds() - start, 0.1f);
+    RscManager::FreePrefetchQ(&request);
+}
+
 TEST_F(RscLoaderTest, AResourceLargerThanTheCacheIsReadThroughSeveralWindows) {
     SetSmallWindows();
     std::string big(1000, '\0');

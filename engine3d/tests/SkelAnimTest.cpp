@@ -347,3 +347,12 @@ TEST(SkelAnimWriterTest, ReadsTextAndRefusesBadSources) {
         EXPECT_FALSE(rscpack::MakeSkelAnimImageFromSource(rscpack::SplitSourceText(source), &image, &error)) << source;
     }
 }
+
+TEST_F(SkelAnimTest, TheReservedBytesAreHandedOutAsTheImageHoldsThem) {
+    std::vector<std::uint8_t> image = HandImage(1, Steps(2, 1.0f, 0.0f));
+    const std::vector<std::uint8_t> marks =
+        MarkBytes(image, offsetof(SkelAnimHeader, unused), sizeof(SkelAnimHeader::unused));
+    const TsSkelAnim* const anim = Load(std::move(image));
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(anim->GetReservedBytes(), anim->GetReservedBytes() + marks.size()), marks);
+}

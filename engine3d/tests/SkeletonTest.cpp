@@ -174,3 +174,36 @@ TEST(SkeletonWriterTest, RefusesBadSources) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST_F(SkeletonTest, TheTablesTheEngineDoesNotReadAreHandedOut) {
+    std::vector<std::uint8_t> image = ChainImage();
+    const std::vector<std::uint8_t> marks =
+        MarkBytes(image, offsetof(SkeletonHeader, unused), sizeof(SkeletonHeader::unused));
+    const auto append = [&image](const std::string& text) {
+        image.resize((image.size() + 3) / 4 * 4);
+        const auto at = static_cast<std::uint32_t>(image.size());
+        image.insert(image.end(), text.begin(), text.end() + 1);
+        return at;
+    };
+    const std::uint32_t perBone[3] = {append("first bone"), 0, append("last bone")};
+    const std::uint32_t perBoneTable = append(std::string(sizeof(perBone) - 1, ' '));
+    std::memcpy(image.data() + perBoneTable, perBone, sizeof(perBone));
+    PutAt(image, offsetof(SkeletonHeader, boneTableOffset), perBoneTable);
+    PutAt(image, offsetof(SkeletonHeader, tableOffsets[0]), append("table 0"));
+    PutAt(image, offsetof(SkeletonHeader, tableOffsets[2]), append("table 2"));
+    LoadChain(image);
+
+    EXPECT_EQ(std::vector<std::uint8_t>(mSkeleton->GetReservedBytes(), mSkeleton->GetReservedBytes() + marks.size()),
+              marks);
+    const auto text = [](const void* const data) {
+        return data != nullptr ? std::string(static_cast<const char*>(data)) : std::string("none");
+    };
+    EXPECT_EQ(text(mSkeleton->GetBoneData(0)), "first bone");
+    EXPECT_EQ(text(mSkeleton->GetBoneData(1)), "none");
+    EXPECT_EQ(text(mSkeleton->GetBoneData(2)), "last bone");
+    EXPECT_EQ(text(mSkeleton->GetBoneData(3)), "none");
+    EXPECT_EQ(text(mSkeleton->GetTable(0)), "table 0");
+    EXPECT_EQ(text(mSkeleton->GetTable(1)), "none");
+    EXPECT_EQ(text(mSkeleton->GetTable(2)), "table 2");
+    EXPECT_EQ(text(mSkeleton->GetTable(TsSkeleton::kTableCount)), "none");
+}

@@ -6,7 +6,10 @@
 #include "testing/ReportCapture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -140,6 +143,58 @@ TEST_F(UIDTableTest, FindPathCutsTheFirstNameHoldingTheText) {
     EXPECT_FALSE(mTable->FindPath(buffer, sizeof(buffer), "music"));
     EXPECT_FALSE(mTable->FindPath(buffer, sizeof(buffer), ""));
     EXPECT_FALSE(mTable->FindPath(buffer, sizeof(buffer), nullptr));
+}
+
+TEST_F(UIDTableTest, AnEntryWithoutANameIsLoggedAndSkippedByEachLookUp) {
+    Open({});
+    std::vector<std::uint8_t> image = TableImage({"a.txt", "hidden.txt", "b.txt"});
+    const std::uint32_t noName = 0;
+    std::memcpy(image.data() + sizeof(ts::rsc::NameTableHeader) + sizeof(ts::rsc::NameTableEntry) +
+                    offsetof(ts::rsc::NameTableEntry, nameOffset),
+                &noName, sizeof(noName));
+    ASSERT_TRUE(Prefetch(0x77, image));
+    mTable = TsUID::Create(0x77);
+    ASSERT_NE(mTable, nullptr);
+    const RscUID hidden = ts::UIDFromName("hidden.txt");
+    char line[96];
+    std::snprintf(line, sizeof(line), "<Tarsel> TsUID: entry 1 (UID 0x%08X) has no name !\n", hidden);
+    const auto logged = [&line](const tstest::ReportCapture& capture) {
+        int count = 0;
+        for (std::size_t at = capture.Output().find(line); at != std::string::npos;
+             at = capture.Output().find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    char buffer[32];
+    struct Case {
+        const char* what;
+        std::function<void()> lookUp;
+        int logged;
+    };
+    const Case cases[] = {
+        {"wildcards",
+         [&] {
+             EXPECT_EQ(Find("*.txt"), UIDs({"a.txt", "b.txt"}));
+         },
+         1},
+        {"its UID", [&] { EXPECT_EQ(mTable->FindNameByUID(hidden), nullptr); }, 1},
+        {"another UID", [&] { EXPECT_STREQ(mTable->FindNameByUID(ts::UIDFromName("b.txt")), "b.txt"); }, 0},
+        {"a path past it", [&] { EXPECT_TRUE(mTable->FindPath(buffer, sizeof(buffer), "b.t")); }, 1},
+        {"a path of its own", [&] { EXPECT_FALSE(mTable->FindPath(buffer, sizeof(buffer), "hidden")); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tstest::ReportCapture capture;
+        c.lookUp();
+        EXPECT_EQ(logged(capture), c.logged) << capture.Output();
+        EXPECT_TRUE(capture.Errors().empty());
+    }
+    const char* name = "unset";
+    RscUID uid = 0;
+    ASSERT_TRUE(mTable->GetEntry(1, &name, &uid, nullptr));
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(uid, hidden);
 }
 
 TEST_F(UIDTableTest, RefusesATableWhoseEntriesOrNamesLeaveTheImage) {

@@ -106,12 +106,12 @@ protected:
         mOldFolder = std::filesystem::current_path().string();
         std::filesystem::current_path(mFolder.Path());
         Start({SceneTest::AnimResource("data\\walk.anm", std::string(kRamp) +
-                                                                 "note 1.0 marche.debut\nnote 2.5 marche.fin\n"
-                                                                 "note 1.5 saut.fin\n"
-                                                                 "note 3.0 chute.debut\nnote 2.0 chute.fin\n"),
-                   SceneTest::AnimResource("data\\run.anm", std::string(kRamp) +
-                                                                "note 0.5 marche.debut\nnote 1.0 marche.fin\n"
-                                                                "note 2.0 saut.debut\nnote 4.0 saut.fin\n")});
+                                                             "note 1.0 marche.debut\nnote 2.5 marche.fin\n"
+                                                             "note 1.5 saut.fin\n"
+                                                             "note 3.0 chute.debut\nnote 2.0 chute.fin\n"),
+               SceneTest::AnimResource("data\\run.anm", std::string(kRamp) +
+                                                            "note 0.5 marche.debut\nnote 1.0 marche.fin\n"
+                                                            "note 2.0 saut.debut\nnote 4.0 saut.fin\n")});
     }
     void TearDown() override {
         rh::load::SetNameTable(nullptr);
@@ -168,6 +168,7 @@ TEST_F(AnimCapTest, ResolvesEveryClipOnceAndEmptiesTheOnesTheNotesDoNotDelimit) 
     EXPECT_EQ(tstest::CountOf(log, "Notes inversées temporellement !!\n"), 1) << log;
     EXPECT_EQ(tstest::CountOf(log, "Impossible de trouver l'animation chute"), 1) << log;
     EXPECT_EQ(tstest::CountOf(log, "Impossible"), 2) << log;
+    EXPECT_EQ(tstest::CountOf(log, "\n\n"), 0) << "no blank line: " << log;
 
     // Resolved once: a second use searches nothing.
     capture.Clear();

@@ -339,6 +339,7 @@ TEST_F(BodyTest, ACapsuleFindsClipsAcrossTheAnimationsAndNamesTheBoneGroups) {
     EXPECT_EQ(tstest::CountOf(log, "Note de fin manquante\n"), 1) << log;
     EXPECT_EQ(tstest::CountOf(log, "Impossible de trouver l'animation vol"), 1) << log;
     EXPECT_EQ(tstest::CountOf(log, "Impossible"), 1) << log;
+    EXPECT_EQ(tstest::CountOf(log, "\n\n"), 0) << "no blank line: " << log;
     EXPECT_EQ(body->getAnimDuration(3), 0.0f);
 
     ASSERT_EQ(body->getBonesGroupCount(), 2u);

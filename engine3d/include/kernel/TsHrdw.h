@@ -40,10 +40,11 @@ unsigned GetAdapterCount();
 RunningMode GetRunningMode(unsigned adapter);
 // True when the adapter lists an X8R8G8B8 mode of exactly that size at exactly 60 Hz.
 bool ProbeFullscreen(unsigned adapter, int width, int height);
-// The closest mode at 60 Hz or unknown refresh; false when there is none.
+// Of the X8R8G8B8 modes at 60 Hz or unknown refresh, the closest to the size that is closer than
+// 0 x 0; false when none is (a 0 x 0 size then).
 bool FindBestFullscreen(unsigned adapter, int width, int height, int* outWidth, int* outHeight);
 
-// "unknow", "none", "TNL", "limited", "full"; null outside -1..3.
+// "unknow", "none", "TNL", "limited", "full" for -1..3; "unknow" outside too.
 const char* GetRunningModeName(int mode);
 
 } // namespace Hrdw

@@ -34,8 +34,9 @@ bool WriteRaster(const void* pixels, RasterId id);
 // The raster's texture (or its second one) on a texture stage.
 bool SetSource(RasterId id, int stage, bool second);
 // The raster as render target 0 (or its second surface alone), with its depth; the second
-// surface as render target 1 too in running mode 3. False, changing nothing, when a second
-// surface is asked for and cannot be given.
+// surface as render target 1 too in running mode 3. The second surface alone is given only in
+// running mode 3: otherwise the call binds what it can and returns false, the raster becoming
+// current below mode 3 and not in mode 3.
 bool SetRaster(RasterId id, bool withSecond, bool secondOnly);
 
 // A width or height of 0 takes the window's client size.

@@ -36,6 +36,7 @@ enum RenderStateId : std::uint32_t {
     RS_LIGHTING = 40,
     RS_AMBIENT = 41,
     RS_COLORVERTEX = 43,
+    RS_LOCALVIEWER = 44,
     RS_DIFFUSEMATERIALSOURCE = 46,
     RS_COLORWRITEENABLE = 65,
     RS_BLENDOP = 67,

@@ -10,8 +10,8 @@
 
 namespace Hrdw {
 
-// The raster CopyBackToFront draws onto the screen. Until the display manager keeps its
-// in-frame raster, the caller names it here; -1 for none.
+// The raster CopyBackToFront draws onto the screen; the display manager names its in-frame
+// raster here before each copy. -1 for none.
 void SetFrameRaster(RasterId id);
 RasterId GetFrameRaster();
 

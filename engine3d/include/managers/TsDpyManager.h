@@ -75,6 +75,10 @@ unsigned GetDisplayWidth();
 unsigned GetDisplayHeight();
 // 1 when the display has no height (a minimised window).
 float GetAspectRatio();
+// The same three values under the names of the screen.
+unsigned GetScreenWidth();
+unsigned GetScreenHeight();
+float GetScreenAspectRatio();
 bool IsFullscreen();
 unsigned GetFrameRate();
 int GetInitMode();

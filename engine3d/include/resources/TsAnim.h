@@ -42,6 +42,8 @@ public:
     std::uint32_t GetChannels() const;
     float GetStartTime() const;
     float GetEndTime() const;
+    // The 40 bytes of the header that the engine does not interpret.
+    const std::uint8_t* GetReservedBytes() const;
 
     // Scale x rotation x translation at t; the channels the animation lacks come from the given
     // values, which may be null (none).

@@ -84,5 +84,7 @@ bool GetRotCtrlValue(const TsAnimCtrl* ctrl, KeyCache* cache, float t, ts::math:
 bool GetSclCtrlValue(const TsAnimCtrl* ctrl, KeyCache* cache, float t, ts::math::Vec3* out);
 bool GetFpCtrlValue(const TsAnimCtrl* ctrl, KeyCache* cache, float t, float* out);
 bool GetRGBCtrlValue(const TsAnimCtrl* ctrl, KeyCache* cache, float t, ts::math::Vec3* out);
+// Prints nothing: only reports a null or misaligned controller, as the samplers do.
+void PrintCtrlKeys(const TsAnimCtrl* ctrl);
 
 } // namespace ts::anim

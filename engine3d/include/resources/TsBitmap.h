@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class RscFactory;
+class TsImage;
 class TsTextureSrc;
 
 class TsBitmap : public TsResource {
@@ -41,6 +42,8 @@ public:
     // The texture source that goes with a bitmap; null for null.
     static TsTextureSrc* FromResource(TsBitmap* inBitmap);
     TsBitmap* GetBitmap();
+    // The image whose texture view this is (TsImage::GetTextureView); null for a bitmap's.
+    TsImage* GetImage();
 
     std::uint32_t GetWidth() const;
     std::uint32_t GetHeight() const;
@@ -73,6 +76,7 @@ public:
     virtual Hrdw::TextureId DoGetHrdwTexture() const = 0;
     virtual std::int32_t DoGetPalette() const = 0;
     virtual void DoUpdate() {}
+    virtual TsImage* DoGetImage() { return nullptr; }
 
 protected:
     ~TsBitmapBase() = default;

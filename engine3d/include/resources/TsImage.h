@@ -37,6 +37,7 @@ public:
     static TsImage* Create(std::uint32_t inWidth, std::uint32_t inHeight, bool inPaletted, int* outError);
 
     virtual TsBitmap* GetResource() = 0;
+    // What the display states bind; its GetImage leads back to this interface.
     virtual TsTextureSrc* GetTextureView() = 0;
     virtual std::uint32_t GetWidth() const = 0;
     virtual std::uint32_t GetHeight() const = 0;

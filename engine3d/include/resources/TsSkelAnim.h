@@ -49,6 +49,8 @@ public:
     float GetEndTime() const;
     std::uint32_t GetNbKeys() const;
     float GetKeyRate() const;
+    // The 40 bytes of the header that the engine does not interpret.
+    const std::uint8_t* GetReservedBytes() const;
     std::uint32_t GetNbNotes() const;
     const TsAnimNote* GetNotes() const;
     // Null past the note count.

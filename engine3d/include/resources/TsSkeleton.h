@@ -54,6 +54,13 @@ public:
     std::int32_t FindBone(RscUID inUID) const;
     const ts::math::TRS* GetRestPose() const;
     const ts::math::Matrix* GetInvBindMatrices() const;
+    // What the engine carries without reading it: the header's 40 reserved bytes, the data of a
+    // bone's entry in the per-bone table (null for none or past the bone count) and the three other
+    // tables (null for none).
+    const std::uint8_t* GetReservedBytes() const;
+    const void* GetBoneData(std::uint32_t inIndex) const;
+    const void* GetTable(std::uint32_t inIndex) const;
+    static constexpr std::uint32_t kTableCount = 3;
 
 protected:
     ~TsSkeleton() override = default;

@@ -21,6 +21,7 @@ public:
 
     // Empties outUIDs, then appends, in table order, the UID of each entry whose name matches
     // the pattern (ts::libc::WildcardMatch with the flags). Nothing for a null or empty pattern.
+    // This and every look-up below skip an entry without a name, and log it.
     void FindUIDByName(ts::vector<unsigned int>& outUIDs, const char* inPattern, int inFlags) const;
 
 protected:
@@ -35,7 +36,7 @@ public:
     static RscFactory* CreateFactory();
 
     std::uint32_t GetNbEntries() const;
-    // False when index >= count; each output is optional.
+    // False when index >= count; each output is optional. The name is null for an entry without one.
     bool GetEntry(std::uint32_t inIndex, const char** outName, RscUID* outUID, RscClassUID* outClass) const;
     // Linear search in table order; null for UID 0 or no match.
     const char* FindNameByUID(RscUID inUID) const;

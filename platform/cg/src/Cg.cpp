@@ -22,3 +22,8 @@ CGprogram cgCreateProgramFromFile(CGcontext, CGenum, const char* const programFi
                  programFile != nullptr ? programFile : "(null)");
     return nullptr;
 }
+
+// No program is ever made, so there is no text to give.
+const char* cgGetProgramString(CGprogram, CGenum) {
+    return nullptr;
+}

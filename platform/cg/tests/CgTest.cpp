@@ -9,5 +9,6 @@ TEST(CgTest, ContextsExistButNoProgramCanBeCreated) {
     EXPECT_TRUE(cgIsContext(context));
     EXPECT_FALSE(cgIsContext(nullptr));
     EXPECT_EQ(cgCreateProgramFromFile(context, CG_SOURCE, "shader.cg", CGprofile(6155), "main", nullptr), nullptr);
+    EXPECT_EQ(cgGetProgramString(nullptr, CG_COMPILED_PROGRAM), nullptr);
     cgDestroyContext(context);
 }

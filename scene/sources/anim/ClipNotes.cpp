@@ -3,11 +3,11 @@
 const char* ClipNotesError(const ClipNotes inResult) {
     switch (inResult) {
     case ClipNotes::kNoStart:
-        return "Note de debut manquante\n";
+        return "Note de debut manquante";
     case ClipNotes::kNoEnd:
-        return "Note de fin manquante\n";
+        return "Note de fin manquante";
     case ClipNotes::kInverted:
-        return "Notes inversées temporellement !!\n";
+        return "Notes inversées temporellement !!";
     default:
         return nullptr;
     }

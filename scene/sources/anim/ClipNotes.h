@@ -7,7 +7,8 @@
 
 enum class ClipNotes { kFound, kNone, kNoStart, kNoEnd, kInverted };
 
-// The error line a result gives; null for a found clip or for no note at all.
+// The error text a result gives, without a line end (the report adds it); null for a found clip
+// or for no note at all.
 const char* ClipNotesError(ClipNotes inResult);
 
 // Start and end are -1 where their note is missing. Works over any animation with a note table.

@@ -256,7 +256,8 @@ void RhGeometry::DrawShadow(RhCamera* const, RhLight* const inLight, const std::
     float length = 100.0f;
     if (mesh != nullptr) {
         nearOffset = 0.001f;
-        // 50 times the bounding sphere's radius: the radius is half the mesh's largest extent.
+        // 50 times the bounding sphere's radius, the distance from the centre of the mesh's box to
+        // its farthest vertex.
         length = 50.0f * mesh->GetBoundingSphere()->radius;
     }
     const ts::math::Matrix& lightWorld = inLight->GetWorldMatrix();

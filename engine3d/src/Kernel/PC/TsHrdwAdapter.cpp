@@ -118,8 +118,9 @@ bool FindBestFullscreen(const unsigned adapter, const int width, const int heigh
         }
         const int modeWidth = static_cast<int>(mode.Width);
         const int modeHeight = static_cast<int>(mode.Height);
-        // Only a closer mode replaces the best: a best larger than the request is not given up
-        // for a worse fit.
+        // Only a closer mode replaces the best. Replacing a best larger than the request by any
+        // later mode, whatever its size, would end on the last mode listed: for 640 x 480 among
+        // 800 x 600 and 1024 x 768, the farther one.
         if (Distance(modeWidth, modeHeight, width, height) < Distance(bestWidth, bestHeight, width, height)) {
             bestWidth = modeWidth;
             bestHeight = modeHeight;

@@ -152,6 +152,10 @@ bool ResizeRaster(const RasterId id, const int width, const int height) {
     return true;
 }
 
+RasterId GetCurRaster() {
+    return gCurrentRaster;
+}
+
 int GetRasterWidth(const RasterId id) {
     const Raster* const r = GetRaster(id);
     return r != nullptr ? r->width : 0;
@@ -201,22 +205,29 @@ bool SetRaster(const RasterId id, const bool withSecond, const bool secondOnly) 
         return false;
     }
     const bool full = IsFullMode();
-    const bool second = full && withSecond && r->depthSurf != nullptr;
-    // The second surface alone cannot be had: the device and the current raster stay as they are.
-    if (secondOnly && !second) {
-        return false;
+    const bool hasSecond = r->depthSurf != nullptr;
+    if (secondOnly && hasSecond) {
+        if (full) {
+            SetRenderTarget(1, nullptr);
+        }
+    } else {
+        SetRenderTarget(0, r->surf);
     }
-    if (full) {
-        SetRenderTarget(1, nullptr);
-    }
-    SetRenderTarget(0, secondOnly ? r->depthSurf : r->surf);
     const HRESULT hr = gDevice.device->SetDepthStencilSurface(r->depth);
     TS_HRDW_CHECK(hr);
-    if (second && !secondOnly) {
-        SetRenderTarget(1, r->depthSurf);
+    if (full) {
+        if (withSecond && hasSecond) {
+            SetRenderTarget(secondOnly ? 0 : 1, r->depthSurf);
+        } else {
+            SetRenderTarget(1, nullptr);
+            // The colour surface is bound, but the second surface alone was asked for: the raster is not current.
+            if (secondOnly) {
+                return false;
+            }
+        }
     }
     gCurrentRaster = id;
-    return true;
+    return !secondOnly || full;
 }
 
 } // namespace Hrdw

@@ -5,6 +5,8 @@
 #include "cg/Cg.h"
 #include "core/TsLibC_Printf.h"
 
+#include <cstring>
+
 namespace Hrdw {
 
 HandleTable<ShaderRecord> shaderA;
@@ -46,8 +48,8 @@ bool CheckRequest(const std::uint8_t inType, const void* const source) {
 ShaderId TakeShaderId(const std::uint8_t type) {
     const ShaderId id = TakeId(shaderA);
     if (id != 0) {
-        shaderA.records[id] = {std::uint8_t(KindOf(type) | (type & (TS_ASM | TS_HLSL | TS_CG))), nullptr, nullptr,
-                               nullptr};
+        shaderA.records[id] = {
+            std::uint8_t(KindOf(type) | (type & (TS_ASM | TS_HLSL | TS_CG))), nullptr, nullptr, {nullptr}, 0, 0};
     }
     return id;
 }
@@ -84,9 +86,10 @@ const char* ProfileName(const int profile) {
     return profile >= 0 && profile < kProfileCount ? kProfiles[profile] : nullptr;
 }
 
+// A Cg program stays with the Cg context until the layer shuts down.
 void ReleaseRecord(ShaderRecord& record) {
-    if (record.constantTable != nullptr) {
-        record.constantTable->Release();
+    if ((record.Type & TS_HLSL) != 0 && record.Lang.constantTable != nullptr) {
+        record.Lang.constantTable->Release();
     }
     if (record.vertexShader != nullptr) {
         record.vertexShader->Release();
@@ -94,7 +97,7 @@ void ReleaseRecord(ShaderRecord& record) {
     if (record.pixelShader != nullptr) {
         record.pixelShader->Release();
     }
-    record = {TS_UNDEF, nullptr, nullptr, nullptr};
+    record = {TS_UNDEF, nullptr, nullptr, {nullptr}, 0, 0};
 }
 
 // A null program for a refused request or for a pixel program in the low running modes, 0 when
@@ -110,6 +113,40 @@ ShaderId OpenProgram(const std::uint8_t inType, const void* const source, bool* 
     const ShaderId id = TakeShaderId(inType);
     *outFresh = id != 0;
     return id;
+}
+
+// This platform's Cg runtime compiles nothing, so the creation reports and the record keeps no
+// shader; with a program, its listing gives the constants and is assembled.
+void CreateCgProgram(ShaderRecord& record, const char* const inStrPath, const char* const inEntryPointName) {
+    TS_ASSERT(cgIsContext(cgContext));
+    record.Lang.CGShader = cgCreateProgramFromFile(
+        cgContext, CG_SOURCE, inStrPath, (record.Type & TS_VERTEXSHADER) != 0 ? CG_PROFILE_VS_2_X : CG_PROFILE_PS_2_X,
+        inEntryPointName, nullptr);
+    if (!TS_CHECK(record.Lang.CGShader)) {
+        return;
+    }
+    const char* const text = cgGetProgramString(record.Lang.CGShader, CG_COMPILED_PROGRAM);
+    if (text == nullptr) {
+        return;
+    }
+    record.firstConstant = std::uint16_t(cgConstantA.size());
+    FindConstantRegisterInformation(text, record.constantCount);
+    ID3DXBuffer* code = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT hr = D3DXAssembleShader(text, UINT(std::strlen(text)), nullptr, nullptr, 0, &code, &errors);
+    FinishCompile(record, hr, code, errors);
+}
+
+bool CheckCgMapping(const ShaderRecord& record, const std::uint32_t reg, const std::uint32_t floats,
+                    const char* const name) {
+    const std::uint32_t end = std::uint32_t(record.firstConstant) + record.constantCount;
+    for (std::uint32_t i = record.firstConstant; i < end; ++i) {
+        const CGConstant& constant = cgConstantA[i];
+        if (std::strcmp(constant.name, name) == 0) {
+            return constant.firstRegister == reg && (floats < 4 || constant.registerCount == floats / 4);
+        }
+    }
+    return false;
 }
 
 HRESULT ReportedResult(const HRESULT hr) {
@@ -141,9 +178,9 @@ ShaderId CreateShaderProgram(const std::uint8_t inType, const void* const inStr,
     }
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT hr =
-        D3DXCompileShader(static_cast<const char*>(inStr), length, StringToDxMacro(macros), nullptr, inEntryPointName,
-                          ProfileName(profile), D3DXSHADER_PREFER_FLOW_CONTROL, &code, &errors, &record.constantTable);
+    const HRESULT hr = D3DXCompileShader(static_cast<const char*>(inStr), length, StringToDxMacro(macros), nullptr,
+                                         inEntryPointName, ProfileName(profile), D3DXSHADER_PREFER_FLOW_CONTROL, &code,
+                                         &errors, &record.Lang.constantTable);
     FinishCompile(record, hr, code, errors);
     return id;
 }
@@ -167,16 +204,12 @@ ShaderId CreateShaderProgramFromFile(const std::uint8_t inType, const char* cons
         return id;
     }
     if ((inType & TS_CG) != 0) {
-        TS_ASSERT(cgIsContext(cgContext));
-        const CGprogram program = cgCreateProgramFromFile(
-            cgContext, CG_SOURCE, inStrPath, (inType & TS_VERTEXSHADER) != 0 ? CG_PROFILE_VS_2_X : CG_PROFILE_PS_2_X,
-            inEntryPointName, nullptr);
-        TS_ASSERT(program);
+        CreateCgProgram(record, inStrPath, inEntryPointName);
         return id;
     }
     const HRESULT hr =
         D3DXCompileShaderFromFileA(inStrPath, StringToDxMacro(macros), nullptr, inEntryPointName, ProfileName(profile),
-                                   D3DXSHADER_PREFER_FLOW_CONTROL, &code, &errors, &record.constantTable);
+                                   D3DXSHADER_PREFER_FLOW_CONTROL, &code, &errors, &record.Lang.constantTable);
     FinishCompile(record, hr, code, errors);
     return id;
 }
@@ -244,17 +277,20 @@ bool InternalCheckMapping(const ShaderId inS, const std::uint32_t reg, const std
     if (LowRunningMode() && (record.Type & TS_PIXELSHADER) != 0) {
         return true;
     }
-    // Cg programs never exist here, and a failed compile has no table.
-    if ((record.Type & TS_HLSL) == 0 || record.constantTable == nullptr) {
+    if ((record.Type & TS_CG) != 0) {
+        return CheckCgMapping(record, reg, floats, name);
+    }
+    // A failed compile has no table.
+    if (record.Lang.constantTable == nullptr) {
         return false;
     }
-    const D3DXHANDLE constant = record.constantTable->GetConstantByName(nullptr, name);
+    const D3DXHANDLE constant = record.Lang.constantTable->GetConstantByName(nullptr, name);
     if (constant == nullptr) {
         return false;
     }
     D3DXCONSTANT_DESC desc = {};
     UINT count = 1;
-    const HRESULT hr = record.constantTable->GetConstantDesc(constant, &desc, &count);
+    const HRESULT hr = record.Lang.constantTable->GetConstantDesc(constant, &desc, &count);
     TS_HRDW_CHECK(hr);
     return hr == D3D_OK && desc.RegisterIndex == reg && (floats < 4 || desc.RegisterCount >= floats / 4);
 }
@@ -303,6 +339,7 @@ void Hrdw_InitShader() {
     shaderA.records[SHADER_NULL_PIXEL].Type = TS_PIXELSHADER | TS_ASM;
     currentVertexShader = -1;
     currentPixelShader = -1;
+    cgConstantA.free();
     cgContext = cgCreateContext();
 }
 
@@ -314,6 +351,7 @@ void Hrdw_ShutShader() {
     cgDestroyContext(cgContext);
     cgContext = nullptr;
     FreeTable(shaderA);
+    cgConstantA.free();
     currentVertexShader = -1;
     currentPixelShader = -1;
 }

@@ -180,10 +180,9 @@ bool SetVertexBuffer(const VertexBufferId vb, const std::uint32_t stream, const 
     if (record == nullptr) {
         return false;
     }
-    // Lost contents are not drawn: the owner refills them and sets the flag first.
+    // Lost contents are drawn all the same, once reported: the owner has not refilled them yet.
     if (record->validData == 0) {
         ReportLostStream();
-        return false;
     }
     const HRESULT hr = gDevice.device->SetStreamSource(stream, record->VB, offset, stride);
     TS_HRDW_CHECK(hr);
@@ -197,7 +196,6 @@ bool SetIndexBuffer(const IndexBufferId ib) {
     }
     if (record->validData == 0) {
         ReportLostStream();
-        return false;
     }
     const HRESULT hr = gDevice.device->SetIndices(record->IB);
     TS_HRDW_CHECK(hr);

@@ -1,7 +1,7 @@
 #pragma once
 // Where the device's life reaches the shader, texture and tool layers and the display manager.
-// An entry without a function belongs to a layer that does not exist yet: its step does nothing,
-// and a copy to the screen cannot be drawn.
+// Every entry is set; the callers still step over a null one (and the copy to the screen then
+// gives false), so that the device's life does not depend on which layers are linked.
 
 #include "kernel/TsHrdwRaster.h"
 
@@ -16,7 +16,7 @@ struct HrdwLayers {
     void (*shutTools)();
     // Binds the null vertex and pixel programs (ids 0 and 1).
     void (*bindNullPrograms)();
-    // The display manager's in-frame raster, the source of the copy to the screen.
+    // The raster named by Hrdw::SetFrameRaster, the source of the copy to the screen.
     Hrdw::RasterId (*frameRaster)();
     // The copy's render and sampler states, through the engine's state ids; no texture on stage 1.
     void (*setCopyStates)();

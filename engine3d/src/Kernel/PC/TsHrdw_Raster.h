@@ -27,6 +27,8 @@ struct Raster {
 
 // Null, with an assertion, for an id that names no raster in use.
 Raster* GetRaster(RasterId inId);
+// The raster SetRaster last made current; -1 for none.
+RasterId GetCurRaster();
 
 // The last colour format of that bit count the adapter accepts as a render target; UNKNOWN
 // for none.

@@ -328,6 +328,8 @@ bool RegisterFactory(RscFactory* const inFactory) {
             break;
         }
     }
+    // The new factory starts before it takes its place: one that cannot start is refused, and the
+    // factory it would replace stays, so that the class keeps a working factory.
     if (!inFactory->Init()) {
         ts::libc::Printf("<Tarsel> RscManager: Factory of class 0x%08X failed to initialize !\n", classUID);
         return false;

@@ -14,6 +14,7 @@ constexpr float kSyncBudgetMs = 5.0f;
 constexpr float kStatusTimeout = 0.1f;
 constexpr float kStatusTimeToLive = 1.0f;
 constexpr float kStatusPause = 0.1f;
+constexpr float kLoadPause = 0.1f;
 
 // Runs the loader until the request leaves the queue, telling the listener of each rise in its
 // progress.
@@ -50,6 +51,8 @@ bool AtomPrefetch(Listener* const inListener, PrefetchQ* const inRequest) {
         // A failing read ends the request, so that the medium can be checked here.
         ts::core::SetBoolParam(ts::core::PR_RSC_RETRY, false);
         LoadWhileQueued(inListener, inRequest);
+        // Each load ends with a pause, as each check of the medium does.
+        WaitSeconds(kLoadPause);
         ts::core::SetBoolParam(ts::core::PR_RSC_RETRY, retry);
         if (inRequest->state == PQ_DONE) {
             if (inListener != nullptr) {

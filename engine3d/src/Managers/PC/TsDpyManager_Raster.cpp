@@ -129,6 +129,24 @@ void InitRasterAndTarget() {
     }
 }
 
+void ShutRasterAndTarget() {
+    if (!gDpy.fullscreen) {
+        for (TargetHwnd& entry : targets) {
+            if (entry.window != nullptr) {
+                FreeEntry(entry);
+            }
+        }
+    }
+    // Windowed, the in-frame raster is a window's, freed with its entry.
+    for (int raster = gDpy.fullscreen ? DPYR_IN_FRAME : DPYR_OFF_FRAME_C16; raster < DPYR_NB; ++raster) {
+        if (hwraster[raster] >= 0) {
+            Hrdw::ReleaseRaster(hwraster[raster]);
+            hwraster[raster] = -1;
+        }
+    }
+    hwraster[DPYR_IN_FRAME] = -1;
+}
+
 Hrdw::RasterId HardwareRaster(const int inRaster) {
     TS_ASSERT(int(inRaster) >= 0);
     TS_ASSERT(inRaster <= DPYR_OFF_FRAME_C32Z32);
@@ -231,6 +249,18 @@ unsigned GetDisplayHeight() {
 float GetAspectRatio() {
     const unsigned height = GetDisplayHeight();
     return height != 0 ? float(GetDisplayWidth()) / float(height) : 1.0f;
+}
+
+unsigned GetScreenWidth() {
+    return GetDisplayWidth();
+}
+
+unsigned GetScreenHeight() {
+    return GetDisplayHeight();
+}
+
+float GetScreenAspectRatio() {
+    return GetAspectRatio();
 }
 
 bool IsFullscreen() {

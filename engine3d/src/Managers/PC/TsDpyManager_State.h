@@ -59,6 +59,8 @@ std::uint32_t UIntParam(ts::core::ParamId id);
 
 // The rasters of the display raster table, and the main window's target in windowed mode.
 void InitRasterAndTarget();
+// Frees the window targets and the rasters; not called, since Hrdw::Shut releases them all.
+void ShutRasterAndTarget();
 // Windowed: drops every target whose window is gone.
 void ValidateTargets();
 bool SelectTarget(HWND inWindow);

@@ -143,6 +143,7 @@ bool TsFrameFxBase::Draw() {
     Hrdw::SetRenderState(Hrdw::RS_FILLMODE, FILL_SOLID);
     Hrdw::SetRenderState(Hrdw::RS_CULLMODE, CULL_NONE);
     Hrdw::SetRenderState(Hrdw::RS_SHADEMODE, SHADE_FLAT);
+    Hrdw::SetRenderState(Hrdw::RS_LOCALVIEWER, 1);
     Hrdw::SetRenderState(Hrdw::RS_DIFFUSEMATERIALSOURCE, 1);
     Hrdw::tools::SetCopyStream(true);
 

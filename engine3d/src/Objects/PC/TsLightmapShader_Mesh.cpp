@@ -5,7 +5,6 @@
 #include "GeomShader/TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
-#include "d3d9/VertexDeclaration.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
@@ -104,11 +103,9 @@ public:
     }
 
 private:
-    std::uint8_t BuildDeclaration(const TsMeshDraw::HrdwData& inData);
     void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
     void PrepareSubMesh(const SubMeshRecord& inRecord);
 
-    Hrdw::DeclId decl = 0;
     HLSLVSMapping vs = {};
     HLSLPSMapping ps = {};
 };
@@ -116,7 +113,6 @@ private:
 LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
     : MeshShaderBase(inMesh, inRecords) {
     ts::geomshader::SetUpPrograms(&gPrograms);
-    const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
     for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
         InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
     }
@@ -124,20 +120,6 @@ LightmapShaderMesh::LightmapShaderMesh(TsMesh* const inMesh, SubMeshRecord* cons
     vs.haveCol = (vertexFlags & DVF_COLOR) != 0 ? 1.0f : 0.0f;
     ps.haveTexCoord = vs.haveTexCoord;
     ps.haveCol = vs.haveCol;
-}
-
-std::uint8_t LightmapShaderMesh::BuildDeclaration(const TsMeshDraw::HrdwData& inData) {
-    std::uint8_t flags = 0;
-    Hrdw::BeginVertexDeclaration();
-    Hrdw::AddToVertexDeclaration(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-    Hrdw::AddToVertexDeclaration(1, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
-    Hrdw::AddToVertexDeclaration(2, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0);
-    Hrdw::AddToVertexDeclaration(3, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
-    flags |= inData.vbNrm != 0 ? DVF_NORMAL : 0;
-    flags |= inData.vbTex != 0 ? DVF_TEXCOORD : 0;
-    flags |= inData.vbCol != 0 ? DVF_COLOR : 0;
-    decl = Hrdw::EndVertexDeclaration();
-    return flags;
 }
 
 void LightmapShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint32_t inIndex,

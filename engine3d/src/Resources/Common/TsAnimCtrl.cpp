@@ -242,6 +242,11 @@ bool GetRGBCtrlValue(const TsAnimCtrl* const inCtrl, KeyCache* const ioCache, co
     return GetVec3Value(inCtrl, ioCache, inT, outValue, CHANNEL_RGB, "ts::anim::GetRGBCtrlValue");
 }
 
+void PrintCtrlKeys(const TsAnimCtrl* const inCtrl) {
+    const KeyCache noCache = {};
+    IsUsable(inCtrl, &noCache, "ts::anim::PrintCtrlKeys");
+}
+
 bool GetRotCtrlValue(const TsAnimCtrl* const inCtrl, KeyCache* const ioCache, const float inT, Quat* const outValue) {
     if (!IsUsable(inCtrl, ioCache, "ts::anim::GetRotCtrlValue")) {
         return false;

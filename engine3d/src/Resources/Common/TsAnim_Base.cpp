@@ -120,6 +120,10 @@ float TsAnim::GetEndTime() const {
     return InstanceOf(this).Header().endTime;
 }
 
+const std::uint8_t* TsAnim::GetReservedBytes() const {
+    return InstanceOf(this).Header().unused;
+}
+
 void TsAnim::GetMatrix(const float inT, Matrix* const outMatrix, const Vec3* const inLoc, const Quat* const inRot,
                        const Vec3* const inScl) {
     Vec3 loc;

@@ -56,6 +56,10 @@ TsBitmap* TsTextureSrc::GetBitmap() {
     return static_cast<TsBitmapBase*>(this);
 }
 
+TsImage* TsTextureSrc::GetImage() {
+    return static_cast<TsBitmapBase*>(this)->DoGetImage();
+}
+
 std::uint32_t TsTextureSrc::GetWidth() const {
     return BaseOf(this).DoGetWidth();
 }

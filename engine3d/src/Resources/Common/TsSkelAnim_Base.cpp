@@ -236,6 +236,10 @@ float TsSkelAnim::GetEndTime() const {
     return InstanceOf(this).Header().endTime;
 }
 
+const std::uint8_t* TsSkelAnim::GetReservedBytes() const {
+    return InstanceOf(this).Header().unused;
+}
+
 std::uint32_t TsSkelAnim::GetNbKeys() const {
     return InstanceOf(this).Header().keyCount;
 }

@@ -191,3 +191,24 @@ const TRS* TsSkeleton::GetRestPose() const {
 const Matrix* TsSkeleton::GetInvBindMatrices() const {
     return InstanceOf(this).InvBind();
 }
+
+const std::uint8_t* TsSkeleton::GetReservedBytes() const {
+    return InstanceOf(this).Header().unused;
+}
+
+const void* TsSkeleton::GetBoneData(const std::uint32_t inIndex) const {
+    const SkeletonInstance& instance = InstanceOf(this);
+    const std::uint32_t* const table = ts::rsc::ImageAt<std::uint32_t>(
+        instance.data, instance.size, instance.Header().boneTableOffset, instance.Count());
+    if (table == nullptr || inIndex >= instance.Count()) {
+        return nullptr;
+    }
+    return ts::rsc::ImageAt<std::uint8_t>(instance.data, instance.size, table[inIndex]);
+}
+
+const void* TsSkeleton::GetTable(const std::uint32_t inIndex) const {
+    const SkeletonInstance& instance = InstanceOf(this);
+    return inIndex < kTableCount
+               ? ts::rsc::ImageAt<std::uint8_t>(instance.data, instance.size, instance.Header().tableOffsets[inIndex])
+               : nullptr;
+}

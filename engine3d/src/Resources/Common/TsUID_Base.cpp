@@ -1,6 +1,7 @@
 #include "resources/TsUID.h"
 
 #include "core/TsLibC_Memory.h"
+#include "core/TsLibC_Printf.h"
 #include "core/TsLibC_String.h"
 #include "core/TsLibC_Wildcard.h"
 #include "managers/TsRscManager.h"
@@ -21,7 +22,20 @@ public:
     const NameTableEntry* Entries() const {
         return ts::rsc::ImageAt<NameTableEntry>(data, size, Header().entriesOffset, Header().count);
     }
-    const char* NameOf(const NameTableEntry& entry) const { return static_cast<const char*>(data) + entry.nameOffset; }
+    // Null for an entry without a name.
+    const char* NameOf(const NameTableEntry& entry) const {
+        return entry.nameOffset != 0 ? static_cast<const char*>(data) + entry.nameOffset : nullptr;
+    }
+    // The entry's name for a look-up, which skips an entry without one: a fault of the archive, said
+    // each time so that it is seen, while the other names stay usable.
+    const char* LookUpName(const std::uint32_t index) const {
+        const NameTableEntry& entry = Entries()[index];
+        const char* const name = NameOf(entry);
+        if (name == nullptr) {
+            ts::libc::Printf("<Tarsel> TsUID: entry %u (UID 0x%08X) has no name !\n", index, entry.uid);
+        }
+        return name;
+    }
 };
 
 const UIDInstance& InstanceOf(const TsUIDBase* const inItf) {
@@ -41,13 +55,14 @@ public:
                ts::rsc::ImageAt<NameTableEntry>(inImage, inBSize, header.entriesOffset, header.count) != nullptr;
     }
 
-    // Every entry must carry a name that ends inside the image.
+    // Every name must end inside the image; an entry without a name is left to the look-ups.
     bool TranslateRsc(void* const inImage, const std::uint32_t inBSize) override {
         auto& header = *static_cast<NameTableHeader*>(inImage);
         const NameTableEntry* const entries =
             ts::rsc::ImageAt<NameTableEntry>(inImage, inBSize, header.entriesOffset, header.count);
         for (std::uint32_t i = 0; i < header.count; ++i) {
-            if (ts::rsc::ImageTextAt(inImage, inBSize, entries[i].nameOffset) == nullptr) {
+            if (entries[i].nameOffset != 0 &&
+                ts::rsc::ImageTextAt(inImage, inBSize, entries[i].nameOffset) == nullptr) {
                 return false;
             }
         }
@@ -81,7 +96,8 @@ void TsUIDBase::FindUIDByName(ts::vector<unsigned int>& outUIDs, const char* con
     const UIDInstance& instance = InstanceOf(this);
     const NameTableEntry* const entries = instance.Entries();
     for (std::uint32_t i = 0; i < instance.Header().count; ++i) {
-        if (ts::libc::WildcardMatch(inPattern, instance.NameOf(entries[i]), inFlags)) {
+        const char* const name = instance.LookUpName(i);
+        if (name != nullptr && ts::libc::WildcardMatch(inPattern, name, inFlags)) {
             outUIDs.push_back(entries[i].uid);
         }
     }
@@ -126,8 +142,9 @@ const char* TsUID::FindNameByUID(const RscUID inUID) const {
     const UIDInstance& instance = InstanceOf(this);
     const NameTableEntry* const entries = instance.Entries();
     for (std::uint32_t i = 0; i < instance.Header().count; ++i) {
-        if (entries[i].uid == inUID) {
-            return instance.NameOf(entries[i]);
+        const char* const name = entries[i].uid == inUID ? instance.LookUpName(i) : nullptr;
+        if (name != nullptr) {
+            return name;
         }
     }
     return nullptr;
@@ -139,9 +156,11 @@ bool TsUID::FindPath(char* const outBuffer, const std::uint32_t inBufferBSize, c
     }
     const std::size_t textLength = ts::libc::Strlen(inText);
     const UIDInstance& instance = InstanceOf(this);
-    const NameTableEntry* const entries = instance.Entries();
     for (std::uint32_t i = 0; i < instance.Header().count; ++i) {
-        const char* const name = instance.NameOf(entries[i]);
+        const char* const name = instance.LookUpName(i);
+        if (name == nullptr) {
+            continue;
+        }
         const std::size_t nameLength = ts::libc::Strlen(name);
         for (std::size_t at = 0; at + textLength <= nameLength; ++at) {
             if (ts::libc::Strnicmp(name + at, inText, textLength) != 0) {

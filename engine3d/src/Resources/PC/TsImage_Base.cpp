@@ -54,6 +54,7 @@ public:
     std::uint16_t DoGetHrdwTexture() const override { return texture; }
     std::int32_t DoGetPalette() const override { return palette; }
     void DoUpdate() override;
+    TsImage* DoGetImage() override { return this; }
 
     TsBitmap* GetResource() override { return this; }
     TsTextureSrc* GetTextureView() override { return this; }

@@ -25,3 +25,5 @@ void cgDestroyContext(CGcontext context);
 // Always null, after a line on stderr saying that Cg is not available.
 CGprogram cgCreateProgramFromFile(CGcontext context, CGenum programType, const char* programFile, CGprofile profile,
                                   const char* entry, const char** args);
+// The compiled program's text (CG_COMPILED_PROGRAM); null for a null program.
+const char* cgGetProgramString(CGprogram program, CGenum pname);

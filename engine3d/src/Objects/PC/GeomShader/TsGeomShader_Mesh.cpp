@@ -5,7 +5,6 @@
 #include "TsGeomShader_Program.h"
 #include "core/TsCore_Assert.h"
 #include "core/TsCore_Mem.h"
-#include "d3d9/VertexDeclaration.h"
 #include "kernel/TsHrdwShader.h"
 #include "kernel/TsHrdwStream.h"
 #include "managers/TsDpyManager.h"
@@ -55,12 +54,10 @@ private:
         records[inIndex].colors[inSlot] = *inColor;
         return true;
     }
-    std::uint8_t BuildDeclaration(const TsMeshDraw::HrdwData& inData);
     void InitSubMesh(SubMeshRecord* ioRecord, std::uint32_t inIndex, std::uint8_t inVertexFlags) const;
     void Begin();
     bool PrepareSubMesh(const SubMeshRecord& inRecord);
 
-    Hrdw::DeclId decl = 0;
     HLSLVSMapping vs = {};
     HLSLPSMapping ps = {};
 };
@@ -68,7 +65,6 @@ private:
 GeomShaderMesh::GeomShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inRecords)
     : MeshShaderBase(inMesh, inRecords) {
     SetUpPrograms(&gMeshPrograms);
-    const std::uint8_t vertexFlags = BuildDeclaration(*mesh->GetHrdwData());
     for (std::uint32_t i = 0; i < subMeshCpt; ++i) {
         InitSubMesh(new (&records[i]) SubMeshRecord, i, vertexFlags);
     }
@@ -78,26 +74,6 @@ GeomShaderMesh::GeomShaderMesh(TsMesh* const inMesh, SubMeshRecord* const inReco
     ps.haveNormal = vs.haveNormal;
     ps.haveTexCoord = vs.haveTexCoord;
     ps.haveCol = vs.haveCol;
-}
-
-std::uint8_t GeomShaderMesh::BuildDeclaration(const TsMeshDraw::HrdwData& inData) {
-    std::uint8_t flags = 0;
-    Hrdw::BeginVertexDeclaration();
-    Hrdw::AddToVertexDeclaration(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-    if (inData.vbNrm != 0) {
-        Hrdw::AddToVertexDeclaration(1, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
-        flags |= DVF_NORMAL;
-    }
-    if (inData.vbTex != 0) {
-        Hrdw::AddToVertexDeclaration(2, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0);
-        flags |= DVF_TEXCOORD;
-    }
-    if (inData.vbCol != 0) {
-        Hrdw::AddToVertexDeclaration(3, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
-        flags |= DVF_COLOR;
-    }
-    decl = Hrdw::EndVertexDeclaration();
-    return flags;
 }
 
 void GeomShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint32_t inIndex,

@@ -1,6 +1,7 @@
 #pragma once
 // What the mesh shaders hold alike: the mesh and one record a sub-mesh (its display state and
-// hidden flag), the shader flags, and the one allocation that holds the object and its records.
+// hidden flag), the vertex declaration of the mesh's buffers, the shader flags, and the one
+// allocation that holds the object and its records.
 
 #include "TsGeomShader_MeshStreams.h"
 #include "core/TsCore_Mem.h"
@@ -50,12 +51,16 @@ protected:
     MeshShaderBase(TsMesh* const inMesh, Record* const inRecords)
         : mesh(inMesh->GetDrawInterface()), records(inRecords), subMeshCpt(std::uint16_t(mesh->GetNbSubMeshes())) {
         mesh->AddRef();
+        decl = BuildMeshDeclaration(*mesh->GetHrdwData(), &vertexFlags);
     }
 
     std::uint32_t shaderFlags = SHF_DEFAULT;
     TsMeshDraw* const mesh;
     Record* const records;
     const std::uint16_t subMeshCpt;
+    // DVF_NORMAL, DVF_TEXCOORD and DVF_COLOR for the buffers the mesh has.
+    std::uint8_t vertexFlags = 0;
+    Hrdw::DeclId decl = 0;
 
 private:
     bool SetHidden(const std::uint32_t inIndex, const bool inHidden) {
@@ -81,8 +86,7 @@ template <typename Shader, typename Record> Shader* NewMeshShader(TsMesh* const 
     }
     ZeroDummyStream();
     const std::size_t head = (sizeof(Shader) + alignof(Record) - 1) / alignof(Record) * alignof(Record);
-    void* const block =
-        ts::mem::AllocA(head + inMesh->GetNbSubMeshes() * sizeof(Record), 16, ts::mem::ALLOC_FLAGS_10);
+    void* const block = ts::mem::AllocA(head + inMesh->GetNbSubMeshes() * sizeof(Record), 16, ts::mem::ALLOC_FLAGS_10);
     if (block == nullptr) {
         return nullptr;
     }

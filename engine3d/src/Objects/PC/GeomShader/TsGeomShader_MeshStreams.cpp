@@ -1,5 +1,6 @@
 #include "TsGeomShader_MeshStreams.h"
 
+#include "d3d9/VertexDeclaration.h"
 #include "resources/TsBitmap.h"
 
 #include <cstring>
@@ -29,6 +30,26 @@ void ZeroDummyStream() {
         std::memset(bytes, 0, 16);
         Hrdw::UnlockVertexBuffer(Hrdw::SD_DummyStream);
     }
+}
+
+Hrdw::DeclId BuildMeshDeclaration(const TsMeshDraw::HrdwData& inData, std::uint8_t* const outVertexFlags) {
+    std::uint8_t flags = 0;
+    Hrdw::BeginVertexDeclaration();
+    Hrdw::AddToVertexDeclaration(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
+    if (inData.vbNrm != 0) {
+        Hrdw::AddToVertexDeclaration(1, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
+        flags |= DVF_NORMAL;
+    }
+    if (inData.vbTex != 0) {
+        Hrdw::AddToVertexDeclaration(2, 0, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0);
+        flags |= DVF_TEXCOORD;
+    }
+    if (inData.vbCol != 0) {
+        Hrdw::AddToVertexDeclaration(3, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
+        flags |= DVF_COLOR;
+    }
+    *outVertexFlags = flags;
+    return Hrdw::EndVertexDeclaration();
 }
 
 void BindMeshStreams(const Hrdw::DeclId inDecl, const TsMeshDraw::HrdwData& inData) {

@@ -3,8 +3,8 @@
 
 #include "kernel/TsHrdwStream.h"
 #include "objects/TsDpyState.h"
-#include "resources/TsMeshImage.h"
 #include "resources/TsMeshDraw.h"
+#include "resources/TsMeshImage.h"
 
 #include <cstdint>
 
@@ -17,6 +17,10 @@ void InitSubMeshState(DpyState_PC* ioState, const ts::rsc::MeshSubMesh& inDesc, 
 // The missing streams read the dummy stream's first bytes; zero, they keep NaN out of the
 // programs' 0 x (a - b) blends. A new device makes a new dummy stream, so each creation rewrites it.
 void ZeroDummyStream();
+
+// The declaration of streams 0-3 (location, normal, texture coordinate, colour) with an element
+// only for each buffer the mesh has, and the vertex flags of those buffers.
+Hrdw::DeclId BuildMeshDeclaration(const TsMeshDraw::HrdwData& inData, std::uint8_t* outVertexFlags);
 
 // Location, normal, texture coordinate and colour on streams 0-3 under the declaration; a
 // missing stream reads the dummy stream with stride 0.

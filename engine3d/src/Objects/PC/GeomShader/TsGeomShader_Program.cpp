@@ -165,10 +165,11 @@ void UpdateContextConstants(HLSLVSMapping* const ioVS, const std::uint32_t inSha
     }
 }
 
-void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext,
-                          const bool inDepthValues) {
+void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext) {
     const TsDpyContext::View& view = inDpyctxt.GetViews()[std::uint32_t(inContext.view)];
-    Hrdw::SetRaster(DpyManager::hwraster[inContext.target], inDepthValues && DpyManager::KeepsDepthValues(), false);
+    // The device draws the same pixels with or without the second target; it is left out of the
+    // frames that do not read it, so that each pixel program has one output to fill.
+    Hrdw::SetRaster(DpyManager::hwraster[inContext.target], DpyManager::KeepsDepthValues(), false);
     Hrdw::SetViewPort(unsigned(view.viewport[0]), unsigned(view.viewport[1]), unsigned(view.viewport[2]),
                       unsigned(view.viewport[3]), 0.0f, 1.0f);
 }

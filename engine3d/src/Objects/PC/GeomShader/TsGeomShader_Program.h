@@ -71,10 +71,10 @@ ts::math::Matrix PixelOrtho(float inWidth, float inHeight);
 // vpm, lDir and lCol of a chain entry's context.
 void UpdateContextConstants(HLSLVSMapping* ioVS, std::uint32_t inShaderFlags, const TsDpyContext& inDpyctxt,
                             const TsDpyContext::Context& inContext);
-// The entry's target and viewport; the second target, which receives the depth values, only with
-// inDepthValues and in a frame that keeps them.
-void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext,
-                          bool inDepthValues = true);
+// The entry's target and viewport; the second target, which receives the depth values, only in a
+// frame that keeps them. Whatever is drawn, with depth test or without (the 2D layer), writes them,
+// so that the frame effects outline it too.
+void SetTargetAndViewport(const TsDpyContext& inDpyctxt, const TsDpyContext::Context& inContext);
 
 // (byte 0, byte 1, byte 2, 255) / 255, byte 0 the lowest.
 ts::math::Vec4 ColorFromBytes(std::uint32_t inColor);

@@ -123,14 +123,11 @@ bool GeomShaderSurf::Draw() {
     BindPrograms(gSurfPrograms);
     TS_ASSERT(chainHead >= 0);
     const TsDpyContext& dpyctxt = *DpyManager::GetContext();
-    // A surface drawn without depth test (the 2D layer) is no part of the depth picture: the frame
-    // effects must not find its edges.
-    const bool depthValues = (state.GetEffectiveFlags() & DSF_DEPTH_TEST) != 0;
     for (std::int16_t e = chainHead; e >= 0; e = dpyctxt.GetChain()[std::uint32_t(e)].next) {
         const TsDpyContext::Context& context =
             dpyctxt.GetContexts()[std::uint32_t(dpyctxt.GetChain()[std::uint32_t(e)].context)];
         UpdateContext(dpyctxt, context);
-        SetTargetAndViewport(dpyctxt, context, depthValues);
+        SetTargetAndViewport(dpyctxt, context);
         Hrdw::SetVertexBuffer(surf->GetVertexBuffer(1), 0, 0, surf->GetVertexSize());
         const std::uint32_t n = surf->GetKickCount(1, firstKick, kickCount);
         if (n < 3) {
