@@ -57,12 +57,13 @@ require_tools() {
 }
 
 # start_xvfb NAME FOLDER: an X server on a free display, DISPLAY set to it, its process in $xvfb
-# (for the caller to end), its output in FOLDER/xvfb.txt.
+# (for the caller to end), its output in FOLDER/xvfb.txt. A loaded machine can hold its start up
+# for many seconds.
 start_xvfb() {
     local name=$1 folder=$2
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.txt" &
     xvfb=$!
-    until_true 10 test -s "$folder/display" || {
+    until_true 60 test -s "$folder/display" || {
         echo "$name: Xvfb did not start: $(cat "$folder/xvfb.txt")" >&2
         return 1
     }

@@ -7,13 +7,6 @@ bash scripts/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev
 
-export TS_NONINTERACTIVE=1
-export SDL_VIDEODRIVER=offscreen
-export SDL_AUDIODRIVER=dummy
-# GCC 12's __tls_get_addr interceptor can misread a dynamic TLS block (Mesa's) as an old glibc
-# header, which crashes the leak checker's tracer at exit after a passing test.
-export ASAN_OPTIONS="intercept_tls_get_addr=0"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1"
+source scripts/test-env.sh
 
 ctest --preset dev -j "$(nproc)"

@@ -118,6 +118,49 @@ TEST_F(CtrlTest, MouseStateNeedsTheCursorOverTheClientArea) {
     EXPECT_FALSE(GetMouse(1, &state));
 }
 
+// The engine steps the devices more often than a frame asks for the mouse (loads and sound updates
+// step it inside a frame): a query tells what the mouse did since the previous one.
+TEST_F(CtrlTest, GetMouseTellsWhatTheMouseDidSinceThePreviousQuery) {
+    Open();
+    tscore_Ctrl_Update();
+    PointAt(150, 130);
+    MouseState state;
+    ASSERT_TRUE(GetMouse(1, &state));
+
+    // A quick click of button 0 and a press of button 1, with motion, over two updates.
+    ASSERT_TRUE(dinput8::InjectMouseMotion(4, 1));
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, false));
+    tscore_Ctrl_Update();
+    ASSERT_TRUE(dinput8::InjectMouseMotion(2, -3));
+    ASSERT_TRUE(dinput8::InjectMouseButton(1, true));
+    tscore_Ctrl_Update();
+    tscore_Ctrl_Update();
+    EXPECT_TRUE(GetMouse(1, nullptr)) << "a presence check takes nothing";
+    ASSERT_TRUE(GetMouse(1, &state));
+    EXPECT_EQ(state.dx, 6);
+    EXPECT_EQ(state.dy, -2);
+    EXPECT_EQ(state.buttons, 0x3u);
+
+    ASSERT_TRUE(GetMouse(1, &state));
+    EXPECT_EQ(state.dx, 0) << "asked again before an update";
+    EXPECT_EQ(state.buttons, 0x2u) << "the held button only";
+
+    // Taken with the pointer outside the window, the state is not told again.
+    ASSERT_TRUE(dinput8::InjectMouseButton(1, false));
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, true));
+    ASSERT_TRUE(dinput8::InjectMouseButton(0, false));
+    ASSERT_TRUE(dinput8::InjectMouseMotion(5, 5));
+    tscore_Ctrl_Update();
+    PointAt(-1000, -1000);
+    ASSERT_TRUE(GetMouse(1, &state));
+    PointAt(150, 130);
+    tscore_Ctrl_Update();
+    ASSERT_TRUE(GetMouse(1, &state));
+    EXPECT_EQ(state.dx, 0);
+    EXPECT_EQ(state.buttons, 0u);
+}
+
 TEST_F(CtrlTest, DevicesWithoutTheFocusAreAbsent) {
     const int pad = Plug(0x045E, 0x028E);
     Open();
@@ -320,8 +363,8 @@ TEST_F(CtrlTest, KeyboardAndMouseQueriesAnswerWhatTheCallbackFilled) {
     PointAt(150, 130);
     MouseState state;
     ASSERT_TRUE(GetMouse(1, &state));
-    EXPECT_EQ(state.dx, 7);
-    EXPECT_EQ(state.dy, -2);
+    EXPECT_EQ(state.dx, 14) << "the motion of both updates since input was opened";
+    EXPECT_EQ(state.dy, -4);
     EXPECT_EQ(state.buttons, 0x2u);
     Close();
 }

@@ -56,10 +56,10 @@ static_assert(sizeof(DevInfo) == 100);
 struct MouseState {
     std::int32_t x; // cursor in client coordinates of the render window
     std::int32_t y;
-    std::int32_t dx; // motion of this frame, in counts
+    std::int32_t dx; // motion since the previous query, in counts
     std::int32_t dy;
     std::int32_t reserved[4];
-    std::uint32_t buttons; // bit n = mouse button n
+    std::uint32_t buttons; // bit n = mouse button n, down now or pressed since the previous query
 };
 static_assert(sizeof(MouseState) == 36);
 
@@ -91,7 +91,8 @@ const DevInfo* GetDevInfo(int slot);
 Device* GetDeviceRecord(int slot);
 
 // false unless input is open and the slot is a mouse read in the last update; out may be null.
-// With the cursor outside the render window's client area the state is all zero.
+// A state given out (all zero with the cursor outside the render window's client area) covers
+// every update since the previous one: the core may update the devices several times a frame.
 bool GetMouse(int slot, MouseState* out);
 // True when the pointer is over the render window's client area, where GetMouse reports it.
 bool IsCursorInClient();

@@ -15,8 +15,10 @@
 #include "win32/Cursor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ts::ctrl {
 
@@ -36,6 +38,16 @@ Device gMouse{};
 sysvector<Device> devJoyA(mem::ALLOC_FLAGS_STL);
 DevInfo gSlots[MAX_DEVICES];
 std::uint32_t gMask = 0;
+
+// What the mouse did since GetMouse last told it. The core steps the devices more often than a
+// frame asks (the sound manager's update and the loaders' waits step it inside a frame): a quick
+// click read by one of those steps must still reach the frame.
+struct MouseSinceQuery {
+    std::int64_t dx;
+    std::int64_t dy;
+    std::uint32_t buttons;
+};
+MouseSinceQuery gMouseSinceQuery{};
 
 struct Cooperation {
     DWORD keyboard;
@@ -143,6 +155,33 @@ DWORD StateSize(const DeviceKind kind) {
     return sizeof(DIJOYSTATE2);
 }
 
+DIMOUSESTATE2 RawMouseState(const Device& device) {
+    DIMOUSESTATE2 state;
+    std::memcpy(&state, device.state, sizeof(state));
+    return state;
+}
+
+std::uint32_t ButtonsDown(const DIMOUSESTATE2& state) {
+    std::uint32_t buttons = 0;
+    for (int button = 0; button < 8; ++button) {
+        if ((state.rgbButtons[button] & 0x80) != 0) {
+            buttons |= 1u << button;
+        }
+    }
+    return buttons;
+}
+
+void NoteMouseRead() {
+    const DIMOUSESTATE2 state = RawMouseState(gMouse);
+    gMouseSinceQuery.dx += state.lX;
+    gMouseSinceQuery.dy += state.lY;
+    gMouseSinceQuery.buttons |= ButtonsDown(state);
+}
+
+std::int32_t Clamped(const std::int64_t motion) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(motion, INT32_MIN, INT32_MAX));
+}
+
 void ApplyLayout(DevInfo& record, const DeviceKind kind, const Device& device) {
     switch (kind) {
     case KIND_KEYBOARD: {
@@ -151,12 +190,9 @@ void ApplyLayout(DevInfo& record, const DeviceKind kind, const Device& device) {
         layout::FillKeyboard(record, keys);
         return;
     }
-    case KIND_MOUSE: {
-        DIMOUSESTATE2 state;
-        std::memcpy(&state, device.state, sizeof(state));
-        layout::FillMouse(record, state);
+    case KIND_MOUSE:
+        layout::FillMouse(record, RawMouseState(device));
         return;
-    }
     case KIND_JOYSTICK: {
         DIJOYSTATE2 state;
         std::memcpy(&state, device.state, sizeof(state));
@@ -266,6 +302,7 @@ void Open() {
     OpenMouse(window, cooperation.others);
     OpenJoysticks(window, cooperation.others);
     gMask = 0;
+    gMouseSinceQuery = {};
     if (gCallback != nullptr) {
         gCallback->Opened();
     }
@@ -316,6 +353,7 @@ bool GetMouse(const int slot, MouseState* const out) {
     if (out == nullptr) {
         return true;
     }
+    const MouseSinceQuery since = std::exchange(gMouseSinceQuery, {});
     *out = {};
     if (!IsCursorInClient()) {
         return true;
@@ -323,17 +361,12 @@ bool GetMouse(const int slot, MouseState* const out) {
     POINT at;
     GetCursorPos(&at);
     ScreenToClient(core::RenderWindow(), &at);
-    DIMOUSESTATE2 state;
-    std::memcpy(&state, GetDeviceRecord(slot)->state, sizeof(state));
     out->x = at.x;
     out->y = at.y;
-    out->dx = state.lX;
-    out->dy = state.lY;
-    for (int button = 0; button < 8; ++button) {
-        if ((state.rgbButtons[button] & 0x80) != 0) {
-            out->buttons |= 1u << button;
-        }
-    }
+    out->dx = Clamped(since.dx);
+    out->dy = Clamped(since.dy);
+    // A button held since the previous query is down even without a read in between.
+    out->buttons = since.buttons | ButtonsDown(RawMouseState(*GetDeviceRecord(slot)));
     return true;
 }
 
@@ -395,6 +428,9 @@ void tscore_Ctrl_Update() {
     gMask = 0;
     ReadKeyboardOrMouse(SLOT_KEYBOARD, KIND_KEYBOARD, gKeyboard);
     ReadKeyboardOrMouse(SLOT_MOUSE, KIND_MOUSE, gMouse);
+    if (IsPresent(SLOT_MOUSE)) {
+        NoteMouseRead();
+    }
     for (std::uint32_t i = 0; i < devJoyA.size(); ++i) {
         if (devJoyA[i].dev != nullptr) {
             ReadJoystick(static_cast<int>(i), devJoyA[i]);
