@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -178,6 +181,57 @@ TEST_F(Image2DTest, ImagesAndGroupsLeaveEachOther) {
     const std::vector<Record2D> drawn = Draw(*kept);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FLOAT_EQ(drawn[0].vertices[3].x, 8);
+}
+
+// A screen's texts go one image at a time, in the order the images joined (or any other): each
+// removal may move only a few of the others in the group's list, or a long text takes minutes.
+TEST_F(Image2DTest, ImagesLeaveTheirGroupMovingFewOfTheOthers) {
+    constexpr int kCount = 2000;
+    const struct {
+        const char* order;
+        std::function<int(int)> nth; // the index of the n-th image to go
+    } cases[] = {
+        {"first joined first", [](const int n) { return n; }},
+        {"last joined first", [](const int n) { return kCount - 1 - n; }},
+        {"evens, then odds", [](const int n) { return n < kCount / 2 ? 2 * n : 2 * (n - kCount / 2) + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        ClipGroup2D group({0, 0, 4, 4});
+        std::vector<std::unique_ptr<Image2D>> images;
+        for (int i = 0; i < kCount; ++i) {
+            images.push_back(Image(0, 0, nullptr, IMAGE2D_MODE_STRETCH, 8, 8, &group));
+        }
+        // Every entry of the list that a removal rewrites is a step of work.
+        std::size_t steps = 0;
+        std::vector<Image2D*> before = group.getImages();
+        for (int n = 0; n < kCount; ++n) {
+            images[std::size_t(c.nth(n))].reset();
+            const std::vector<Image2D*>& after = group.getImages();
+            ASSERT_EQ(after.size(), before.size() - 1);
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                steps += after[i] != before[i] ? 1 : 0;
+            }
+            before = after;
+            if (n == kCount / 2 - 1) {
+                // Half gone: the others are all still members, each once, and still clipped.
+                std::vector<Image2D*> expected;
+                for (int m = kCount / 2; m < kCount; ++m) {
+                    expected.push_back(images[std::size_t(c.nth(m))].get());
+                }
+                std::vector<Image2D*> members = after;
+                std::sort(members.begin(), members.end());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(members, expected);
+                const Image2D& kept = *images[std::size_t(c.nth(kCount - 1))];
+                EXPECT_EQ(kept.getClipGroup(), &group);
+                group.setRect(0, 0, 2, 2);
+                EXPECT_NE(kept.getDirty() & IMAGE2D_DIRTY_CLIP, 0);
+            }
+        }
+        EXPECT_LE(steps, std::size_t(kCount));
+        EXPECT_TRUE(group.getImages().empty());
+    }
 }
 
 TEST_F(Image2DTest, CenteringOffKeepsTheOtherFlags) {

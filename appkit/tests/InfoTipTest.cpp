@@ -201,4 +201,21 @@ TEST_F(InfoTipTest, TheManagerDeletesALabelsComponentThatTheTipShowsWithTheWindo
     EXPECT_TRUE(deleted);
 }
 
+// The tip was handed a label's component outside an event, so its add is still queued, and the
+// label's window is still queued to open when the manager goes: the component is the label's to
+// delete, once.
+TEST_F(InfoTipTest, TheManagerLeavesAComponentQueuedForTheTipToItsOwner) {
+    auto* const label = new Label(Rect2i(200, 200, 50, 20), "", gColorBlack, 0);
+    bool deleted = false;
+    auto* const content = new DeletionProbe(Rect2i(0, 0, 30, 10), &deleted);
+    label->setInfoTip("", content);
+    Tip()->setData(InfoTipData(Rect2i(200, 200, 50, 20), Time(0), "", content, INFOTIP_ABOVE));
+    auto* const late = new ProbeWindow("late", Rect2i(0, 0, 100, 100), &mLog);
+    late->addComponent(label);
+    late->open();
+    mApplication.setManager(new InterfaceManager);
+    EXPECT_TRUE(deleted);
+    EXPECT_NE(std::find(mLog.begin(), mLog.end(), "late:deleted"), mLog.end());
+}
+
 } // namespace

@@ -90,6 +90,16 @@ TEST_F(InterfaceManagerTest, OpeningStacksWindowsAndClosingHandsTheActivationDow
     EXPECT_EQ(Stack(), (std::vector<std::string>{"A"}));
 }
 
+// The system binding hands the GUI the mouse as soon as it runs, which may be before the GUI's init.
+TEST_F(InterfaceManagerTest, MouseEventsBeforeTheInitReachNothing) {
+    InterfaceManager early;
+    for (const MouseEvent& event : {MouseEvent(Point2i(3, 4), 0), MouseEvent(0, false, 0), MouseEvent(0, 0)}) {
+        early.onMouseEvent(event);
+    }
+    EXPECT_EQ(early.getWindowContainer(), nullptr);
+    EXPECT_EQ(early.getRolledOver(), nullptr);
+}
+
 TEST_F(InterfaceManagerTest, AWindowSwallowsTheClicksOverIt) {
     ProbeWindow* const below = Open("below");
     below->addComponent(new ProbeComponent("under", Rect2i(0, 0, 100, 100), &mLog));

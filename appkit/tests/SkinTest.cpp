@@ -91,17 +91,18 @@ protected:
         }
         StartWith({"_root.txt", kSkins + "CVS\\Entries.txt"}, std::move(pictures));
     }
-    // One skin holding a nine-part frame's pictures, and the frame's style under CGS_FIRST_FREE.
-    void StartWithNinePartStyle(const Rect2i& iMargins) {
+    // One skin holding a nine-part frame's pictures, named with the used size given, and the frame's
+    // style under CGS_FIRST_FREE.
+    void StartWithNinePartStyle(const Rect2i& iMargins, const bool iTile = false, const std::string& iUsedSize = "") {
         std::vector<std::string> pictures;
         for (const char* const word : kNinePartWords) {
-            pictures.push_back(std::string("cadre") + word + ".png");
+            pictures.push_back(std::string("cadre") + word + iUsedSize + ".png");
         }
         StartWithSkins({"Bleu"}, pictures);
         ASSERT_EQ(mSkins->init(), ERROR_OK);
         ASSERT_EQ(mInterface->init(), ERROR_OK);
         mStyles->reserveStyles(CGS_FIRST_FREE + 1);
-        mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", iMargins, false));
+        mStyles->setComponentGS(CGS_FIRST_FREE, new ContainerGS9Part("CADRE", "cadre%s.png", iMargins, iTile));
     }
     void WriteFile(const std::string& iPath, const std::string& iText) const {
         std::filesystem::create_directories(std::filesystem::path(iPath).parent_path());
@@ -304,4 +305,30 @@ TEST_F(SkinTest, ANinePartFrameWithoutBordersTakesANegativeSizeAsEmpty) {
         EXPECT_EQ(inside->getWidth(), float(std::max(rect.w, 0)));
         EXPECT_EQ(inside->getHeight(), float(std::max(rect.h, 0)));
     }
+}
+
+TEST_F(SkinTest, ATiledBackgroundRepeatsAPictureThatFillsItsAllocation) {
+    StartWithNinePartStyle(Rect2i(4, 4, 4, 4), true);
+    Container frame(Rect2i(0, 0, 40, 30), CGS_FIRST_FREE);
+    frame.refresh();
+    const auto* const graphics = static_cast<const ContainerG9Part*>(frame.getContainerG());
+    EXPECT_EQ(graphics->getImage(CONTAINER_9PART_BACKGROUND)->getMode(), IMAGE2D_MODE_REPEAT);
+    EXPECT_EQ(graphics->getImage(CONTAINER_9PART_LEFT)->getMode(), IMAGE2D_MODE_STRETCH);
+}
+
+// Repeated, a picture smaller than its allocation would show the blank beyond it: it stretches, at
+// every refresh.
+TEST_F(SkinTest, ATiledBackgroundStretchesAPictureThatDoesNotFillItsAllocation) {
+    // Pictures of 8 by 8 of which 6 by 6 are used.
+    StartWithNinePartStyle(Rect2i(4, 4, 4, 4), true, "_0006_0006");
+    Container frame(Rect2i(0, 0, 40, 30), CGS_FIRST_FREE);
+    const auto* const graphics = static_cast<const ContainerG9Part*>(frame.getContainerG());
+    const Image2D* const background = graphics->getImage(CONTAINER_9PART_BACKGROUND);
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        frame.refresh();
+        EXPECT_EQ(background->getMode(), IMAGE2D_MODE_STRETCH);
+        EXPECT_EQ(background->getWidth(), 32.0f);
+        EXPECT_EQ(background->getHeight(), 22.0f);
+    }
+    EXPECT_EQ(frame.render(), ERROR_OK);
 }

@@ -5,6 +5,7 @@
 
 #include "GameTestApplication.h"
 #include "LobbyFixture.h"
+#include "LoggedLines.h"
 
 #include "ai/QD_AILayerManager.h"
 #include "arena/QD_SceneManager.h"
@@ -30,11 +31,14 @@
 #include "gui/InterfaceManager.h"
 #include "gui/Window.h"
 #include "input/MouseEvent.h"
+#include "testing/ReportCapture.h"
+#include "utils/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,6 +174,46 @@ void KillTeam(const int iTeam) {
         }
     }
 }
+
+// The tick a server's clock packet carries, in milliseconds.
+std::uint32_t TickOf(const Bytes& iPacket) {
+    KR_Session session;
+    Receive(session, iPacket);
+    return session.get_rdata_uint32(2);
+}
+
+// What the reports made while captured say: the kit's message box logs each as an error of its own,
+// which may hold several lines.
+std::vector<std::string> Reports(const std::string& iOutput) {
+    const std::string marker = "Func MsgBox : ";
+    std::vector<std::string> reports;
+    for (std::size_t at = iOutput.find(marker); at != std::string::npos; at = iOutput.find(marker, at + 1)) {
+        const std::size_t begin = at + marker.size();
+        reports.push_back(iOutput.substr(begin, iOutput.find("\r\n", begin) - begin));
+    }
+    return reports;
+}
+
+// The log lines of the search for a controller.
+std::vector<LoggedLine> ControllerLines(const std::string& iOutput) {
+    std::vector<LoggedLine> lines = LoggedLines(iOutput);
+    std::erase_if(lines, [](const LoggedLine& iLine) { return iLine.text.find("ontroller") == std::string::npos; });
+    return lines;
+}
+
+// A child of the match window whose first update fails as the layers below fail; counts its updates.
+class FaultyComponent : public Component {
+public:
+    explicit FaultyComponent(int* const ioUpdates) : Component(Rect2i(0, 0, 1, 1)), mUpdates(ioUpdates) {}
+    void update() override {
+        if (++*mUpdates == 1) {
+            KR_THROW("the arena gave way");
+        }
+    }
+
+private:
+    int* mUpdates;
+};
 
 bool Same(const ts::math::Vec3& iA, const ts::math::Vec3& iB) {
     return iA.x == iB.x && iA.y == iB.y && iA.z == iB.z;
@@ -477,6 +521,99 @@ TEST_F(InGameWindowTest, TheMouseFreesAndStepsTheCameraAndAJoystickMovesAndTurns
         .then(Press(0, true))
         .then([&](GameTestApplication&) { EXPECT_FALSE(app.match().is_free_camera()); });
     Leave(app);
+    // Unplugged while the input layer still runs, so that later tests find no controller.
+    app.then([&](GameTestApplication&) { EXPECT_TRUE(dinput8::DetachVirtualPad(pad)); });
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, AFaultInAFrameIsReportedOnceAndTheNextFramesGoOn) {
+    MatchApplication app;
+    std::optional<tstest::ReportCapture> capture;
+    int updates = 0;
+    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    WaitForMatch(app);
+    app.then([&](GameTestApplication&) {
+           capture.emplace();
+           app.match().addComponent(new FaultyComponent(&updates));
+       })
+        .wait(3)
+        .then([&](GameTestApplication&) {
+            const std::vector<std::string> reports = Reports(capture->Output());
+            ASSERT_EQ(reports.size(), 1u) << capture->Output();
+            EXPECT_NE(reports[0].find("the arena gave way"), std::string::npos) << reports[0];
+            EXPECT_EQ(capture->Questions(), 0);
+            capture.reset();
+            EXPECT_GE(updates, 3) << "the window goes on updating its children";
+            EXPECT_FALSE(app.match().is_stopped());
+        })
+        .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play after the fault", kPatience);
+    Leave(app);
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, TheServerSendsItsClockEveryTenSecondsOfTheMatch) {
+    MatchApplication app;
+    std::vector<std::uint32_t> ticks;
+    HostWithPeer(app);
+    app.then([&](GameTestApplication& ioApp) {
+           peer->send({0x27, 0x00});
+           // Ten seconds in a hundred frames.
+           ioApp.setFrameMilliseconds(100);
+       })
+        .waitUntil([&] { return app.match().is_started(); }, "the client's report")
+        .waitUntil(
+            [&] {
+                peer->drain();
+                for (const Bytes& packet : PacketsWithId(peer->take(), QD_PACKET_SERVER_TICK)) {
+                    ticks.push_back(TickOf(packet));
+                }
+                return ticks.size() >= 4;
+            },
+            "the start's clock and three more", 400)
+        .then([&](GameTestApplication& ioApp) {
+            ioApp.setFrameMilliseconds(GameTestApplication::kDefaultFrameMilliseconds);
+            // The first goes with the start of play, the window's own from the first frame of the match.
+            for (std::size_t i = 2; i < ticks.size(); ++i) {
+                EXPECT_GE(ticks[i] - ticks[i - 1], 10000u) << i;
+                EXPECT_LE(ticks[i] - ticks[i - 1], 10100u)
+                    << i << ": ten seconds, the frame that reaches them included";
+            }
+        });
+    Leave(app);
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+TEST_F(InGameWindowTest, EachMatchLogsItsSearchForAControllerAndTheOneItTakes) {
+    MatchApplication app;
+    std::optional<tstest::ReportCapture> capture;
+    int pad = -1;
+    for (const bool plugged : {false, true}) {
+        app.then([&, plugged](GameTestApplication&) {
+               if (plugged) {
+                   pad = dinput8::AttachVirtualPad({0x1234, 0x5678, 4, 8, 0, "test pad"});
+                   ASSERT_GE(pad, 0);
+               }
+               capture.emplace();
+           })
+            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+            .wait(2)
+            .then(Command(KR_MSG_START_MATCH, 0));
+        WaitForMatch(app);
+        app.then([&, plugged](GameTestApplication&) {
+            std::vector<LoggedLine> expected = {{LOG_KIND_INFO, "Waiting for a controller ..."}};
+            if (plugged) {
+                ASSERT_GE(app.match().get_controller_index(), 0);
+                expected.push_back({LOG_KIND_INFO, "Controller #" + std::to_string(app.match().get_controller_index()) +
+                                                       " acquired !"});
+            } else {
+                EXPECT_EQ(app.match().get_controller_index(), -1);
+            }
+            EXPECT_EQ(ControllerLines(capture->Output()), expected);
+            EXPECT_EQ(capture->Questions(), 0);
+            capture.reset();
+        });
+        Leave(app);
+    }
     // Unplugged while the input layer still runs, so that later tests find no controller.
     app.then([&](GameTestApplication&) { EXPECT_TRUE(dinput8::DetachVirtualPad(pad)); });
     EXPECT_EQ(app.runScript(), 0);

@@ -11,8 +11,10 @@
 
 #include "KR_MessagePump.h"
 
+#include "body/RhBody.h"
 #include "core/TsCore_MathQuat.h"
 #include "frame/RhFrame.h"
+#include "object/RhRef.h"
 
 #include <cmath>
 #include <string>
@@ -173,6 +175,38 @@ TEST_F(ProjectileTest, AStillFlightMovesNowhereAndGivesNoNaN) {
     }
     EXPECT_EQ(frame.location.x, 0.0f);
     EXPECT_NEAR(frame.rotation.z, std::sin(0.25f), 1e-5f) << "no heading without a horizontal flight";
+}
+
+TEST_F(ProjectileTest, AProjectileTurnsItsLengthAlongItsFlightWhicheverWayItFlies) {
+    RhRef<RhBody> caster;
+    RhRef<RhBody> target;
+    caster.create();
+    target.create();
+    const ts::math::Quat none(0.0f, ts::math::Vec3(0.0f, 1.0f, 0.0f));
+    // Towards and away from the camera too, and a climb whose height plays no part.
+    const ts::math::Vec3 flights[] = {{4.0f, 0.0f, 0.0f},  {0.0f, 0.0f, 4.0f},   {0.0f, 0.0f, -4.0f},
+                                      {-4.0f, 0.0f, 0.0f}, {-3.0f, 2.0f, -4.0f}, {0.6f, 0.0f, -0.8f}};
+    for (const ts::math::Vec3& flight : flights) {
+        SCOPED_TRACE(testing::Message() << flight.x << ", " << flight.y << ", " << flight.z);
+        QD_SpellDescription description = mDescription;
+        description.set_targetoffset(flight);
+        description.set_sourcerot(none);
+        description.set_targetrot(none);
+        QD_Projectile* const projectile = manager.create(description);
+        ASSERT_NE(projectile, nullptr);
+        projectile->place(caster.get(), target.get());
+        Run(2, 125);
+        // The mesh lies along x at rest.
+        ts::math::Vec3 length(1.0f, 0.0f, 0.0f);
+        length *= projectile->get_frame()->rotation;
+        ts::math::Vec3 horizontal(flight.x, 0.0f, flight.z);
+        ts::math::Vec3Normalize(&horizontal, &horizontal);
+        EXPECT_NEAR(length.x, horizontal.x, 1e-4f);
+        EXPECT_NEAR(length.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(length.z, horizontal.z, 1e-4f);
+        manager.clear();
+        manager.load_anim_models();
+    }
 }
 
 TEST_F(ProjectileTest, KindsOutsideTheTableAndCreationsBeforeTheModelsAreRefused) {

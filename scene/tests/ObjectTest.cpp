@@ -109,12 +109,14 @@ TEST_F(ObjectTest, ReferencesDecideWhenShutAndTheDestructorRun) {
          },
          {},
          {"shut 1", "destroyed 1"}},
-        {"attach with the pointer held",
+        {"attach handing over a reference of the pointer held",
          [](std::vector<std::string>* mark) {
              RhRef<Counted> ref;
              ref.create();
-             ref.attach(ref.get());
-             EXPECT_EQ(ref->GetRefCount(), 1u);
+             Counted* const same = ref.get();
+             same->AddRef();
+             ref.attach(same);
+             EXPECT_EQ(ref->GetRefCount(), 1u) << "the handed-over reference is the surplus";
              *mark = gLog;
          },
          {},

@@ -1,8 +1,7 @@
 #include "ClipGroup2D.h"
 
 #include "Image2D.h"
-
-#include <algorithm>
+#include "utils/Assert.h"
 
 ClipGroup2D::~ClipGroup2D() {
     for (Image2D* const image : mImages) {
@@ -11,16 +10,25 @@ ClipGroup2D::~ClipGroup2D() {
     mImages.clear();
 }
 
+bool ClipGroup2D::holds(const Image2D* const iImage) const {
+    return iImage->mClipSlot < mImages.size() && mImages[iImage->mClipSlot] == iImage;
+}
+
 void ClipGroup2D::add(Image2D* const iImage) {
+    KIT_ASSERT(!holds(iImage));
+    iImage->mClipSlot = mImages.size();
     mImages.push_back(iImage);
 }
 
 bool ClipGroup2D::remove(Image2D* const iImage) {
-    const auto found = std::find(mImages.begin(), mImages.end(), iImage);
-    if (found == mImages.end()) {
+    if (!holds(iImage)) {
         return false;
     }
-    mImages.erase(found);
+    // The last member takes the slot: a text of many characters leaves in time linear in them.
+    Image2D* const last = mImages.back();
+    mImages[iImage->mClipSlot] = last;
+    last->mClipSlot = iImage->mClipSlot;
+    mImages.pop_back();
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     ClipGroup2D& operator=(const ClipGroup2D&) = delete;
 
     void add(Image2D* iImage);
-    // Whether the image was a member.
+    // Whether the image was a member. The last member takes its place: the list keeps no order,
+    // each owner draws its own images.
     bool remove(Image2D* iImage);
     // Marks every member dirty, unless nothing changed.
     void setRect(int iX, int iY, int iWidth, int iHeight);
@@ -24,6 +25,8 @@ public:
     const std::vector<Image2D*>& getImages() const { return mImages; }
 
 private:
+    bool holds(const Image2D* iImage) const;
+
     std::vector<Image2D*> mImages;
     Rect2i mRect;
 };

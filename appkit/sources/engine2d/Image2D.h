@@ -7,6 +7,7 @@
 #include "utils/Point2f.h"
 #include "utils/Rect2i.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ClipGroup2D;
@@ -114,6 +115,9 @@ protected:
     bool isSmoothed() const;
 
 private:
+    // The group keeps the image's place in its list, so that leaving it takes no search.
+    friend class ClipGroup2D;
+
     Texture* mTexture = nullptr;
     float mX;
     float mY;
@@ -122,6 +126,7 @@ private:
     std::uint32_t mFlags = IMAGE2D_CENTERED;
     Color mColor;
     ClipGroup2D* mClipGroup = nullptr;
+    std::size_t mClipSlot = 0;
     Rect2i mSourceRect;
     float mScale = 1.0f;
     float mAngle = 0.0f;

@@ -117,11 +117,12 @@ int ContainerG9Part::refresh() {
     for (int i = 0; i < CONTAINER_9PART_COUNT; ++i) {
         Image2D* const image = mImages[i];
         const Rect2i& place = places[i];
-        const int mode = i == CONTAINER_9PART_BACKGROUND && tiled ? IMAGE2D_MODE_REPEAT : IMAGE2D_MODE_STRETCH;
         image->setPosition(place.x, place.y);
-        image->setSize(place.w, place.h, mode);
         image->setColor(color);
         image->setTexture(mStyle->getTexture(i));
+        // A picture that does not fill its allocation would repeat the blank beyond it: it stretches.
+        const bool repeats = i == CONTAINER_9PART_BACKGROUND && tiled && image->isTextureFull();
+        image->setSize(place.w, place.h, repeats ? IMAGE2D_MODE_REPEAT : IMAGE2D_MODE_STRETCH);
     }
     return ERROR_OK;
 }

@@ -31,8 +31,9 @@ Window* WindowAt(const Container* const iContainer, const int iIndex) {
 InterfaceManager::InterfaceManager() : mDefaultDelimiter(new ComponentDelimiterDefault) {}
 
 InterfaceManager::~InterfaceManager() {
-    std::vector<Component*> unowned = takeUnowned();
+    // First the tip, and with it the queued add of its content: that content is its owner's to delete.
     deleteInfoTip();
+    std::vector<Component*> unowned = takeUnowned();
     delete mWindowCont;
     mWindowCont = nullptr;
     // Deleting a label hands its info-tip component over for deletion: the queue may fill again.
@@ -101,6 +102,10 @@ int InterfaceManager::render() {
 }
 
 void InterfaceManager::onMouseEvent(const MouseEvent& iEvent) {
+    // The system binding feeds the mouse from its first update on, which may come before init.
+    if (mWindowCont == nullptr) {
+        return;
+    }
     const bool move = IsMove(iEvent);
     beginEvent(move);
     Component* const receiver = mComponentEventMouseReceiver != nullptr ? mComponentEventMouseReceiver : mWindowCont;

@@ -3,10 +3,10 @@
 #include "QD_AvatarBodies.h"
 #include "QD_AvatarManager.h"
 
+#include "arena/QD_Heading.h"
+
 #include "body/RhBody.h"
 #include "core/TsCore_Math.h"
-
-#include <cmath>
 
 namespace {
 
@@ -62,7 +62,7 @@ void QD_Avatar::turn_to_target(const QD_Avatar& target) {
     if (offset.x == 0.0f && offset.z == 0.0f) {
         return;
     }
-    own->rotation = ts::math::Quat(std::atan2(offset.x, offset.z), ts::math::Vec3(0.0f, 1.0f, 0.0f));
+    own->rotation = ts::math::Quat(QD_heading_towards(offset), ts::math::Vec3(0.0f, 1.0f, 0.0f));
     own->SetDirty();
 }
 

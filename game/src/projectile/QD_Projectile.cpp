@@ -1,5 +1,6 @@
 #include "QD_Projectile.h"
 
+#include "arena/QD_Heading.h"
 #include "arena/QD_SceneManager.h"
 #include "particle/QD_ParticleEmitterPoint.h"
 #include "particle/QD_ParticleRegistry.h"
@@ -16,6 +17,7 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -24,6 +26,8 @@ using ts::math::Vec3;
 
 constexpr int kCurse = 3;
 constexpr int kNoBone = -1;
+// The mesh rests along x, a quarter turn short of the z axis that headings start from.
+constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2.0f;
 
 float Length(const Vec3& v) {
     return ts::math::Vec3Length(&v);
@@ -265,10 +269,10 @@ void QD_Projectile::blend(RhFrame& frame, const float progress) {
     flight.y = 0.0f;
     const Vec3 horizontal = Normalized(flight);
     if (horizontal.x != 0.0f || horizontal.z != 0.0f) {
-        mHeading = ts::math::AcosApprox(horizontal.x);
+        mHeading = QD_heading_towards(horizontal) - kQuarterTurn;
     }
     // The description's rotation first, then the heading.
-    frame.rotation = Quat(-mHeading, Vec3(0.0f, 1.0f, 0.0f)) * blended;
+    frame.rotation = Quat(mHeading, Vec3(0.0f, 1.0f, 0.0f)) * blended;
     frame.scale = Lerp(d.get_sourcescale(), d.get_targetscale(), progress);
     frame.SetDirty();
 }

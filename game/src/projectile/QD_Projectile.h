@@ -116,7 +116,8 @@ private:
     // A negative time to live is endless; a positive one runs down to its end.
     const bool mEndless;
     float mTtl;
-    // About (0, 1, 0), kept while the flight has no horizontal direction.
+    // The turn about (0, 1, 0) from the mesh's rest along x to the flight, kept while the flight has
+    // no horizontal direction.
     float mHeading = 0.0f;
     bool mBoneReported = false;
     Korrin::KR_Timer mTimer;

@@ -21,10 +21,13 @@ public:
         drop();
         ptr = p;
     }
-    // Takes over the caller's reference of p (the one a create function returns); the pointer
-    // already held changes nothing.
+    // Takes over the caller's reference of p (the one a create function returns); with p already
+    // held, that reference is one too many and goes at once.
     void attach(T* const p) {
         if (p == ptr) {
+            if (p != nullptr) {
+                p->Release();
+            }
             return;
         }
         drop();
