@@ -2,6 +2,7 @@
 
 #include "ArchiveCheck.h"
 
+#include "core/TsCore.h"
 #include "core/TsCore_File.h"
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Mem.h"
@@ -25,6 +26,8 @@ namespace {
 
 // The raw-data classes the engine binding registers when it opens the archive.
 constexpr const char* kEngineRawExtensions[] = {"txt", "ini", "fnt", "dat", "csv", "xml"};
+// The loader's time slice per step of a load.
+constexpr float kLoadBudgetMs = 5.0f;
 
 // The engine services the commands run on, with the scene layer's model factories, from start to
 // shutdown.
@@ -74,11 +77,21 @@ bool OpenArchive(const EngineSession& session, const std::string& tocPath) {
     return true;
 }
 
-// Loads one resource alone; the request then holds what it brought in.
+// Loads one resource alone through the loader's queue, without the pause the engine's own
+// synchronous load makes after each request (a verify loads every entry one by one); a failing read
+// ends the request instead of being retried. The request then holds what it brought in.
 bool Load(const RscUID uid, RscManager::PrefetchQ* request) {
     request->uids.clear();
     request->uids.push_back(uid);
-    return RscManager::AtomPrefetch(nullptr, request) && RscManager::HasRsc(uid);
+    ts::core::SetBoolParam(ts::core::PR_RSC_RETRY, false);
+    if (!RscManager::AddPrefetchQ(request)) {
+        return false;
+    }
+    while (request->state == RscManager::PQ_QUEUED) {
+        ts::core::Update();
+        RscManager::Update(kLoadBudgetMs);
+    }
+    return request->state == RscManager::PQ_DONE && RscManager::HasRsc(uid);
 }
 
 // The archive's name table, loaded and instantiated; null after a message.
