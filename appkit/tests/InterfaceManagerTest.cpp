@@ -91,11 +91,13 @@ TEST_F(InterfaceManagerTest, OpeningStacksWindowsAndClosingHandsTheActivationDow
 }
 
 // The system binding hands the GUI the mouse as soon as it runs, which may be before the GUI's init.
-TEST_F(InterfaceManagerTest, MouseEventsBeforeTheInitReachNothing) {
+TEST_F(InterfaceManagerTest, MouseAndKeyEventsBeforeTheInitReachNothing) {
     InterfaceManager early;
     for (const MouseEvent& event : {MouseEvent(Point2i(3, 4), 0), MouseEvent(0, false, 0), MouseEvent(0, 0)}) {
         early.onMouseEvent(event);
     }
+    early.onKeyEvent(KeyEvent(31, "", 0));
+    early.onKeyEvent(KeyEvent(31, "", 1));
     EXPECT_EQ(early.getWindowContainer(), nullptr);
     EXPECT_EQ(early.getRolledOver(), nullptr);
 }

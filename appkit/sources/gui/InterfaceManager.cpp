@@ -114,6 +114,10 @@ void InterfaceManager::onMouseEvent(const MouseEvent& iEvent) {
 }
 
 void InterfaceManager::onKeyEvent(const KeyEvent& iEvent) {
+    // Like the mouse, the keyboard is fed from the binding's first update on.
+    if (mWindowCont == nullptr) {
+        return;
+    }
     beginEvent(false);
     mKeyComponentTried = nullptr;
     if (mComponentEventKeyReceiver == nullptr) {
