@@ -1,9 +1,8 @@
 // The corner-block image: the texture's load reference it holds, the refreshes its changes ask
 // for, and what the back-ends make of it.
 
-#include "TestApplication.h"
+#include "RecordingEngineFixture.h"
 
-#include "engine2d/Engine2DRecording.h"
 #include "engine2d/Image2DStreched.h"
 #include "engine2d/Texture.h"
 #include "testing/ReportCapture.h"
@@ -34,27 +33,7 @@ public:
     int loadDataOf(Texture*, int) override { return ERROR_FAILED; }
 };
 
-class Image2DStrechedTest : public testing::Test {
-protected:
-    void SetUp() override {
-        mEngine = new Engine2DRecording;
-        mApplication.setManager(mEngine);
-    }
-    void TearDown() override {
-        for (Texture* const texture : mTextures) {
-            texture->release();
-        }
-    }
-
-    Texture* MemoryTexture(const int iWidth, const int iHeight, TextureLoader* const iLoader = nullptr) {
-        mTextures.push_back(mEngine->createTexture(iWidth, iHeight, 0, iLoader, 0));
-        return mTextures.back();
-    }
-
-    TestApplication mApplication;
-    Engine2DRecording* mEngine = nullptr;
-    std::vector<Texture*> mTextures;
-};
+using Image2DStrechedTest = RecordingEngineTest;
 
 } // namespace
 
@@ -87,7 +66,7 @@ TEST_F(Image2DStrechedTest, HoldsOneLoadReferenceOfItsTextureUntilItGoes) {
 
 TEST_F(Image2DStrechedTest, ATextureThatCannotLoadIsNotKeptAndTheFailureIsLogged) {
     FailingLoader loader;
-    Texture* const broken = MemoryTexture(8, 8, &loader);
+    Texture* const broken = MemoryTexture(8, 8, 0, &loader);
     Texture* const kept = MemoryTexture(8, 8);
     CountingStreched image(nullptr, 0);
     ASSERT_EQ(image.setTexture(kept), ERROR_OK);

@@ -1,5 +1,5 @@
 #include "AssertCatcher.h"
-#include "TestApplication.h"
+#include "RecordingEngineFixture.h"
 
 #include "engine2d/ClipGroup2D.h"
 #include "engine2d/Engine2DRecording.h"
@@ -15,23 +15,8 @@
 
 namespace {
 
-class Image2DTest : public testing::Test {
+class Image2DTest : public RecordingEngineTest {
 protected:
-    void SetUp() override {
-        mEngine = new Engine2DRecording;
-        mApplication.setManager(mEngine);
-    }
-    void TearDown() override {
-        for (Texture* const texture : mTextures) {
-            texture->release();
-        }
-    }
-
-    Texture* MemoryTexture(const int iWidth, const int iHeight, const std::uint16_t iFlags = 0) {
-        mTextures.push_back(mEngine->createTexture(iWidth, iHeight, iFlags, nullptr, 0));
-        return mTextures.back();
-    }
-
     std::unique_ptr<Image2D> Image(const float iX, const float iY, Texture* const iTexture, const int iMode,
                                    const float iWidth, const float iHeight, ClipGroup2D* const iClip = nullptr) {
         return std::unique_ptr<Image2D>(
@@ -44,10 +29,6 @@ protected:
         iImage.render();
         return mEngine->getRecording();
     }
-
-    TestApplication mApplication;
-    Engine2DRecording* mEngine = nullptr;
-    std::vector<Texture*> mTextures;
 };
 
 void ExpectCorners(const Record2D& iRecord, const float iLeft, const float iTop, const float iRight,
