@@ -25,8 +25,9 @@ TEST(ApplicationTest, QuitAndUpdateFlag) {
 
 TEST(ApplicationTest, LanguageTextsNeedALoadedTable) {
     const char* const fallback = "Text unavailable - ApplicationGeneric object not loaded";
+    resetLangFallbackText();
     EXPECT_FALSE(isLangLoaded());
-    EXPECT_STREQ(getLangCText(3), fallback);
+    EXPECT_STREQ(getLangCText(3), "") << "no table built yet";
 
     TestApplication application;
     EXPECT_EQ(application.peekLang(), nullptr);
