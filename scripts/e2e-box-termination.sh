@@ -7,7 +7,7 @@ set -euo pipefail
 program=$(realpath "$1")
 source "$(dirname "$0")/e2e-common.sh"
 
-require_tools box Xvfb xwininfo || exit 1
+require_tools box Xvfb xdpyinfo xwininfo || exit 1
 
 folder=$(mktemp -d)
 demo=

@@ -68,4 +68,9 @@ start_xvfb() {
         return 1
     }
     export DISPLAY=":$(cat "$folder/display")"
+    # The display is named once the server listens; a client is answered only from its main loop on.
+    until_true 60 xdpyinfo >/dev/null 2>&1 || {
+        echo "$name: Xvfb on $DISPLAY does not answer: $(cat "$folder/xvfb.txt")" >&2
+        return 1
+    }
 }

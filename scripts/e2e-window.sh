@@ -12,14 +12,16 @@ screen_pixels=$(realpath "$3")
 shots=${4:-}
 source "$(dirname "$0")/e2e-common.sh"
 
-require_tools window Xvfb xdotool xwd || exit 1
+require_tools window Xvfb xdpyinfo xdotool xwd || exit 1
 
 folder=$(mktemp -d)
 game=
 xvfb=
 finish() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    # Each step whatever the one before gave: a failed game's status must not leave the X server up,
+    # holding the test's output open.
+    [ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; } || true
+    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
     rm -rf "$folder"
 }
 trap finish EXIT
