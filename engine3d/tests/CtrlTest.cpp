@@ -161,6 +161,39 @@ TEST_F(CtrlTest, GetMouseTellsWhatTheMouseDidSinceThePreviousQuery) {
     EXPECT_EQ(state.buttons, 0u);
 }
 
+// As for the mouse: a key pressed and let go between two queries, over several updates, is told.
+TEST_F(CtrlTest, GetKeyboardTellsTheKeysDownSinceThePreviousQuery) {
+    Open();
+    tscore_Ctrl_Update();
+    std::uint32_t keys[8];
+    ASSERT_TRUE(GetKeyboard(0, keys));
+
+    ASSERT_TRUE(dinput8::InjectKey(DIK_ESCAPE, true));
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, true));
+    tscore_Ctrl_Update();
+    ASSERT_TRUE(dinput8::InjectKey(DIK_ESCAPE, false));
+    tscore_Ctrl_Update();
+    EXPECT_TRUE(GetKeyboard(0, nullptr)) << "a presence check takes nothing";
+    ASSERT_TRUE(GetKeyboard(0, keys));
+    const std::uint32_t left = 1u << (DIK_LEFT % 32);
+    EXPECT_EQ(keys[0], 1u << DIK_ESCAPE);
+    EXPECT_EQ(keys[6], left);
+
+    ASSERT_TRUE(GetKeyboard(0, keys));
+    EXPECT_EQ(keys[0], 0u) << "asked again before an update";
+    EXPECT_EQ(keys[6], left) << "the held key only";
+
+    // Reopened input starts afresh.
+    ASSERT_TRUE(dinput8::InjectKey(DIK_LEFT, false));
+    tscore_Ctrl_Update();
+    Close();
+    Open();
+    tscore_Ctrl_Update();
+    ASSERT_TRUE(GetKeyboard(0, keys));
+    EXPECT_EQ(keys[6], 0u);
+    Close();
+}
+
 TEST_F(CtrlTest, DevicesWithoutTheFocusAreAbsent) {
     const int pad = Plug(0x045E, 0x028E);
     Open();

@@ -96,8 +96,8 @@ Device* GetDeviceRecord(int slot);
 bool GetMouse(int slot, MouseState* out);
 // True when the pointer is over the render window's client area, where GetMouse reports it.
 bool IsCursorInClient();
-// Bit k of the 8 words is set when DirectInput key k is down; false unless the slot is a
-// keyboard read in the last update. out may be null.
+// Bit k of the 8 words is set when DirectInput key k is down, or was at an update since the
+// previous query; false unless the slot is a keyboard read in the last update. out may be null.
 bool GetKeyboard(int slot, std::uint32_t* out);
 
 // The dead zone of an input: kind 0 to 7, input 0 to 23. Outs may be null.

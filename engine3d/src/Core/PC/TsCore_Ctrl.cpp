@@ -15,6 +15,7 @@
 #include "win32/Cursor.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,10 @@ struct MouseSinceQuery {
     std::uint32_t buttons;
 };
 MouseSinceQuery gMouseSinceQuery{};
+
+// Bit k: key k was down at a read since GetKeyboard last told the keys, for the same reason.
+using KeyBits = std::array<std::uint32_t, 8>;
+KeyBits gKeysSinceQuery{};
 
 struct Cooperation {
     DWORD keyboard;
@@ -178,6 +183,23 @@ void NoteMouseRead() {
     gMouseSinceQuery.buttons |= ButtonsDown(state);
 }
 
+KeyBits KeysDown(const Device& device) {
+    KeyBits keys{};
+    for (int key = 0; key < 256; ++key) {
+        if ((device.state[key] & 0x80) != 0) {
+            keys[key / 32] |= 1u << (key % 32);
+        }
+    }
+    return keys;
+}
+
+void NoteKeyboardRead() {
+    const KeyBits down = KeysDown(gKeyboard);
+    for (std::size_t word = 0; word < down.size(); ++word) {
+        gKeysSinceQuery[word] |= down[word];
+    }
+}
+
 std::int32_t Clamped(const std::int64_t motion) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(motion, INT32_MIN, INT32_MAX));
 }
@@ -303,6 +325,7 @@ void Open() {
     OpenJoysticks(window, cooperation.others);
     gMask = 0;
     gMouseSinceQuery = {};
+    gKeysSinceQuery = {};
     if (gCallback != nullptr) {
         gCallback->Opened();
     }
@@ -381,12 +404,11 @@ bool GetKeyboard(const int slot, std::uint32_t* const out) {
     if (out == nullptr) {
         return true;
     }
-    const Device& device = *GetDeviceRecord(slot);
-    std::memset(out, 0, 8 * sizeof(std::uint32_t));
-    for (int key = 0; key < 256; ++key) {
-        if ((device.state[key] & 0x80) != 0) {
-            out[key / 32] |= 1u << (key % 32);
-        }
+    // A key held since the previous query is down even without a read in between.
+    const KeyBits since = std::exchange(gKeysSinceQuery, {});
+    const KeyBits now = KeysDown(*GetDeviceRecord(slot));
+    for (std::size_t word = 0; word < now.size(); ++word) {
+        out[word] = since[word] | now[word];
     }
     return true;
 }
@@ -428,6 +450,9 @@ void tscore_Ctrl_Update() {
     gMask = 0;
     ReadKeyboardOrMouse(SLOT_KEYBOARD, KIND_KEYBOARD, gKeyboard);
     ReadKeyboardOrMouse(SLOT_MOUSE, KIND_MOUSE, gMouse);
+    if (IsPresent(SLOT_KEYBOARD)) {
+        NoteKeyboardRead();
+    }
     if (IsPresent(SLOT_MOUSE)) {
         NoteMouseRead();
     }
