@@ -178,8 +178,7 @@ void Image2D::detachClipGroup() {
 }
 
 bool Image2D::isTextureFull() const {
-    return mTexture == nullptr || (mTexture->getWidth() == mTexture->getTextureWidth() &&
-                                   mTexture->getHeight() == mTexture->getTextureHeight());
+    return mTexture == nullptr || mTexture->isFull();
 }
 
 bool Image2D::isWrapped() const {

@@ -58,6 +58,5 @@ void Image2DStreched::setFlipV(const bool iFlip) {
 }
 
 bool Image2DStreched::isTextureFull() const {
-    return mTexture == nullptr || (mTexture->getWidth() == mTexture->getTextureWidth() &&
-                                   mTexture->getHeight() == mTexture->getTextureHeight());
+    return mTexture == nullptr || mTexture->isFull();
 }

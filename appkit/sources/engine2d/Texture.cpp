@@ -119,6 +119,11 @@ int Texture::getTextureHeight() const {
     return mTextureSize.y;
 }
 
+bool Texture::isFull() const {
+    KIT_ASSERT(isLoaded());
+    return mSize == mTextureSize;
+}
+
 bool Texture::isAvailable() const {
     return getSource() != TF_SOURCE_FILE || getApplicationGeneric()->fileExists(mFileName.c_str());
 }

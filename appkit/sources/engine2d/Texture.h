@@ -94,6 +94,8 @@ public:
     // The allocated size; loaded only.
     int getTextureWidth() const;
     int getTextureHeight() const;
+    // The used size is the whole allocation: repeated, the picture shows no blank.
+    bool isFull() const;
     int getFormat() const { return mFormat; }
     int getLoadedCount() const { return mLoadedCount; }
     int getReferenceCount() const { return mReferenceCount; }
