@@ -1,5 +1,7 @@
 #include "CoreTestSupport.h"
 
+#include "src/Core/PC/TsCore_Run.h"
+
 #include "core/TsCore_Param.h"
 
 #include <cstdlib>
@@ -7,6 +9,10 @@
 void CoreTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ts::core::PreInit(Instance(), "", __builtin_frame_address(0));
+}
+
+void CoreTest::TearDown() {
+    ts::core::ResetRun();
 }
 
 HINSTANCE CoreTest::Instance() {
@@ -20,11 +26,14 @@ HWND CoreTest::MainWindow() {
     return reinterpret_cast<HWND>(window);
 }
 
-StepRecorder::StepRecorder() {
+StepRecorder::StepRecorder() : mEngineWasRunning(ts::core::IsPlatformRunning()) {
     ts::core::component::SetHook(OnStep, this);
 }
 
 StepRecorder::~StepRecorder() {
+    if (!mEngineWasRunning) {
+        ts::core::Shutdown();
+    }
     ts::core::component::SetHook(nullptr, nullptr);
 }
 

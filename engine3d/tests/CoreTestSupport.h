@@ -14,16 +14,19 @@
 #include <vector>
 
 // Over SDL's offscreen video driver unless the environment chose another.
+// Each test ends the engine's run and forgets it, as its own process would.
 class CoreTest : public testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     static HINSTANCE Instance();
     static HWND MainWindow();
 };
 
 // While alive, takes the place of every component step the core runs and records it. Inits
-// succeed and the graphics device state is 0 unless answered otherwise.
+// succeed and the graphics device state is 0 unless answered otherwise. An engine that was not
+// running when it came is shut down, under it, when it goes.
 class StepRecorder {
 public:
     using Phase = ts::core::component::Phase;
@@ -40,6 +43,7 @@ public:
 private:
     static int OnStep(void* context, Phase phase, const char* step);
 
+    bool mEngineWasRunning;
     std::vector<std::pair<Phase, std::string>> mSteps;
     std::map<std::pair<Phase, std::string>, int> mAnswers;
 };

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace ts::core;
 
 namespace {
@@ -160,7 +158,14 @@ TEST_F(CoreWindowTest, MissingInstanceIsAssertedAndTheWindowStillMade) {
 }
 
 TEST_F(CoreWindowTest, WindowThatCannotBeMadeStopsTheStart) {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    // The program's own windows fill the window layer, which then has room for no other.
+    WNDCLASSA ownClass{};
+    ownClass.lpfnWndProc = OwnProcedure;
+    ownClass.lpszClassName = "OWN";
+    ASSERT_NE(RegisterClassA(&ownClass), 0);
+    for (int made = 0; made < 64 && CreateWindowExA(0, "OWN", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+         ++made) {
+    }
     StepRecorder recorder;
     tstest::ReportCapture capture;
     capture.AnswerQuestionsWith(IDIGNORE);

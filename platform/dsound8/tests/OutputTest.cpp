@@ -1,10 +1,10 @@
 #include "dsound8/DirectSound.h"
 #include "dsound8/TestHooks.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -61,7 +61,7 @@ TEST_F(SoundOutputTest, SilentOutputKeepsTime) {
 }
 
 TEST_F(SoundOutputTest, NoAudioDeviceFallsBackToTheSilentOutput) {
-    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
+    const tstest::ScopedEnvironment noAudio("SDL_AUDIODRIVER", "no-such-driver");
     IDirectSound8* device = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
     EXPECT_EQ(dsound8::GetActiveOutput(), dsound8::Output::Silent);
@@ -69,7 +69,7 @@ TEST_F(SoundOutputTest, NoAudioDeviceFallsBackToTheSilentOutput) {
 }
 
 TEST_F(SoundOutputTest, AudioThreadPlaysBuffersToTheirEnd) {
-    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+    const tstest::ScopedEnvironment dummyAudio("SDL_AUDIODRIVER", "dummy");
     IDirectSound8* device = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
     EXPECT_EQ(dsound8::GetActiveOutput(), dsound8::Output::Automatic);

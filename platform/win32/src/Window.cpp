@@ -205,6 +205,7 @@ void ResetWindows() {
     std::fill(gWindows, gWindows + gWindowCount, HWND__{});
     gWindowCount = 0;
     gFrame = {0, 0, 0, 0};
+    ForgetWindowClasses();
     SetOwnFocusWindow(nullptr);
     SetForeignWindows(nullptr, 0);
     SetCursorSource(nullptr, nullptr);

@@ -43,6 +43,10 @@ ATOM RegisterClassA(const WNDCLASSA* const windowClass) {
     return static_cast<ATOM>(0xC000 + gClassCount);
 }
 
+void win32::ForgetWindowClasses() {
+    gClassCount = 0;
+}
+
 WNDPROC win32::FindWindowProcedure(const LPCSTR className) {
     if (className == nullptr) {
         return nullptr;

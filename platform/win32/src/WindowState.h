@@ -31,6 +31,8 @@ int OwnWindowIndex(HWND window);
 
 // The procedure of a registered class, or null.
 WNDPROC FindWindowProcedure(LPCSTR className);
+// Every registered class is forgotten.
+void ForgetWindowClasses();
 
 // A foreign window's rectangle and visibility (either may be null); false for a handle that is not
 // a foreign window.

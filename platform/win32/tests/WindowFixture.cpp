@@ -9,6 +9,10 @@ LRESULT WindowFixture::sScreenSaveAnswer = 0;
 
 void WindowFixture::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    RegisterTestClass();
+}
+
+void WindowFixture::RegisterTestClass() {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = "TEST";

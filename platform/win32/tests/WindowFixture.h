@@ -20,7 +20,9 @@ struct SeenMessage {
 
 class WindowFixture : public testing::Test {
 protected:
+    // Registers the class "TEST", which MakeWindow uses.
     void SetUp() override;
+    static void RegisterTestClass();
 
     // An outer rectangle of (x, y, width, height), hidden unless WS_VISIBLE is given.
     static HWND MakeWindow(int x = 100, int y = 100, int width = 320, int height = 240, DWORD style = 0);

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "testing/ScopedEnvironment.h"
 #include "win32/Cursor.h"
 #include "win32/Screen.h"
 #include "win32/SdlWindow.h"
@@ -10,9 +11,6 @@
 #include <SDL.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -153,9 +151,13 @@ TEST_F(WindowTest, TableHoldsFourWindows) {
 }
 
 // Tests share a process: the reset between them must give back every slot and leave GL windows
-// possible, however many times it runs.
+// possible, however many times it runs. It forgets the classes too.
 TEST_F(WindowTest, ResetFreesTheTableAndTheQueueEachTime) {
     for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            EXPECT_EQ(CreateWindowExA(0, "TEST", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+            RegisterTestClass();
+        }
         HWND windows[4];
         for (HWND& window : windows) {
             window = MakeWindow(100, 100, 320, 240, WS_VISIBLE);
@@ -188,14 +190,11 @@ TEST_F(WindowTest, ScreenSizeIsTheDesktopMode) {
 
 TEST(WindowVideoTest, VideoThatCannotStartMakesNoWindow) {
     win32::StopVideo();
-    const char* const chosen = std::getenv("SDL_VIDEODRIVER");
-    const std::string driver = chosen != nullptr ? chosen : "offscreen";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const tstest::ScopedEnvironment noVideo("SDL_VIDEODRIVER", "no-such-driver");
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Ignore;
     windowClass.lpszClassName = "NOVIDEO";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     EXPECT_EQ(CreateWindowExA(0, "NOVIDEO", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }

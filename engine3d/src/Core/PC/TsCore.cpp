@@ -39,7 +39,8 @@ struct CoreState {
     char currentDirectory[kDirectoryBSize];
 };
 
-CoreState gCore = {false, false, false, false, false, false, true, true, 0, 0, {}};
+constexpr CoreState kFreshCore = {false, false, false, false, false, false, true, true, 0, 0, {}};
+CoreState gCore = kFreshCore;
 
 void ReportMissingPreInit() {
     static bool siteIgnored = false;
@@ -259,6 +260,11 @@ LRESULT WindowProc(const HWND window, const UINT message, const WPARAM wParam, c
 
 int RunExitCode() {
     return gCore.startFailed ? EXIT_CODE_FAULT : EXIT_CODE_SUCCESS;
+}
+
+void ResetRun() {
+    Shutdown();
+    gCore = kFreshCore;
 }
 
 } // namespace ts::core

@@ -45,9 +45,9 @@ int GetCursorDisplayCount();
 // Thickness of the frame drawn around each client area; all 0 by default.
 void SetWindowFrame(int left, int top, int right, int bottom);
 
-// Destroys every window of this layer, empties the message queue and forgets the foreign windows,
-// the pointer source and the frame, as a new process would start. Handles given before are no
-// longer windows.
+// Destroys every window of this layer, empties the message queue and forgets the window classes,
+// the foreign windows, the pointer source and the frame, as a new process would start. Handles
+// given before are no longer windows.
 void ResetWindows();
 // ResetWindows, then stops the video system, which otherwise runs until the process ends: the next
 // call that needs it starts it again, as in a process that has made no window yet.
