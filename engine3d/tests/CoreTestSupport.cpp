@@ -1,8 +1,7 @@
 #include "CoreTestSupport.h"
 
-#include "src/Core/PC/TsCore_Run.h"
-
 #include "core/TsCore_Param.h"
+#include "core/TsCore_TestHooks.h"
 
 #include <cstdlib>
 

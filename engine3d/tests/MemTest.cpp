@@ -54,11 +54,13 @@ TEST_F(MemTest, WithoutAllocatorEveryCallAssertsAndAnswersNothing) {
     EXPECT_NE(capture.Output().find("ts::mem::Alloc(), L"), std::string::npos);
     EXPECT_NE(capture.Output().find("ts::mem::GetAllocNbPeak(), L"), std::string::npos);
 
-    // A site asks again each time it is retried, and no more once it is ignored.
+    // A site asks again each time it is retried, and no more once it is ignored. An ignored site
+    // stays silent until the process ends, so this is AllocA's site, which no later test needs to
+    // hear from (DefaultAllocatorIsInstalledAndLogged needs Alloc's).
     capture.Clear();
     capture.AnswerQuestionsWith(IDIGNORE);
-    EXPECT_EQ(AllocF2(8), nullptr);
-    EXPECT_EQ(AllocF1(8), nullptr);
+    EXPECT_EQ(AllocAF2(8, 16), nullptr);
+    EXPECT_EQ(AllocAF1(8, 16), nullptr);
     EXPECT_EQ(capture.Questions(), 1);
     tscore_Mem_Shut();
 }

@@ -27,9 +27,12 @@ using CallStackTest = ReportTest;
 
 } // namespace
 
+// A site answered "ignore" stays silent until the process ends: a test that ignores a site has
+// sites of its own, and FailingSite is never ignored.
 namespace probe {
 
 void FailingSite(const bool holds) { TS_ASSERT(holds); }
+void AnsweredSite(const bool holds) { TS_ASSERT(holds); }
 void OtherSite(const bool holds) { TS_ASSERT(holds); }
 void ThirdSite(const bool holds) { TS_ASSERT(holds); }
 bool GuardedSite(const bool holds) { return TS_CHECK(holds); }
@@ -100,14 +103,14 @@ TEST_F(ReportTest, AssertionReportsConditionLocationAndQualifiedFunction) {
 TEST_F(ReportTest, UserActionsOnAnAssertionSite) {
     tstest::ReportCapture capture;
     capture.AnswerQuestionsWith(IDRETRY);
-    probe::FailingSite(false);
-    probe::FailingSite(false);
+    probe::AnsweredSite(false);
+    probe::AnsweredSite(false);
     EXPECT_EQ(capture.Questions(), 2) << "retry reports again next time";
 
     capture.AnswerQuestionsWith(IDIGNORE);
-    probe::FailingSite(false);
+    probe::AnsweredSite(false);
     EXPECT_EQ(capture.Questions(), 3);
-    probe::FailingSite(false);
+    probe::AnsweredSite(false);
     EXPECT_EQ(capture.Questions(), 3) << "ignore silences the site";
     probe::OtherSite(false);
     EXPECT_EQ(capture.Questions(), 4) << "another site with the same text still reports";

@@ -1,4 +1,5 @@
 #include "core/TsCore.h"
+#include "core/TsCore_TestHooks.h"
 #include "font/RhBuiltinFont.h"
 #include "managers/TsDpyManager.h"
 #include "managers/TsRscManager.h"
@@ -107,7 +108,7 @@ protected:
         rh::font::ReleaseBuiltin();
         DpyManager::Shut();
         RscManager::Shut();
-        ts::core::Shutdown();
+        ts::core::ResetRun();
     }
 
     char mInstance = 0;

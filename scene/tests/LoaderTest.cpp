@@ -2,6 +2,7 @@
 
 #include "core/TsCore.h"
 #include "core/TsCore_Param.h"
+#include "core/TsCore_TestHooks.h"
 #include "load/RhLoader.h"
 #include "managers/TsRscManager.h"
 #include "model/RhModelFactories.h"
@@ -135,7 +136,7 @@ protected:
         rh::load::Shutdown();
         RscManager::Shut();
         rh::model::DeleteFactories();
-        ts::core::Shutdown();
+        ts::core::ResetRun();
     }
 
     static HWND MainWindow() {

@@ -4,6 +4,7 @@
 
 #include "core/TsCore.h"
 #include "core/TsCore_File.h"
+#include "core/TsCore_TestHooks.h"
 #include "d3d9/TestHooks.h"
 #include "dsound8/TestHooks.h"
 #include "managers/TsDpyManager.h"
@@ -21,6 +22,7 @@ void SceneEngineTest::SetUp() {
 
 void SceneEngineTest::TearDown() {
     rh::core::Shutdown();
+    ts::core::ResetRun();
     d3d9::ResetTestHooks();
     dsound8::ResetTestState();
 }

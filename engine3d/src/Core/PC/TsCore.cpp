@@ -8,6 +8,7 @@
 
 #include "core/TsCore_Param.h"
 #include "core/TsCore_Report.h"
+#include "core/TsCore_TestHooks.h"
 #include "core/TsLibC_Printf.h"
 #include "win32/CurrentDirectory.h"
 #include "win32/Cursor.h"
