@@ -1,4 +1,5 @@
 #include "avatar/QD_Avatar.h"
+#include "avatar/QD_AvatarTestHooks.h"
 
 #include "LoggedLines.h"
 #include "WorkingFolder.h"
@@ -151,6 +152,8 @@ TEST_F(AvatarDataTest, AMissingClassFileIsReportedAndLeavesZeros) {
 }
 
 TEST_F(AvatarDataTest, NetIdsCountUpFromOne) {
+    // The counter as a new process has it, whatever avatars the tests before made.
+    QD_ResetAvatarNetIds();
     const std::unique_ptr<QD_Avatar> first = Build(kDruid, kFemale);
     const std::unique_ptr<QD_Avatar> second = Build(kDruid, kMale);
     EXPECT_EQ(first->get_net_id(), 1);

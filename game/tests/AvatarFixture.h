@@ -13,6 +13,7 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarBodies.h"
 #include "avatar/QD_AvatarManager.h"
+#include "avatar/QD_AvatarTestHooks.h"
 
 #include "KR_MessagePump.h"
 #include "KR_TickManager.h"
@@ -35,6 +36,8 @@ protected:
         mClock.AtMilliseconds(0);
         Korrin::KR_TickManager::getSingleton();
         Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_SERVER);
+        // A test before may have flushed the pump, which drops the manager's links.
+        QD_ResetAvatarManagerLinks();
         match_data::WriteAll(ManaRegen());
         for (int player = 0; player < QD_PLAYER_COUNT; ++player) {
             mBodies[std::size_t(player)].create();

@@ -148,7 +148,9 @@ TEST_F(AvatarManagerTest, SpellCommandsChangeTheLocalAvatarAndWriteTheirPackets)
     QD_Avatar& local = Add(0, 0);
     avatars.set_local_avatar(&local);
     layers.add_layer(local);
-    const std::uint8_t id = std::uint8_t(local.get_net_id());
+    // The net id goes out as two bytes, low first; its value depends on the avatars made before.
+    const auto lo = std::uint8_t(local.get_net_id() & 0xFF);
+    const auto hi = std::uint8_t(local.get_net_id() >> 8);
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_ADD_SPELL, 3, 0.0f);
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_ADD_SPELL, 1, 0.0f);
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_APPLY_REMOVE_SPELL, 0, 0.0f);
@@ -157,7 +159,7 @@ TEST_F(AvatarManagerTest, SpellCommandsChangeTheLocalAvatarAndWriteTheirPackets)
     Korrin::KR_MessagePump::getSingleton()->update();
     ASSERT_EQ(local.get_invoked_spells().size(), 1u);
     EXPECT_EQ(local.get_invoked_spells()[0]->get_id(), 1);
-    EXPECT_EQ(Queued(*session), (Bytes{0x32, 0, id, 0, 3, 0, 0x32, 0, id, 0, 1, 0, 0x37, 0, id, 0, 0, 0}));
+    EXPECT_EQ(Queued(*session), (Bytes{0x32, 0, lo, hi, 3, 0, 0x32, 0, lo, hi, 1, 0, 0x37, 0, lo, hi, 0, 0}));
 
     session->drop_sent(session->get_wdata_size());
     Korrin::KR_NetworkManager::getSingleton()->set_mode(E_MODE_CLIENT);
@@ -165,5 +167,5 @@ TEST_F(AvatarManagerTest, SpellCommandsChangeTheLocalAvatarAndWriteTheirPackets)
     Korrin::KR_MessagePump::sendMessage(Korrin::KR_MSG_FORWARD_REMOVE_SPELL, 0, 0.0f);
     Korrin::KR_MessagePump::getSingleton()->update();
     EXPECT_EQ(local.get_invoked_spells().size(), 1u) << "the server decides";
-    EXPECT_EQ(Queued(*session), (Bytes{0x33, 0, id, 0, 2, 0, 0x36, 0, id, 0, 0, 0}));
+    EXPECT_EQ(Queued(*session), (Bytes{0x33, 0, lo, hi, 2, 0, 0x36, 0, lo, hi, 0, 0}));
 }

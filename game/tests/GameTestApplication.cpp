@@ -1,6 +1,7 @@
 #include "GameTestApplication.h"
 
 #include "avatar/QD_AvatarManager.h"
+#include "avatar/QD_AvatarTestHooks.h"
 #include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
 #include "match/QD_GameManager.h"
@@ -52,6 +53,8 @@ void ResetGameSingletons() {
     cursors.forget_cursors();
     cursors.set_container(nullptr);
     Korrin::KR_MessagePump::getSingleton()->flush();
+    // The flush dropped the avatar manager's links, which it makes only once.
+    QD_ResetAvatarManagerLinks();
     Korrin::KR_LanguageTable::destroy_singleton();
     Korrin::KR_SoundManager::destroy_singleton();
     Korrin::KR_TickManager::destroy_singleton();

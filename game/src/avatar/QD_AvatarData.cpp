@@ -1,4 +1,5 @@
 #include "QD_Avatar.h"
+#include "QD_AvatarTestHooks.h"
 
 #include "data/QD_DataReport.h"
 #include "data/QD_TextFields.h"
@@ -18,7 +19,8 @@ constexpr Korrin::KR_MESSAGETYPE kProjectileMessages[] = {
     Korrin::KR_MSG_PROJECTILE_PASSED_END, Korrin::KR_MSG_PROJECTILE_PULSE};
 
 // Net ids of the avatars built on this machine; an avatar made from a packet takes the sender's.
-std::uint16_t gNextNetId = 1;
+constexpr std::uint16_t kFirstNetId = 1;
+std::uint16_t gNextNetId = kFirstNetId;
 
 void CheckIndex(const int index, const int count) {
     if (index < 0 || index >= count) {
@@ -27,6 +29,10 @@ void CheckIndex(const int index, const int count) {
 }
 
 } // namespace
+
+void QD_ResetAvatarNetIds() {
+    gNextNetId = kFirstNetId;
+}
 
 QD_Avatar::QD_Avatar(const int classIndex, const int sex) : mClass(classIndex), mSex(sex), mNetId(gNextNetId++) {
     if (classIndex < 0 || classIndex >= QD_CLASS_COUNT || sex < 0 || sex >= QD_SEX_COUNT) {

@@ -1,6 +1,7 @@
 #include "QD_AvatarManager.h"
 
 #include "QD_Avatar.h"
+#include "QD_AvatarTestHooks.h"
 #include "ai/QD_AILayer.h"
 #include "ai/QD_AILayerManager.h"
 
@@ -35,6 +36,15 @@ QD_AvatarManager::QD_AvatarManager() {
 QD_AvatarManager::~QD_AvatarManager() {
     for (const Korrin::KR_MESSAGETYPE type : kCommands) {
         Korrin::KR_MessagePump::getSingleton()->unlinkForMessage(type, this);
+    }
+}
+
+void QD_ResetAvatarManagerLinks() {
+    QD_AvatarManager& manager = QD_AvatarManager::getSingleton();
+    Korrin::KR_MessagePump* const pump = Korrin::KR_MessagePump::getSingleton();
+    for (const Korrin::KR_MESSAGETYPE type : kCommands) {
+        pump->unlinkForMessage(type, &manager);
+        pump->linkForMessage(type, &manager);
     }
 }
 
