@@ -25,11 +25,10 @@ function(ts_add_codebase name)
 endfunction()
 
 # One test executable per code base, from every .cpp of its tests folder. Each gtest suite runs in a
-# process of its own, so fixtures must leave process-wide state as they found it. A suite named in
-# ISOLATED_SUITES runs each of its tests in a process of its own instead: only for state that the
-# system itself cannot reset, with a comment at the call saying which.
+# process of its own, and the whole executable runs in one as well: fixtures leave process-wide
+# state as they found it.
 function(ts_add_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS;ISOLATED_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR tests)
     endif()
@@ -42,13 +41,12 @@ function(ts_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} ts_testing GTest::gtest GTest::gmock)
     # Parsing GoogleTest's header is a large share of each test unit's compile time.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-    ts_discover_suites(${name} ISOLATED_SUITES ${ARG_ISOLATED_SUITES})
+    ts_discover_suites(${name})
 endfunction()
 
 # The tests are listed when CTest starts, from the built executable (see TsSuiteTests.cmake).
 # Timeouts grow with a suite's size: a minute to start, then half a minute a test.
 function(ts_discover_suites name)
-    cmake_parse_arguments(ARG "" "" "ISOLATED_SUITES" ${ARGN})
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "include([==[${TS_SUITE_TESTS_SCRIPT}]==])
@@ -60,8 +58,7 @@ ts_add_suite_tests(
     WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
     ENVIRONMENT [==[TS_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}]==]
     TIMEOUT_BASE 60
-    TIMEOUT_PER_TEST 30
-    ISOLATED ${ARG_ISOLATED_SUITES})
+    TIMEOUT_PER_TEST 30)
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -1,7 +1,7 @@
 # Run by CTest before the tests start: lists the tests of one gtest executable and registers one
 # CTest test per suite, so a suite's tests share one process (one sanitizer start-up, one GL driver
 # load). Instances of a parameterised or typed suite ("Prefix/Suite", "Suite/0") join their suite's
-# test. Suites named as isolated get one CTest test per gtest test instead.
+# test.
 
 # CTest reads this file with its own default policies; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -24,7 +24,7 @@ endfunction()
 
 function(ts_write_suite_tests)
     cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;CALLER;WORKING_DIR;ENVIRONMENT;TIMEOUT_BASE;TIMEOUT_PER_TEST"
-                          "ISOLATED" ${ARGN})
+                          "" ${ARGN})
     execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                     WORKING_DIRECTORY "${ARG_WORKING_DIR}"
                     TIMEOUT 60
@@ -64,24 +64,14 @@ function(ts_write_suite_tests)
         if(count EQUAL 0)
             continue()
         endif()
-        if(base IN_LIST ARG_ISOLATED)
-            foreach(test IN LISTS "tests_${base}")
-                ts_suite_command(add "${ARG_PREFIX}.${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${test}")
-                math(EXPR timeout "${ARG_TIMEOUT_BASE} + ${ARG_TIMEOUT_PER_TEST}")
-                ts_suite_command(properties "${ARG_PREFIX}.${test}" PROPERTIES ${common} TIMEOUT ${timeout}
-                                 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
-                string(APPEND script "add_test(${add})\nset_tests_properties(${properties})\n")
-            endforeach()
-        else()
-            # Not skipped as a whole when one test skips: the others' results would be hidden.
-            list(JOIN "filter_${base}" ":" filter)
-            math(EXPR timeout "${ARG_TIMEOUT_BASE} + ${ARG_TIMEOUT_PER_TEST} * ${count}")
-            ts_suite_command(add "${ARG_PREFIX}.${base}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
-            # A fresh machine has no cost data: the longest groups start first.
-            ts_suite_command(properties "${ARG_PREFIX}.${base}" PROPERTIES ${common} TIMEOUT ${timeout}
-                             COST ${count})
-            string(APPEND script "add_test(${add})\nset_tests_properties(${properties})\n")
-        endif()
+        # Not skipped as a whole when one test skips: the others' results would be hidden.
+        list(JOIN "filter_${base}" ":" filter)
+        math(EXPR timeout "${ARG_TIMEOUT_BASE} + ${ARG_TIMEOUT_PER_TEST} * ${count}")
+        ts_suite_command(add "${ARG_PREFIX}.${base}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
+        # A fresh machine has no cost data: the longest groups start first.
+        ts_suite_command(properties "${ARG_PREFIX}.${base}" PROPERTIES ${common} TIMEOUT ${timeout}
+                         COST ${count})
+        string(APPEND script "add_test(${add})\nset_tests_properties(${properties})\n")
     endforeach()
     file(WRITE "${ARG_CTEST_FILE}" "${script}")
 endfunction()
