@@ -183,20 +183,12 @@ void NoteMouseRead() {
     gMouseSinceQuery.buttons |= ButtonsDown(state);
 }
 
-KeyBits KeysDown(const Device& device) {
-    KeyBits keys{};
+// Adds the keys down now to those kept since the previous query.
+void NoteKeysDown() {
     for (int key = 0; key < 256; ++key) {
-        if ((device.state[key] & 0x80) != 0) {
-            keys[key / 32] |= 1u << (key % 32);
+        if ((gKeyboard.state[key] & 0x80) != 0) {
+            gKeysSinceQuery[key / 32] |= 1u << (key % 32);
         }
-    }
-    return keys;
-}
-
-void NoteKeyboardRead() {
-    const KeyBits down = KeysDown(gKeyboard);
-    for (std::size_t word = 0; word < down.size(); ++word) {
-        gKeysSinceQuery[word] |= down[word];
     }
 }
 
@@ -404,12 +396,11 @@ bool GetKeyboard(const int slot, std::uint32_t* const out) {
     if (out == nullptr) {
         return true;
     }
-    // A key held since the previous query is down even without a read in between.
-    const KeyBits since = std::exchange(gKeysSinceQuery, {});
-    const KeyBits now = KeysDown(*GetDeviceRecord(slot));
-    for (std::size_t word = 0; word < now.size(); ++word) {
-        out[word] = since[word] | now[word];
-    }
+    // A key held since the previous query is down even without a read in between. The keyboard's
+    // own slot is the only one of kind keyboard.
+    NoteKeysDown();
+    const KeyBits keys = std::exchange(gKeysSinceQuery, {});
+    std::copy(keys.begin(), keys.end(), out);
     return true;
 }
 
@@ -451,7 +442,7 @@ void tscore_Ctrl_Update() {
     ReadKeyboardOrMouse(SLOT_KEYBOARD, KIND_KEYBOARD, gKeyboard);
     ReadKeyboardOrMouse(SLOT_MOUSE, KIND_MOUSE, gMouse);
     if (IsPresent(SLOT_KEYBOARD)) {
-        NoteKeyboardRead();
+        NoteKeysDown();
     }
     if (IsPresent(SLOT_MOUSE)) {
         NoteMouseRead();

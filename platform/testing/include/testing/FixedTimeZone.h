@@ -3,36 +3,24 @@
 // daylight saving, so that local dates can be told in advance; the zone before it comes back at
 // the end.
 
-#include <cstdlib>
+#include "testing/ScopedEnvironment.h"
+
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace tstest {
 
 class FixedTimeZone {
 public:
-    explicit FixedTimeZone(const int hoursEast) {
-        if (const char* const zone = std::getenv("TZ")) {
-            mPrevious = zone;
-        }
-        // POSIX counts a zone's offset westward.
-        setenv("TZ", ("UTC" + std::to_string(-hoursEast)).c_str(), 1);
-        tzset();
-    }
-    ~FixedTimeZone() {
-        if (mPrevious) {
-            setenv("TZ", mPrevious->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    FixedTimeZone(const FixedTimeZone&) = delete;
-    FixedTimeZone& operator=(const FixedTimeZone&) = delete;
+    // POSIX counts a zone's offset westward.
+    explicit FixedTimeZone(const int hoursEast) : mZone("TZ", "UTC" + std::to_string(-hoursEast)) { tzset(); }
 
 private:
-    std::optional<std::string> mPrevious;
+    // Ends after mZone: the C library reads again the zone that came back.
+    struct ZoneReload {
+        ~ZoneReload() { tzset(); }
+    } mReload;
+    ScopedEnvironment mZone;
 };
 
 } // namespace tstest
