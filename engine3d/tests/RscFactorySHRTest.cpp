@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,29 @@ TEST_F(RscFactorySHRTest, DescriptorsStaySortedByUID) {
     EXPECT_EQ(index, 3u);
     EXPECT_EQ(mFactory->FindDesc(0x40, nullptr), nullptr);
     EXPECT_EQ(mFactory->AddDesc(0, nullptr), nullptr);
+}
+
+// A descriptor's UID is the table's order: one its holder rewrote is reported by the next insert
+// that finds it out of place.
+TEST_F(RscFactorySHRTest, ADescriptorUIDRewrittenByItsHolderIsReportedByTheNextInsert) {
+    struct Case {
+        const char* what;
+        RscUID rewrittenTo; // the UID the second descriptor is given
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"kept", 0x30, {}},
+        {"rewritten below the first", 0x10, {"Assert has failed on low == 0 || mDescs[low - 1].uid < inUID"}},
+    };
+    for (const Case& c : cases) {
+        ts::DestructInPlace(mFactory);
+        mFactory = ts::ConstructInPlace<TestFactory>(mStorage);
+        mFactory->AddDesc(0x20, nullptr)->uid = 0x20;
+        mFactory->AddDesc(0x30, nullptr)->uid = c.rewrittenTo;
+        tstest::ReportCapture capture;
+        EXPECT_NE(mFactory->AddDesc(0x10, nullptr), nullptr) << c.what;
+        EXPECT_EQ(capture.Errors(), c.reports) << c.what;
+    }
 }
 
 TEST_F(RscFactorySHRTest, ImagesOfAWrongFormatAreRefusedWithAWarning) {

@@ -6,11 +6,13 @@
 #include "core/TsCore_File.h"
 #include "core/TsCore_Param.h"
 #include "resources/TsRawData.h"
+#include "resources/TsRscArchive.h"
 #include "resources/TsRscFactoryList.h"
 #include "testing/ReportCapture.h"
 #include "win32/TestHooks.h"
 
 #include <cstdio>
+#include <cstring>
 
 using ts::core::SetUInt32Param;
 
@@ -47,6 +49,23 @@ protected:
 
     RecordingFactory mRecorder{kRecordedClass};
 };
+
+// Moves the named resource's image to [offset, offset + bsize) of the .DAT, as a damaged table would.
+void PlaceImage(rscpack::Archive& archive, const char* const name, const std::uint32_t offset,
+                const std::uint32_t bsize) {
+    std::uint32_t count = 0;
+    std::memcpy(&count, archive.toc.data(), sizeof(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t* const at = archive.toc.data() + ts::rsc::kTocCountBSize + i * sizeof(ts::rsc::TocEntry);
+        ts::rsc::TocEntry entry = {};
+        std::memcpy(&entry, at, sizeof(entry));
+        if (entry.uid == ts::UIDFromName(name)) {
+            entry.datOffset = offset;
+            entry.datBSsize = bsize;
+            std::memcpy(at, &entry, sizeof(entry));
+        }
+    }
+}
 
 std::string LeftOut(const char* const name, const char* const reason) {
     char line[160];
@@ -366,6 +385,94 @@ TEST_F(RscLoaderTest, ACorruptPackedImageIsLeftOutWithItsReasonAndTheRestLoads) 
         EXPECT_TRUE(capture.Boxes().empty()) << c.what;
         EXPECT_EQ(capture.Questions(), 0) << c.what;
         RscManager::FreePrefetchQ(&request);
+    }
+}
+
+// Two images that share bytes come from a damaged table: each is still read whole, and the
+// overlap is said on the console without a question.
+TEST_F(RscLoaderTest, ImagesThatShareBytesAreEachReadWholeWithALine) {
+    struct Case {
+        const char* what;
+        std::uint32_t from; // of the second image, in bytes from the start of the first
+        std::uint32_t bsize;
+    };
+    const Case cases[] = {
+        {"inside an image read through several windows", 300, 32},
+        {"over the end of the image before it", 990, 40},
+    };
+    std::string big(1000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>('a' + i % 23);
+    }
+    SetSmallWindows();
+    const rscpack::Archive built = Build({Raw("big.dat", big), Raw("b.dat", std::string(64, 'b'))});
+    for (const Case& c : cases) {
+        RscManager::Shut();
+        ASSERT_TRUE(RscManager::Init());
+        RegisterRawClasses();
+        ASSERT_TRUE(RscManager::OpenBigFile(ServeFromMemory(built).c_str()));
+        std::uint32_t info[8] = {};
+        ASSERT_TRUE(RscManager::GetRscInfo(ts::UIDFromName("big.dat"), info));
+        RscManager::CloseBigFile();
+        rscpack::Archive archive = built;
+        const std::uint32_t offset = info[3] + c.from;
+        PlaceImage(archive, "b.dat", offset, c.bsize);
+        ASSERT_TRUE(RscManager::OpenBigFile(ServeFromMemory(archive).c_str())) << c.what;
+
+        RscManager::PrefetchQ request;
+        for (const unsigned int uid : UIDs({"b.dat", "big.dat"})) {
+            request.uids.push_back(uid);
+        }
+        tstest::ReportCapture capture;
+        ASSERT_TRUE(LoadAll(request)) << c.what;
+        EXPECT_EQ(request.state, RscManager::PQ_DONE) << c.what;
+        EXPECT_EQ(RawBytes("big.dat"), big) << c.what;
+        const std::string shared(archive.dat.begin() + offset, archive.dat.begin() + offset + c.bsize);
+        EXPECT_EQ(RawBytes("b.dat"), shared) << c.what;
+        char line[96];
+        std::snprintf(line, sizeof(line), "Rsc 0x%08X overlaps the image before it", ts::UIDFromName("b.dat"));
+        const std::string& output = capture.Output();
+        ASSERT_NE(output.find(line), std::string::npos) << c.what << "\n" << output;
+        EXPECT_EQ(output.find(line), output.rfind(line)) << c.what << ": said once";
+        EXPECT_EQ(capture.Questions(), 0) << c.what;
+        RscManager::FreePrefetchQ(&request);
+    }
+}
+
+// The queue's links belong to the manager while a request is queued; an owner that changes them
+// is reported when the request is aborted.
+TEST_F(RscLoaderTest, AQueuedRequestItsOwnerChangedIsReportedAtItsAbort) {
+    struct Case {
+        const char* what;
+        void (*misuse)(RscManager::PrefetchQ* requests); // three requests, queued in order
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"left alone", [](RscManager::PrefetchQ*) {}, {}},
+        {"its link to the next one cut",
+         [](RscManager::PrefetchQ* const requests) { requests[0].next = nullptr; },
+         {"Assert has failed on at->next"}},
+        {"queued again after its state was reset",
+         [](RscManager::PrefetchQ* const requests) {
+             requests[0].state = RscManager::PQ_NEW;
+             RscManager::AddPrefetchQ(&requests[0]);
+         },
+         {"Assert has failed on g.qSize == 1"}},
+    };
+    const rscpack::Archive archive = Build({Raw("a.txt", "a")});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RscManager::OpenBigFile(ServeFromMemory(archive).c_str()));
+        RscManager::PrefetchQ requests[3];
+        for (RscManager::PrefetchQ& request : requests) {
+            ASSERT_TRUE(RscManager::AddPrefetchQ(&request)) << c.what;
+        }
+        tstest::ReportCapture capture;
+        c.misuse(requests);
+        EXPECT_TRUE(RscManager::AbortPrefetchQ(&requests[0])) << c.what;
+        EXPECT_EQ(capture.Errors(), c.reports) << c.what;
+        // Forgets the queue before its requests go.
+        RscManager::Shut();
+        ASSERT_TRUE(RscManager::Init());
     }
 }
 

@@ -54,6 +54,7 @@ void RhParticleSystem::SetCapacity(const std::uint32_t inN) {
     }
     groups.clear();
     particles.clear();
+    freeCount = 0;
     particles.resize(inN, DefaultRecord());
     DestroyAllParticles();
 }
@@ -66,6 +67,7 @@ void RhParticleSystem::Reset(const float inT) {
 
 void RhParticleSystem::DestroyAllParticles() {
     const std::uint32_t n = particles.size();
+    TS_ASSERT(freeCount <= n);
     RhParticleRecord* const pool = particles.begin();
     for (std::uint32_t i = 0; i < n; ++i) {
         pool[i].next = i + 1;

@@ -1,5 +1,6 @@
 #include "kernel/TskNafs_Command.h"
 
+#include "core/TsCore_Assert.h"
 #include "core/TsCore_Clock.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Net.h"
@@ -128,6 +129,7 @@ void Command::Update() {
             Fail("send failed");
             return;
         }
+        TS_ASSERT(count <= mToSend - mSent);
         mSent += count;
         progressed = count > 0;
     }
@@ -140,6 +142,7 @@ void Command::Update() {
         if (count == 0) {
             break;
         }
+        TS_ASSERT(count <= mToReceive - mReceived);
         mReceived += count;
         progressed = true;
         if (mReceived == kLengthChars && mToReceive == kLengthChars && !TakeReplyLength()) {

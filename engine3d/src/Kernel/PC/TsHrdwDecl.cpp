@@ -77,6 +77,7 @@ Hrdw::DeclId MakeHandle(const int nbStream, const int nbElem, const int index) {
 Hrdw::DeclId _InsertDeclarationEntry(const D3DVERTEXELEMENT9* const elements, const int inNbElem) {
     const int nbStream = CountStreams(elements, inNbElem);
     TS_ASSERT(nbStream <= 8);
+    TS_ASSERT(inNbElem >= nbStream);
     TS_ASSERT(inNbElem > 0);
     if (nbStream > 8 || inNbElem <= 0) {
         return 0;

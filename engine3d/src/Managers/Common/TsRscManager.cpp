@@ -460,6 +460,13 @@ bool AbortPrefetchQ(PrefetchQ* const inRequest) {
         if (at != inRequest) {
             continue;
         }
+        // A queued request changed by its owner breaks the links.
+        if (at == g.head && at == g.qTail) {
+            TS_ASSERT(g.qSize == 1);
+        }
+        if (at != g.qTail) {
+            TS_ASSERT(at->next);
+        }
         (previous != nullptr ? previous->next : g.head) = at->next;
         if (g.qTail == at) {
             g.qTail = previous;

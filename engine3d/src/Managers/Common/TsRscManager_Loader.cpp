@@ -238,12 +238,22 @@ void Plan() {
     if (from != g.curRP_RCacheBOffset) {
         g.curRP_RCacheBOffset = from & g.alignMask;
     }
+    TS_ASSERT(off1 > g.curRP_RCacheBOffset);
     const std::uint32_t start = g.curRP_RCacheBOffset;
     std::uint32_t end = off1;
     for (std::uint32_t i = g.cursor + 1; i < g.toLoad.size(); ++i) {
         const ToLoadRsc& next = g.toLoad[i];
         const std::uint32_t off0 = next.toc->datOffset;
-        if (off0 < end || off0 - start >= g.cacheBSize || off0 - end > g.maxGap) {
+        // Images that share bytes come from a damaged archive: the later one is read in a window
+        // of its own (Distribute stops at an item that starts before the window). Said once per item.
+        if (off0 < end) {
+            if (g.curItemReadBSize == 0) {
+                ts::libc::Printf("<Tarsel> RscManager: Rsc 0x%08X overlaps the image before it [BF=\"%s\"] !\n",
+                                 next.toc->uid, g.bigFileName);
+            }
+            break;
+        }
+        if (off0 - start >= g.cacheBSize || off0 - end > g.maxGap) {
             break;
         }
         end = off0 + next.prefBSize;

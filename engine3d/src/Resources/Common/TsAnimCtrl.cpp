@@ -142,6 +142,7 @@ KeyPair FindKey(const TsAnimCtrl* const inCtrl, KeyCache* const ioCache, float i
     }
     TS_ASSERT(t0 <= inT && t1 >= inT);
     TS_ASSERT(t1 > t0);
+    TS_ASSERT(i1 == i0 + 1);
     ioCache->i0 = static_cast<std::int32_t>(i0);
     ioCache->i1 = static_cast<std::int32_t>(i1);
     const float u = (inT - t0) / (t1 - t0);

@@ -241,7 +241,13 @@ RscFactory_SHR::Desc* RscFactory_SHR::AddDesc(const RscUID inUID, std::uint32_t*
     }
     const Desc zeroed = {};
     Desc* const desc = mDescs.insert(mDescs.begin() + low, zeroed);
-    if (desc != nullptr && outIndex != nullptr) {
+    if (desc == nullptr) {
+        return nullptr;
+    }
+    // Fails when a caller rewrote the UID of a descriptor it was given.
+    TS_ASSERT(low == 0 || mDescs[low - 1].uid < inUID);
+    TS_ASSERT(low + 1 == mDescs.size() || mDescs[low + 1].uid > inUID);
+    if (outIndex != nullptr) {
         *outIndex = low;
     }
     return desc;
