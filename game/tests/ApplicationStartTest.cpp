@@ -25,9 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,10 +104,6 @@ private:
 class ApplicationStartTest : public GameTest {
 protected:
     void WriteSetup(const std::string& iLines) const { WriteFile("data/setup.ini", iLines); }
-    static std::string ReadFile(const std::string& iPath) {
-        std::ifstream file(iPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
     // The texts of the kit's message reports in the log.
     static std::vector<std::string> MessageReports(const std::string& iLog) {
         const std::string marker = "Func MsgBox : ";

@@ -2,6 +2,7 @@
 
 #include "avatar/QD_AvatarManager.h"
 #include "avatar/QD_AvatarTestHooks.h"
+#include "data/QD_PlayerDataTestHooks.h"
 #include "front/GameMain.h"
 #include "front/QD_CursorManager.h"
 #include "match/QD_GameManager.h"
@@ -26,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -55,6 +57,7 @@ void ResetGameSingletons() {
     Korrin::KR_MessagePump::getSingleton()->flush();
     // The flush dropped the avatar manager's links, which it makes only once.
     QD_ResetAvatarManagerLinks();
+    QD_ResetPlayerData();
     Korrin::KR_LanguageTable::destroy_singleton();
     Korrin::KR_SoundManager::destroy_singleton();
     Korrin::KR_TickManager::destroy_singleton();
@@ -216,4 +219,9 @@ void GameTest::WriteFile(const std::string& iPath, const std::string& iText) con
 void GameTest::RemoveFile(const std::string& iPath) const {
     std::error_code ignored;
     std::filesystem::remove(iPath, ignored);
+}
+
+std::string GameTest::ReadFile(const std::string& iPath) {
+    std::ifstream file(iPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -91,6 +91,7 @@ protected:
     // Replaces a file of the working folder (a link to a shipped file is dropped first).
     void WriteFile(const std::string& iPath, const std::string& iText) const;
     void RemoveFile(const std::string& iPath) const;
+    static std::string ReadFile(const std::string& iPath);
 
 private:
     tstest::TempFolder mFolder;

@@ -1,6 +1,8 @@
 #include "data/QD_PlayerData.h"
+#include "data/QD_PlayerDataTestHooks.h"
 
 #include "LoggedLines.h"
+#include "PlayerDataValues.h"
 #include "WorkingFolder.h"
 
 #include "utils/Log.h"
@@ -8,38 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kDruid = 0;
 constexpr int kBard = 4;
 
-const char* const kDefaultFile = "//Notes:\n"
-                                 "//NOM_CLASS CHARACTERISTICS CAPABILITIES\n"
-                                 "//Characteristics: INTELLIGENCE, MANA_REGEN, ACCURACY, SURVIVAL, AURA, EMPATHY\n"
-                                 "//Capabilities: ATTACK, DEFENSE, HEALING, CURSE, INVOCATION\n"
-                                 "DRUID=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "BLACKMAGE=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "WHITEMAGE=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "VODOU=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "BARD=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "NECROMANCER=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "MENTALIST=1 2 3 4 5 6 0 0 0 0 0\n"
-                                 "ELEMENTALIST=1 2 3 4 5 6 0 0 0 0 0\n";
-
 class PlayerDataTest : public WorkingFolderTest {
 protected:
-    static void ExpectEntry(const int classIndex, const std::vector<int>& characteristics,
-                            const std::vector<int>& capabilities) {
-        const QD_PlayerData::Entry& entry = QD_PlayerData::getSingleton().get_entry(classIndex);
-        for (int i = 0; i < QD_CHARACTERISTIC_COUNT; ++i) {
-            EXPECT_EQ(entry.characteristics[i], characteristics[i])
-                << "class " << classIndex << " characteristic " << i;
-        }
-        for (int i = 0; i < QD_CAPABILITY_COUNT; ++i) {
-            EXPECT_EQ(entry.capabilities[i], capabilities[i]) << "class " << classIndex << " capability " << i;
-        }
+    // The table as a new process has it, whatever the tests before loaded.
+    void SetUp() override {
+        WorkingFolderTest::SetUp();
+        QD_ResetPlayerData();
     }
+
     static bool Load() {
         bool loaded = false;
         LogOf([&] { loaded = QD_PlayerData::getSingleton().load(); });
@@ -50,11 +35,11 @@ protected:
 } // namespace
 
 TEST_F(PlayerDataTest, TheFirstStartWritesAndReadsTheDefaultFile) {
-    ExpectEntry(kDruid, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0});
+    EXPECT_EQ(PlayerDataValues(kDruid), std::vector<int>(11, 0));
     ASSERT_TRUE(Load());
-    EXPECT_EQ(ReadFile("data_player.txt"), kDefaultFile);
+    EXPECT_EQ(ReadFile("data_player.txt"), kDefaultPlayerDataFile);
     for (int classIndex = 0; classIndex < QD_CLASS_COUNT; ++classIndex) {
-        ExpectEntry(classIndex, {1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0});
+        EXPECT_EQ(PlayerDataValues(classIndex), kDefaultPlayerDataValues) << "class " << classIndex;
     }
 }
 
@@ -70,8 +55,8 @@ TEST_F(PlayerDataTest, LinesSetTheirClassFieldByField) {
     ASSERT_TRUE(Load());
     // "7 8 9": 9 has no blank after it, so characteristics 2-5 keep the earlier line's values and
     // every capability repeats 9.
-    ExpectEntry(kDruid, {7, 8, 3, 4, 5, 6}, {9, 9, 9, 9, 9});
-    ExpectEntry(kBard, {10, 20, 30, 40, 50, 60}, {1, 2, 3, 4, 44});
+    EXPECT_EQ(PlayerDataValues(kDruid), std::vector<int>({7, 8, 3, 4, 5, 6, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(PlayerDataValues(kBard), std::vector<int>({10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 44}));
     // The file was there: it is not replaced.
     EXPECT_NE(ReadFile("data_player.txt").find("WIZARD"), std::string::npos);
 }

@@ -4,9 +4,11 @@
 #include "FramePicture.h"
 #include "GameTestApplication.h"
 #include "LobbyFixture.h"
+#include "PlayerDataValues.h"
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
+#include "data/QD_GameTables.h"
 
 #include "front/QD_Cursor.h"
 #include "front/QD_CursorManager.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +369,34 @@ TEST_F(WindowMainTest, SlotMessagesKeepOneLabelAndOneMarkerPerSlot) {
         EXPECT_TRUE(Children<Label>(ioApp).empty());
         EXPECT_TRUE(Markers(ioApp).empty());
         EXPECT_EQ(Main(ioApp).getComponentCount(), 10);
+    });
+    EXPECT_EQ(App().runScript(), 0);
+}
+
+TEST_F(WindowMainTest, EachEntryToThePlayerSelectionLoadsThePlayerTableWritingTheDefaultFileFirst) {
+    constexpr int kDruid = 0;
+    constexpr int kBard = 4;
+    const std::string bardLine = "BARD=10 20 30 40 50 60 1 2 3 4 5\n";
+    const std::vector<int> bardValues = {10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5};
+    RemoveFile("data_player.txt");
+    StartedApp().then([](GameTestApplication&) {
+        EXPECT_FALSE(std::filesystem::exists("data_player.txt")) << "the menu does not read the table";
+    });
+    ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication&) {
+        EXPECT_EQ(ReadFile("data_player.txt"), kDefaultPlayerDataFile);
+        for (int classIndex = 0; classIndex < QD_CLASS_COUNT; ++classIndex) {
+            EXPECT_EQ(PlayerDataValues(classIndex), kDefaultPlayerDataValues) << "class " << classIndex;
+        }
+        WriteFile("data_player.txt", bardLine);
+    });
+    // Read again at the next entry; the classes the file does not name keep their values.
+    ClickInto(kAside, State::STATE_MENU, kRightButton).then([&](GameTestApplication&) {
+        EXPECT_EQ(PlayerDataValues(kBard), kDefaultPlayerDataValues) << "the menu does not read the table";
+    });
+    ClickInto(Entry(1), State::STATE_SOLO).then([&](GameTestApplication&) {
+        EXPECT_EQ(PlayerDataValues(kBard), bardValues);
+        EXPECT_EQ(PlayerDataValues(kDruid), kDefaultPlayerDataValues);
+        EXPECT_EQ(ReadFile("data_player.txt"), bardLine) << "a file that is there is not replaced";
     });
     EXPECT_EQ(App().runScript(), 0);
 }

@@ -1,4 +1,5 @@
 #include "QD_PlayerData.h"
+#include "QD_PlayerDataTestHooks.h"
 
 #include "QD_DataReport.h"
 #include "QD_TextFields.h"
@@ -36,6 +37,12 @@ int LeadingInt(const std::string_view text) {
 QD_PlayerData& QD_PlayerData::getSingleton() {
     static QD_PlayerData data;
     return data;
+}
+
+void QD_ResetPlayerData() {
+    for (QD_PlayerData::Entry& entry : QD_PlayerData::getSingleton().mEntries) {
+        entry = {};
+    }
 }
 
 bool QD_PlayerData::load() {

@@ -32,6 +32,8 @@ public:
     int get_class_index(std::string_view name) const { return ::get_class_index(name); }
 
 private:
+    friend void QD_ResetPlayerData();
+
     QD_PlayerData() = default;
 
     void read_values(int classIndex, std::string_view values);

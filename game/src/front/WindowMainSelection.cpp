@@ -10,6 +10,7 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 #include "data/QD_GameTables.h"
+#include "data/QD_PlayerData.h"
 
 #include "KR_LanguageTable.h"
 #include "KR_MessagePump.h"
@@ -97,6 +98,9 @@ Point2i MarkerPlace(const QD_Avatar& iAvatar, const int iSlot) {
 } // namespace
 
 void WindowMain::buildPlayerSelection() {
+    // Read on every entry, so that a file changed or removed since the last one counts.
+    QD_PlayerData::getSingleton().load();
+
     mSelectionBackground = new Button(Rect2i(0, 0, getWidth(), getHeight()), "", kBackgroundStyle, "");
     mSelectionBackground->setEnabled(false);
     addComponent(mSelectionBackground);
