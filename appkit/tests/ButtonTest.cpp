@@ -1,5 +1,6 @@
 // Buttons: clicks and their callbacks, the states they show, auto-repeat and hot keys.
 
+#include "AssertCatcher.h"
 #include "FakeClock.h"
 #include "GuiFixture.h"
 #include "TestFont.h"
@@ -28,6 +29,13 @@ public:
     std::vector<std::string> mPlays;
 };
 
+// A button style that builds no graphics: a broken style.
+class NoGraphicsStyle : public ButtonGSInvisible {
+public:
+    NoGraphicsStyle() : ButtonGSInvisible(0) {}
+    ButtonG* createG(Button*) override { return nullptr; }
+};
+
 class ButtonTest : public GuiTest {
 protected:
     void SetUp() override {
@@ -47,11 +55,14 @@ protected:
         ButtonTest* const test = static_cast<ButtonTest*>(iData);
         EXPECT_EQ(iSender, test->mButton);
         ++test->mClicks;
+        test->mRepeatCounts.push_back(test->mButton->getRepeatCount());
     }
 
     PlayRecorder* const mSound = new PlayRecorder;
     Button* mButton = nullptr;
     int mClicks = 0;
+    // The button's repeat count as each callback saw it.
+    std::vector<int> mRepeatCounts;
 };
 
 } // namespace
@@ -157,6 +168,8 @@ TEST_F(ButtonTest, HeldWithARepeatDelayItFiresOnThePressThenOncePerUpdateWithAWh
         mInterface->update();
         EXPECT_EQ(mClicks, update.clicks) << "at " << update.at << " ms";
     }
+    // The update at 350 ms found two whole periods since the one at 150 ms.
+    EXPECT_EQ(mRepeatCounts, (std::vector<int>{0, 1, 2, 1})) << "0 on the press, then the periods of each repeat";
     // Off the button the count starts again when it comes back.
     Move(200, 200);
     clock.AtMilliseconds(600);
@@ -172,6 +185,36 @@ TEST_F(ButtonTest, HeldWithARepeatDelayItFiresOnThePressThenOncePerUpdateWithAWh
     Release();
     EXPECT_EQ(mClicks, 5) << "the release fires nothing more";
     EXPECT_EQ(mSound->mPlays.size(), 1u) << "but plays the sound";
+}
+
+TEST_F(ButtonTest, APressRestartsTheRepeatCount) {
+    FakeClock clock;
+    mButton->setRepeatDelay(Time(100));
+    Move(20, 20);
+    Press();
+    clock.AtMilliseconds(300);
+    mInterface->update();
+    EXPECT_EQ(mButton->getRepeatCount(), 3);
+    Release();
+    Press();
+    EXPECT_EQ(mButton->getRepeatCount(), 0);
+    EXPECT_EQ(mRepeatCounts, (std::vector<int>{0, 3, 0}));
+}
+
+TEST_F(ButtonTest, AStyleMustBuildTheButtonsGraphics) {
+    mStyles->reserveStyles(CGS_FIRST_FREE + 2);
+    mStyles->setComponentGS(CGS_FIRST_FREE + 1, new NoGraphicsStyle);
+    const struct {
+        int style;
+        const char* assertion;
+    } cases[] = {
+        {CGS_FIRST_FREE + 1, "mButtonG"},
+        {CGS_FIRST_FREE, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AssertionOf([&] { Button(Rect2i(0, 0, 10, 10), "", c.style, ""); }), c.assertion)
+            << "style " << c.style;
+    }
 }
 
 TEST_F(ButtonTest, AHotKeyPressClicksAnEnabledButton) {

@@ -1,5 +1,6 @@
 #include "utils/Color.h"
 
+#include "AssertCatcher.h"
 #include "testing/ReportCapture.h"
 #include "utils/ErrorCode.h"
 
@@ -60,6 +61,29 @@ TEST(ColorTest, ProductOfTwoColours) {
     for (const Case& c : cases) {
         const Color product = Color(c.a, c.a, c.a, c.a) * Color(c.b, c.b, c.b, c.b);
         ExpectChannels(product, {c.product, c.product, c.product, c.product});
+    }
+}
+
+TEST(ColorTest, ASumOfTwoColoursMustStayWithinEachChannel) {
+    const char* const overflow = "getR() + iColor.getR() <= 255 && getG() + iColor.getG() <= 255 && "
+                                 "getB() + iColor.getB() <= 255 && getA() + iColor.getA() <= 255";
+    const struct {
+        Color a, b;
+        const char* assertion;
+    } cases[] = {
+        {Color(200, 55, 0, 255), Color(55, 200, 255, 0), ""},
+        {Color(1, 2, 3, 4), Color(10, 20, 30, 40), ""},
+        {Color(200, 0, 0, 0), Color(56, 0, 0, 0), overflow},
+        {Color(0, 0, 0, 1), Color(0, 0, 0, 255), overflow},
+    };
+    for (const auto& c : cases) {
+        Color sum;
+        EXPECT_EQ(AssertionOf([&] { sum = c.a + c.b; }), c.assertion)
+            << c.a.toHex().c_str() << " + " << c.b.toHex().c_str();
+        if (*c.assertion == '\0') {
+            ExpectChannels(sum, {c.a.getR() + c.b.getR(), c.a.getG() + c.b.getG(), c.a.getB() + c.b.getB(),
+                                 c.a.getA() + c.b.getA()});
+        }
     }
 }
 

@@ -112,17 +112,15 @@ TEST(MouseEventTest, EachFormCarriesItsPayload) {
     EXPECT_EQ(move.getCursorIndex(), 1);
     EXPECT_EQ(move.getDelta(), Point2i(-2, 3));
     EXPECT_EQ(move.getCursor().mPosition, Point2i(7, 8)) << "the application's mouse";
-    EXPECT_EQ(AssertionOf([&] { move.getButtonPressed(); }), "mType == MOUSEEVENT_BUTTON_PRESSED");
 
     const MouseEvent press(1, true, 0);
     EXPECT_EQ(press.getType(), MOUSEEVENT_BUTTON_PRESSED);
     EXPECT_EQ(press.getButtonPressed(), 1);
     EXPECT_TRUE(press.isDoubleClick());
-    EXPECT_EQ(AssertionOf([&] { press.getMove(); }), "mType == MOUSEEVENT_MOVE");
 
     const MouseEvent release(0, 2);
     EXPECT_EQ(release.getType(), MOUSEEVENT_BUTTON_RELEASED);
-    EXPECT_EQ(release.getButton(), 0);
+    EXPECT_EQ(release.getButtonReleased(), 0);
     EXPECT_EQ(release.getCursorIndex(), 2);
     EXPECT_FALSE(release.isDoubleClick());
 
@@ -130,7 +128,34 @@ TEST(MouseEventTest, EachFormCarriesItsPayload) {
     EXPECT_EQ(wheel.getType(), MOUSEEVENT_WHEEL);
     EXPECT_EQ(wheel.getWheelDelta(), -240);
     EXPECT_EQ(wheel.getCursorIndex(), 3);
-    EXPECT_EQ(AssertionOf([&] { release.getWheelDelta(); }), "mType == MOUSEEVENT_WHEEL");
+}
+
+TEST(MouseEventTest, EachTypedAccessorServesOnlyItsOwnType) {
+    TestApplication application;
+    application.setManager(new InputManager);
+    const MouseEvent events[] = {MouseEvent(Point2i(1, 1), 0), MouseEvent(0, false, 0), MouseEvent(0, 0),
+                                 MouseEvent::wheel(120, 0)};
+    const struct {
+        const char* name;
+        MouseEventType type;
+        void (*read)(const MouseEvent&);
+        const char* assertion;
+    } accessors[] = {
+        {"getMove", MOUSEEVENT_MOVE, [](const MouseEvent& e) { e.getMove(); }, "mType == MOUSEEVENT_MOVE"},
+        {"getButtonPressed", MOUSEEVENT_BUTTON_PRESSED, [](const MouseEvent& e) { e.getButtonPressed(); },
+         "mType == MOUSEEVENT_BUTTON_PRESSED"},
+        {"getButtonReleased", MOUSEEVENT_BUTTON_RELEASED, [](const MouseEvent& e) { e.getButtonReleased(); },
+         "mType == MOUSEEVENT_BUTTON_RELEASED"},
+        {"getWheelDelta", MOUSEEVENT_WHEEL, [](const MouseEvent& e) { e.getWheelDelta(); },
+         "mType == MOUSEEVENT_WHEEL"},
+    };
+    for (const auto& accessor : accessors) {
+        for (const MouseEvent& event : events) {
+            EXPECT_EQ(AssertionOf([&] { accessor.read(event); }),
+                      event.getType() == accessor.type ? "" : accessor.assertion)
+                << accessor.name << " of an event of type " << event.getType();
+        }
+    }
 }
 
 TEST(MouseEventTest, NeedsTheApplicationsInputManager) {

@@ -14,6 +14,7 @@
 #include "main/ApplicationGeneric.h"
 #include "main/Lang.h"
 #include "sound/SoundManager.h"
+#include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 #include "utils/MsgBox.h"
@@ -62,6 +63,7 @@ void Button::setUp(const StringBase<char>& iCaption, const int iStyle, const Lab
     mLabel->setAcceptsRollOver(false);
     addComponent(mLabel);
     mButtonG = style->createG(this);
+    KIT_ASSERT(mButtonG);
     const int err = mButtonG->refresh();
     if (err != ERROR_OK) {
         MsgBox(getLangCText(9), GetErrorText(err));
@@ -141,6 +143,7 @@ void Button::update() {
     if (mRepeatDelay > Time(0) && mEnabled && isMouseReceiver()) {
         if (contains(getApplicationGeneric()->getMouse().getCursor(0).mPosition)) {
             const std::int32_t periods = mRepeatTimer.getTime().getMilliseconds() / mRepeatDelay.getMilliseconds();
+            mRepeatCount = periods;
             if (periods != 0) {
                 // The part of a period already held counts towards the next.
                 mRepeatTimer.setTime(mRepeatTimer.getTime() - periods * mRepeatDelay);
@@ -178,6 +181,7 @@ int Button::onMouseEvent(const MouseEvent& iEvent) {
         refresh();
         if (mRepeatDelay > Time(0)) {
             mRepeatTimer.restart();
+            mRepeatCount = 0;
             mCallback.fire(this);
         }
         return 1;

@@ -42,6 +42,9 @@ public:
     bool isAutoLabelStyle() const { return mAutoLabelStyle; }
     // 0 for none; otherwise the callback fires on the press and once a period while held.
     void setRepeatDelay(const Time iDelay) { mRepeatDelay = iDelay; }
+    // The whole periods the last repeat check counted, 0 from the press on; a repeat's callback
+    // reads how many periods it stands for.
+    int getRepeatCount() const { return mRepeatCount; }
     void addHotKey(const int iKey) { mHotKeys.push_back(iKey); }
     // The caption takes the style, in colours multiplied by the button's.
     void applyLabelStyle(const LabelGS& iStyle);
@@ -75,6 +78,7 @@ private:
     bool mEnabled = true;
     Time mRepeatDelay;
     TimerBase<Time> mRepeatTimer;
+    int mRepeatCount = 0;
     std::vector<int> mHotKeys;
     bool mAutoLabelStyle = false;
 };

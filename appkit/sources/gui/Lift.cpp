@@ -214,7 +214,7 @@ int Lift::onMouseEvent(const MouseEvent& iEvent) {
         }
         break;
     case MOUSEEVENT_BUTTON_RELEASED:
-        if (iEvent.getButton() == 0) {
+        if (iEvent.getButtonReleased() == 0) {
             getApplicationGeneric()->getInterfaceManager()->removeMouseReceiver(this);
         }
         break;

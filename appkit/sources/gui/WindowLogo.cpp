@@ -33,9 +33,8 @@ int FadeAlpha(const Time iElapsed, const Time iDuration) {
 
 // Opaque. Each product is cut toward zero, so no channel sum can pass 255.
 Color Blend(const Color& iFrom, const Color& iTo, const float iAmount) {
-    const Color from = iFrom * (1.0f - iAmount);
-    const Color to = iTo * iAmount;
-    return Color(from.getR() + to.getR(), from.getG() + to.getG(), from.getB() + to.getB(), 255);
+    Color blend = iFrom * (1.0f - iAmount) + iTo * iAmount;
+    return blend.setA(255);
 }
 
 } // namespace

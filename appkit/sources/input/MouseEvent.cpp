@@ -41,6 +41,11 @@ int MouseEvent::getButtonPressed() const {
     return mButton;
 }
 
+int MouseEvent::getButtonReleased() const {
+    KIT_ASSERT(mType == MOUSEEVENT_BUTTON_RELEASED);
+    return mButton;
+}
+
 int MouseEvent::getWheelDelta() const {
     KIT_ASSERT(mType == MOUSEEVENT_WHEEL);
     return mWheelDelta;

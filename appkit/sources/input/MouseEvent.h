@@ -35,6 +35,8 @@ public:
     const Point2i& getDelta() const { return getMove(); }
     // Only for a press.
     int getButtonPressed() const;
+    // Only for a release.
+    int getButtonReleased() const;
     // For a press or a release.
     int getButton() const { return mButton; }
     bool isDoubleClick() const { return mDoubleClick != 0; }

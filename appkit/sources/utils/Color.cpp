@@ -1,5 +1,6 @@
 #include "Color.h"
 
+#include "Assert.h"
 #include "ErrorCode.h"
 #include "Log.h"
 
@@ -79,6 +80,12 @@ Color& Color::setB(const int iBlue) {
 Color& Color::setA(const int iAlpha) {
     mValue = (mValue & 0x00FFFFFFu) | Byte(iAlpha) << 24;
     return *this;
+}
+
+Color Color::operator+(const Color& iColor) const {
+    KIT_ASSERT(getR() + iColor.getR() <= 255 && getG() + iColor.getG() <= 255 && getB() + iColor.getB() <= 255 &&
+               getA() + iColor.getA() <= 255);
+    return Color(getR() + iColor.getR(), getG() + iColor.getG(), getB() + iColor.getB(), getA() + iColor.getA());
 }
 
 Color Color::operator*(const Color& iOther) const {

@@ -23,6 +23,8 @@ public:
     Color& setB(int iBlue);
     Color& setA(int iAlpha);
 
+    // Every channel, alpha included; no channel's sum may pass 255.
+    Color operator+(const Color& iColor) const;
     // Every channel, alpha included: a * b / 255 with integer division.
     Color operator*(const Color& iOther) const;
     // Every channel, alpha included: times the factor, cut toward zero, clamped to 0..255.
