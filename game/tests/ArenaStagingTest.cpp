@@ -1,7 +1,7 @@
 // The shipped arenas staged through the engine binding over the game's own data: each arena
-// loads with its level's fires and four bodies at the level's places and, seen from its resting camera,
-// looks unlike the others, unloading and loading again is clean, and a spell's projectile flies
-// between two bodies with its particles.
+// loads with its level's fires and four bodies at the level's places and, seen from its resting
+// camera, looks unlike the others, unloading and loading again is clean, and a spell's projectile
+// flies between two bodies with its particles.
 
 #include "ArenaFixture.h"
 
@@ -82,17 +82,6 @@ protected:
         EXPECT_EQ(out.find("Multiple"), std::string::npos) << out;
     }
 
-    // The intro played to its end: the camera at the level's resting place, as a player sees the arena.
-    void Rest() {
-        for (int frame = 0; frame < 200; ++frame) {
-            ArenaTest::Frame(50);
-            if (!scene.update_camera(*mCamera.get())) {
-                return;
-            }
-        }
-        ADD_FAILURE() << "the intro does not end";
-    }
-
     Pixels Render(const float t) {
         rh::frame::Render(t, 0.0f);
         EXPECT_TRUE(DpyManager::EndFrame());
@@ -141,7 +130,7 @@ TEST_F(ArenaStagingTest, EachArenaStandsItsBodiesAtTheLevelsPlacesAndLooksItsOwn
             EXPECT_TRUE(body->isTrackActive(0, 0)) << "waiting";
         }
         EXPECT_EQ(scene.get_body(4), nullptr);
-        Rest();
+        PlayIntro(*mCamera.get());
         frames.push_back(Render(0.5f));
         // TS_ARENA_DUMP=<path prefix> keeps each arena's frame as a picture to look at.
         if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
@@ -181,7 +170,7 @@ TEST_F(ArenaStagingTest, AnArenaLoadsAgainAfterItsUnload) {
 
 TEST_F(ArenaStagingTest, ASpellsProjectileFliesBetweenTwoBodiesWithItsParticles) {
     Stage(1);
-    Rest();
+    PlayIntro(*mCamera.get());
     QD_ProjectileManager& projectiles = QD_ProjectileManager::getSingleton();
 
     QD_SpellDescription fireball;
