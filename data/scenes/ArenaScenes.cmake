@@ -30,36 +30,50 @@ endfunction()
 
 # ----------------------------------------------------------------------------------------------
 # Arenas: folder, level file, floor, walls, set piece (size colour and where its copies stand, each
-# "x y z[ qx qy qz qw]").
+# "x y z[ qx qy qz qw]"), resting camera. The resting camera stands behind the first team, past the
+# near wall, and looks across the floor: every start place and a mage's head above it between the
+# heads-up display's panels, and no set piece in the way. It is given twice: as the level file
+# writes it (cam_pos "a, b, c" for the world's (a, c, -b); cam_orientation "pitch from straight
+# down, roll, yaw" in degrees) and as the intro's last key (place; rotation, the quaternion of
+# that pitch and yaw), so that the intro ends where the camera rests.
 set(arenas druide magenoir mageblanc vaudou barde necro menta elementaliste)
 set(druide_level druid)
 set(druide_colors 0x2E6B3A 0x1F4A6B)
 set(druide_piece "0.9 3.2 0.9" 0x2A4A6A "0 1.6 0" "0 3.6 0|0 0 0.3827 0.9239")
+set(druide_view "1.46, -8.76, 5.36" "62, 0, 10" "1.46 5.36 8.76" "-0.2410 0.0846 0.0211 0.9666")
 set(magenoir_level blackmage)
 set(magenoir_colors 0x3A2A2A 0x101018)
 set(magenoir_piece "0.6 4 0.6" 0x402030 "0 2 0" "-4.5 2 0" "4.5 2 0")
+set(magenoir_view "0, -8.59, 6.78" "54, 0, 0" "0 6.78 8.59" "-0.3090 0 0 0.9511")
 set(mageblanc_level whitemage)
 set(mageblanc_colors 0xD8D8D0 0xB09080)
-set(mageblanc_piece "0.7 3 0.7" 0xF0F0F0 "-1.5 1.5 0" "1.5 1.5 0")
+set(mageblanc_piece "0.7 3 0.7" 0xF0F0F0 "-3.5 1.5 0" "3.5 1.5 0")
+set(mageblanc_view "-2.81, -8.23, 5.65" "60, 0, -20" "-2.81 5.65 8.23" "-0.2549 -0.1677 -0.0449 0.9513")
 set(vaudou_level vaudou)
 set(vaudou_colors 0x305878 0x204060)
 set(vaudou_piece "1.2 1.2 1.2" 0x2080C0 "0 0.6 0" "0 1.7 0|0 0.3827 0 0.9239" "0 2.6 0")
+set(vaudou_view "0, -8.14, 4.63" "64, 0, 0" "0 4.63 8.14" "-0.2250 0 0 0.9744")
 set(barde_level bard)
 set(barde_colors 0x3080B0 0x405060)
 set(barde_piece "4 0.5 1.5" 0x2050A0 "0 0.25 0" "-4.5 0.8 0" "4.5 0.8 0")
+set(barde_view "2.69, -7.9, 6.21" "56, 0, 20" "2.69 6.21 7.9" "-0.2879 0.1661 0.0508 0.9418")
 set(necro_level necro)
 set(necro_colors 0x404840 0x203020)
 set(necro_piece "0.9 1.4 0.3" 0x708070 "-2 0.7 0" "0 0.7 0.4" "2 0.7 0")
+set(necro_view "-1.47, -8.85, 6.2" "58, 0, -10" "-1.47 6.2 8.85" "-0.2746 -0.0838 -0.0240 0.9576")
 set(menta_level menta)
 set(menta_colors 0x805070 0x603050)
 set(menta_piece "1.2 1.2 1.2" 0xE080C0 "0 2 0|0.3536 0.1464 0.3536 0.8536" "-4 1 0|0 0 0.3827 0.9239")
+set(menta_view "-1.64, -9.79, 5.5" "64, 0, -10" "-1.64 5.5 9.79" "-0.2241 -0.0849 -0.0196 0.9707")
 set(elementaliste_level elementalist)
 set(elementaliste_colors 0x206090 0x1040A0)
-set(elementaliste_piece "0.8 1.6 0.8" 0x10A0E0 "-1.2 0.8 -1.2" "1.2 0.8 -1.2" "-1.2 0.8 1.2" "1.2 0.8 1.2")
+set(elementaliste_piece "0.8 1.6 0.8" 0x10A0E0 "-0.9 0.8 -0.9" "0.9 0.8 -0.9" "-0.9 0.8 0.9" "0.9 0.8 0.9")
+set(elementaliste_view "0, -7.96, 5.93" "56, 0, 0" "0 5.93 7.96" "-0.2924 0 0 0.9563")
 
-# The intro: from low in front of the arena, round to its right, up to the free camera's place.
-set(intro_camera "loc linear\nkey 0  0 3 11\nkey 2  7 6 6\nkey 4  0 11 1.5\n")
-string(APPEND intro_camera "rot slerp\nkey 0  -0.0985 0 0 0.9951\nkey 2  -0.2307 0.4042 0.1061 0.8787\nkey 4  -0.6536 0 0 0.7568\n")
+# The intro: from low in front of the arena, round to its right, to the resting camera (its last key,
+# from the arena's table).
+set(intro_places "loc linear\nkey 0  0 3 11\nkey 2  7 6 6\n")
+set(intro_rotations "rot slerp\nkey 0  -0.0985 0 0 0.9951\nkey 2  -0.2307 0.4042 0.1061 0.8787\n")
 # Start places (a, b, c, yaw in degrees; the file's c is up): each team on one side of the floor,
 # facing the other.
 set(level_places "-2, -3, 0, 180" "2, 3, 0, 0" "2, -3, 0, 180" "-2, 3, 0, 0")
@@ -71,6 +85,10 @@ function(write_arena arena)
     list(GET ${arena}_piece 0 piece_size)
     list(GET ${arena}_piece 1 piece_color)
     list(SUBLIST ${arena}_piece 2 -1 piece_places)
+    list(GET ${arena}_view 0 cam_pos)
+    list(GET ${arena}_view 1 cam_orientation)
+    list(GET ${arena}_view 2 rest_place)
+    list(GET ${arena}_view 3 rest_rotation)
     add_box("${folder}\\floor" "12 0.2 12" ${floor_color} OFF)
     add_box("${folder}\\wall" "12 1.5 0.4" ${wall_color} OFF)
     add_box("${folder}\\piece" "${piece_size}" ${piece_color} ON)
@@ -95,7 +113,8 @@ function(write_arena arena)
     string(REPLACE "\\" "_" file "${folder}")
     write_source("${file}_sun.lgt.txt" "color 1 0.95 0.9\nintensity 0.9\nfirst 0 0\nsecond 0 0\n")
     write_source("${file}_root.scn.txt" "${nodes}")
-    write_source("${file}_camera.anm.txt" "${intro_camera}")
+    write_source("${file}_camera.anm.txt"
+                 "${intro_places}key 4  ${rest_place}\n${intro_rotations}key 4  ${rest_rotation}\n")
     string(APPEND manifest "geommdl ${folder}\\floor.geo ${file}_floor.geo.txt\n")
     string(APPEND manifest "geommdl ${folder}\\wall.geo ${file}_wall.geo.txt\n")
     string(APPEND manifest "geommdl ${folder}\\piece.geo ${file}_piece.geo.txt\n")
@@ -104,7 +123,7 @@ function(write_arena arena)
     string(APPEND manifest "anim ${folder}\\camera.TsAnim ${file}_camera.anm.txt\n")
 
     set(level "// The ${arena} arena: free camera, intro camera, background sound, start places.\n")
-    string(APPEND level "cam_fov: 60\ncam_pos: 0, 1.5, 11\ncam_orientation: 8.4, 0, 0\n")
+    string(APPEND level "cam_fov: 60\ncam_pos: ${cam_pos}\ncam_orientation: ${cam_orientation}\n")
     string(APPEND level "cam_dummy: *Arenes\\${arena}\\camera.TsAnim\n")
     string(APPEND level "snd_background: *Arenes\\${arena}\\${arena}_amb.wav\n")
     set(player 1)

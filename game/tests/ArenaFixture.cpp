@@ -1,5 +1,6 @@
 #include "ArenaFixture.h"
 
+#include "arena/QD_SceneManager.h"
 #include "particle/QD_ParticleRegistry.h"
 #include "projectile/QD_Projectile.h"
 #include "projectile/QD_ProjectileManager.h"
@@ -71,4 +72,14 @@ void ArenaTest::Frame(const std::int64_t milliseconds) {
     Korrin::KR_MessagePump::getSingleton()->update();
     mMessages.now = Now();
     QD_ProjectileManager::getSingleton().update();
+}
+
+void ArenaTest::PlayIntro(RhCamera& camera) {
+    for (int frame = 0; frame < 200; ++frame) {
+        Frame(50);
+        if (!QD_SceneManager::getSingleton().update_camera(camera)) {
+            return;
+        }
+    }
+    ADD_FAILURE() << "the intro does not end";
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QD_Projectile;
+class RhCamera;
 
 class ProjectileMessages : public Korrin::KR_Entity {
 public:
@@ -45,6 +46,9 @@ protected:
     // One frame: the clock moves on, the ticks are sampled, the pump delivers what the last frame
     // sent, then the projectiles move.
     void Frame(std::int64_t milliseconds);
+    // The level's intro played to its end in frames of 50 ms: the camera at the level's resting
+    // place, where a player sees the arena from.
+    void PlayIntro(RhCamera& camera);
     float Now() const { return float(mNow) / 1000.0f; }
 
     FakeClock mClock;

@@ -1,7 +1,7 @@
 // The shipped arenas staged through the engine binding over the game's own data: each arena
-// loads with its level's fires and four bodies at the level's places and looks unlike the
-// others, unloading and loading again is clean, and a spell's projectile flies between two
-// bodies with its particles.
+// loads with its level's fires and four bodies at the level's places and, seen from its resting
+// camera, looks unlike the others, unloading and loading again is clean, and a spell's projectile
+// flies between two bodies with its particles.
 
 #include "ArenaFixture.h"
 
@@ -130,6 +130,7 @@ TEST_F(ArenaStagingTest, EachArenaStandsItsBodiesAtTheLevelsPlacesAndLooksItsOwn
             EXPECT_TRUE(body->isTrackActive(0, 0)) << "waiting";
         }
         EXPECT_EQ(scene.get_body(4), nullptr);
+        PlayIntro(*mCamera.get());
         frames.push_back(Render(0.5f));
         // TS_ARENA_DUMP=<path prefix> keeps each arena's frame as a picture to look at.
         if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
@@ -169,6 +170,7 @@ TEST_F(ArenaStagingTest, AnArenaLoadsAgainAfterItsUnload) {
 
 TEST_F(ArenaStagingTest, ASpellsProjectileFliesBetweenTwoBodiesWithItsParticles) {
     Stage(1);
+    PlayIntro(*mCamera.get());
     QD_ProjectileManager& projectiles = QD_ProjectileManager::getSingleton();
 
     QD_SpellDescription fireball;

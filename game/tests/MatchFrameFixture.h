@@ -47,14 +47,15 @@ protected:
         AvatarMatchFixture::TearDown();
     }
 
-    // As a match starts: the arena, the local mage in slot 0 and a computer opponent in slot 1,
-    // more computer opponents of the classes given in the next slots, their bodies, then the
-    // in-game window with the display.
+    // As a match starts: the arena seen from its resting camera, the local mage in slot 0 and a
+    // computer opponent in slot 1, more computer opponents of the classes given in the next slots,
+    // their bodies, then the in-game window with the display.
     void StartMatch(const std::initializer_list<int> iMoreOpponents = {}) {
         QD_SceneManager& scene = QD_SceneManager::getSingleton();
         scene.set_arena(kArena);
         EXPECT_TRUE(scene.load());
         EXPECT_TRUE(scene.after_load(*mWorld.get(), *mCamera.get()));
+        PlayIntro(*mCamera.get());
         local = &Add(kLocalClass, 0, 0);
         opponent = &Add(kOpponentClass, QD_CONTROLLER_COMPUTER, 1);
         std::uint32_t slot = 2;
