@@ -31,6 +31,7 @@
 #include "core/TsCore_MathMatrix.h"
 #include "core/TsCore_MathVec.h"
 #include "core/TsCore_Param.h"
+#include "d3d9/TestHooks.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
 #include "objects/TsDpyState.h"
@@ -438,6 +439,29 @@ TEST_F(Engine2DTarselTest, AReloadTakesTheWindowsAlongAndStopsAtTheirFailure) {
     interface->getWindowContainer()->deleteComponent(probe);
     interface->getWindowContainer()->addComponent(new ReloadProbe(&log, ERROR_D3D));
     EXPECT_EQ(mEngine->preReload(), ERROR_D3D);
+}
+
+void NoteDeviceReset(void* const ioLog, const char* const iCall) {
+    if (std::string(iCall) == "Reset") {
+        static_cast<std::vector<std::string>*>(ioLog)->push_back("Reset");
+    }
+}
+
+// The system manager's frames over a device lost for three of them, then reset: the windows let
+// their device objects go once, before the reset, and make them again once, after it.
+TEST_F(Engine2DTarselTest, TheSystemsFramesTakeTheWindowsAroundADeviceResetOnce) {
+    Start();
+    InterfaceManager* const interface = StartGui();
+    std::vector<std::string> log;
+    interface->getWindowContainer()->addComponent(new ReloadProbe(&log, ERROR_OK));
+    d3d9::SetCallRecorder(NoteDeviceReset, &log);
+    for (const HRESULT level :
+         {D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, D3D_OK, D3D_OK}) {
+        d3d9::SetCooperativeLevel(level);
+        ASSERT_EQ(mSystem->update(), ERROR_OK);
+    }
+    d3d9::SetCallRecorder(nullptr, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"pre", "Reset", "post"}));
 }
 
 } // namespace

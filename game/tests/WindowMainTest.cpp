@@ -23,9 +23,12 @@
 
 #include "engine2d/Text.h"
 #include "gui/Button.h"
+#include "gui/ContainerWindow.h"
+#include "gui/InterfaceManager.h"
 #include "gui/Label.h"
 
 #include "core/TsCore_Net.h"
+#include "d3d9/TestHooks.h"
 #include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -559,4 +562,61 @@ TEST_F(WindowMainTest, AnUnknownModeIsReportedAndTheMenuGoesOn) {
     ClickInto(Entry(1), State::STATE_SOLO);
     EXPECT_EQ(App().runScript(), 0);
     EXPECT_EQ(reports(), 1);
+}
+
+namespace {
+
+// Counts the reload steps the windows are given around a reset of the graphics device.
+class ReloadCounter : public Component {
+public:
+    ReloadCounter(int& ioDropped, int& ioRestored)
+        : Component(0, 0, 1, 1), mDropped(ioDropped), mRestored(ioRestored) {}
+    int preReload() override { return ++mDropped, 0; }
+    int postReload() override { return ++mRestored, 0; }
+
+private:
+    int& mDropped;
+    int& mRestored;
+};
+
+int DifferingPixels(const Frame& iFirst, const Frame& iSecond) {
+    int differing = 0;
+    for (std::size_t i = 0; i < iFirst.size() && i < iSecond.size(); ++i) {
+        differing += (iFirst[i] & 0xFFFFFF) != (iSecond[i] & 0xFFFFFF) ? 1 : 0;
+    }
+    return differing;
+}
+
+} // namespace
+
+// The device layer reports the device lost over three frames, then ready to be reset: the
+// selection screen's texts and pictures draw as they did before, and the windows were taken down
+// once before the reset and brought back once after it.
+TEST_F(WindowMainTest, AfterALostDeviceIsResetTheSelectionDrawsAsBefore) {
+    int dropped = 0;
+    int restored = 0;
+    Frame before;
+    StartedApp();
+    ClickInto(Entry(1), State::STATE_SOLO).wait(30).then([&](GameTestApplication& ioApp) {
+        ioApp.getInterfaceManager()->getWindowContainer()->addComponent(new ReloadCounter(dropped, restored));
+        before = ioApp.dumpFrame();
+        const Rect2i portrait(kPortraits[0], Point2i(80, 80));
+        ExpectPicture(before, PortraitPicture(0, "Released"), portrait, Rect2i(portrait.x, portrait.y + 20, 80, 60));
+        ASSERT_NE(SlotLabel(ioApp, 0), nullptr);
+        EXPECT_NE(LabelText(SlotLabel(ioApp, 0)), "") << "a text on the screen";
+        d3d9::SetCooperativeLevel(D3DERR_DEVICELOST);
+    });
+    App().wait(3).then([&](GameTestApplication&) {
+        EXPECT_EQ(dropped, 1);
+        EXPECT_EQ(restored, 0);
+        d3d9::SetCooperativeLevel(D3DERR_DEVICENOTRESET);
+    });
+    App().wait(3).then([&](GameTestApplication& ioApp) {
+        EXPECT_EQ(dropped, 1);
+        EXPECT_EQ(restored, 1);
+        const Frame after = ioApp.dumpFrame();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(DifferingPixels(before, after), 0);
+    });
+    EXPECT_EQ(App().runScript(), 0);
 }

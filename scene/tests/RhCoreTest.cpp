@@ -1,5 +1,6 @@
 // The scene core over the real engine: start-up order, the reports of a failed start and the
-// services it leaves running, the per-frame loop while the window is hidden, shutdown.
+// services it leaves running, the per-frame loop while the window is hidden, the hooks around a
+// reset of the graphics device, shutdown.
 
 #include "SceneEngineFixture.h"
 
@@ -16,7 +17,10 @@
 #include "win32/WindowTestHooks.h"
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,20 @@ HWND MainWindow() {
     std::uintptr_t window = 0;
     ts::core::GetPointerParam(ts::core::PR_MAIN_WINDOW, &window);
     return reinterpret_cast<HWND>(window);
+}
+
+// The device hooks and the device's resets, each with the number of the update it came in.
+std::vector<std::string> gDeviceLog;
+int gUpdate = 0;
+
+void Note(const std::string& inWhat) {
+    gDeviceLog.push_back(inWhat + " " + std::to_string(gUpdate));
+}
+
+void NoteReset(void*, const char* const inCall) {
+    if (std::string_view(inCall) == "Reset") {
+        Note("Reset");
+    }
 }
 
 } // namespace
@@ -155,6 +173,56 @@ TEST_F(SceneEngineTest, QuitEndsTheHiddenWait) {
     });
     EXPECT_FALSE(rh::core::Update());
     quitter.join();
+}
+
+// Whatever the updates a loss lasts and the resets it takes, the hooks hear of it once before the
+// reset and once at it, in the engine update that made it.
+TEST_F(SceneEngineTest, EachLossOfTheDeviceReachesTheHooksOnceBeforeItsResetAndOnceAfter) {
+    struct Case {
+        const char* name;
+        // What the device answers at each update, from the first on.
+        std::vector<HRESULT> levels;
+        bool firstResetFails;
+        std::vector<std::string> log;
+    };
+    const HRESULT lost = D3DERR_DEVICELOST;
+    const HRESULT notReset = D3DERR_DEVICENOTRESET;
+    const Case cases[] = {
+        {"lost over three updates, then reset",
+         {lost, lost, lost, notReset, D3D_OK, D3D_OK},
+         false,
+         {"before 1", "Reset 4", "after 4"}},
+        // The engine update resets the device before the scene core sees it lost.
+        {"needing a reset at once", {notReset, D3D_OK, D3D_OK}, false, {"Reset 1", "before 1", "after 1"}},
+        {"a failed reset tried again",
+         {notReset, notReset, D3D_OK},
+         true,
+         {"Reset 1", "before 1", "after 1", "Reset 2"}},
+        {"lost, then drawing without a reset", {lost, lost, D3D_OK, D3D_OK}, false, {"before 1", "after 3"}},
+        {"lost twice",
+         {lost, notReset, D3D_OK, lost, notReset, D3D_OK},
+         false,
+         {"before 1", "Reset 2", "after 2", "before 4", "Reset 5", "after 5"}},
+    };
+    ASSERT_TRUE(rh::core::Init(false));
+    rh::core::SetDeviceResetHooks([] { Note("before"); }, [] { Note("after"); });
+    d3d9::SetCallRecorder(NoteReset, nullptr);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        tstest::ReportCapture capture;
+        gDeviceLog.clear();
+        if (test.firstResetFails) {
+            d3d9::InjectFailure(d3d9::Call::Reset, D3DERR_DRIVERINTERNALERROR);
+        }
+        for (gUpdate = 1; gUpdate <= int(test.levels.size()); ++gUpdate) {
+            d3d9::SetCooperativeLevel(test.levels[std::size_t(gUpdate) - 1]);
+            EXPECT_TRUE(rh::core::Update());
+        }
+        EXPECT_EQ(gDeviceLog, test.log);
+        EXPECT_EQ(capture.Questions(), test.firstResetFails ? 1 : 0) << capture.Output();
+    }
+    d3d9::SetCallRecorder(nullptr, nullptr);
+    rh::core::SetDeviceResetHooks(nullptr, nullptr);
 }
 
 TEST_F(SceneEngineTest, CommandLineAndClock) {

@@ -2,6 +2,7 @@
 
 #include "DirFinder.h"
 #include "MouseFeed.h"
+#include "engine2d/Engine2DTarsel.h"
 #include "gui/InterfaceManager.h"
 #include "input/InputManager.h"
 #include "input/MouseEvent.h"
@@ -63,6 +64,26 @@ bool ListArchiveRaw(const char* const iFolder, std::vector<StringBase<char>>& oF
     return any;
 }
 
+// The application's 2D engine when it draws through the 3D engine; null for any other kind.
+Engine2DTarsel* Engine2DOverTheDevice() {
+    Engine2D* const engine = gApplicationGeneric != nullptr ? gApplicationGeneric->peekEngine2D() : nullptr;
+    return engine != nullptr && engine->getKind() == ENGINE2D_KIND_TARSEL ? static_cast<Engine2DTarsel*>(engine)
+                                                                          : nullptr;
+}
+
+// Around a reset of the graphics device; a failure is logged by the engine and the frames go on.
+void DropDeviceObjects() {
+    if (Engine2DTarsel* const engine = Engine2DOverTheDevice()) {
+        engine->preReload();
+    }
+}
+
+void RestoreDeviceObjects() {
+    if (Engine2DTarsel* const engine = Engine2DOverTheDevice()) {
+        engine->postReload();
+    }
+}
+
 } // namespace
 
 SystemTarsel::SystemTarsel() {
@@ -74,6 +95,7 @@ SystemTarsel::~SystemTarsel() {
     SetArchiveFileOpener(nullptr);
     SetArchiveFolderLister(nullptr);
     rh::load::SetNameTable(nullptr);
+    rh::core::SetDeviceResetHooks(nullptr, nullptr);
     sResourceRoot.clear();
     rh::frame::Shutdown();
     rh::core::Shutdown();
@@ -89,6 +111,7 @@ int SystemTarsel::initStatic() {
         KIT_LOG_FAILED_CALL(LOG_KIND_ERROR, ERROR_FAILED, "SystemTarsel::initStatic");
         return ERROR_FAILED;
     }
+    rh::core::SetDeviceResetHooks(&DropDeviceObjects, &RestoreDeviceObjects);
     RscManager::OpenBigFile(kArchiveName);
     const RscUID table = RscManager::FindUIDByClass(TsUIDBase::kClassUID, 0);
     if (table == 0) {

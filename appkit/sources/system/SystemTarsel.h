@@ -3,7 +3,8 @@
 // engine, opens the resource archive and its name table, finds the resource root, makes the
 // kit's text and data files readable out of the archive, resolves names and patterns to resource
 // UIDs and loads resources through the scene layer's loader, and runs the scene layer once per
-// frame.
+// frame, which around a reset of the graphics device has the 2D engine drop and restore its
+// textures and the windows' device objects.
 
 #include "SystemBase.h"
 #include "utils/StringBase.h"

@@ -57,6 +57,12 @@ RequiredService gRequired[] = {
 
 Stage gStage = STAGE_NONE;
 bool gVisible = true;
+// Where the graphics device stands for the reset hooks. Restored lasts until an update finds the
+// device drawing, so that a reset tried again after a failure restores nothing twice.
+enum class DeviceObjects { DRAWING, DROPPED, RESTORED };
+DeviceObjects gDeviceObjects = DeviceObjects::DRAWING;
+void (*gBeforeDeviceReset)() = nullptr;
+void (*gAfterDeviceReset)() = nullptr;
 
 // Optional: a file server is reached per path, so nothing is needed of it at start.
 void RegisterNetworkDevice() {
@@ -94,6 +100,38 @@ void FollowVisibility(const std::uint32_t inFlags) {
         ts::libc::Printf("UPD_SET_VISIBILITY\n");
         gVisible = true;
     }
+}
+
+void CallHook(void (*const inHook)()) {
+    if (inHook != nullptr) {
+        inHook();
+    }
+}
+
+void FollowDevice(const std::uint32_t inFlags) {
+    if ((inFlags & ts::core::DEVICE_LOST) != 0) {
+        if (gDeviceObjects != DeviceObjects::DROPPED) {
+            CallHook(gBeforeDeviceReset);
+            gDeviceObjects = DeviceObjects::DROPPED;
+        }
+        return;
+    }
+    if ((inFlags & ts::core::DEVICE_RESET) != 0) {
+        // The engine update has just reset a device that no earlier update found lost.
+        if (gDeviceObjects == DeviceObjects::DRAWING) {
+            CallHook(gBeforeDeviceReset);
+        }
+        if (gDeviceObjects != DeviceObjects::RESTORED) {
+            CallHook(gAfterDeviceReset);
+            gDeviceObjects = DeviceObjects::RESTORED;
+        }
+        return;
+    }
+    // A device lost can come back without a reset.
+    if (gDeviceObjects == DeviceObjects::DROPPED) {
+        CallHook(gAfterDeviceReset);
+    }
+    gDeviceObjects = DeviceObjects::DRAWING;
 }
 
 bool QuitSeen(const std::uint32_t inFlags) {
@@ -139,6 +177,7 @@ bool Update() {
     for (;;) {
         const std::uint32_t flags = ts::core::Update();
         FollowVisibility(flags);
+        FollowDevice(flags);
         if (QuitSeen(flags)) {
             running = false;
             break;
@@ -154,6 +193,11 @@ bool Update() {
     ProfManager::Update();
     SndManager::Update();
     return running;
+}
+
+void SetDeviceResetHooks(void (*const inBefore)(), void (*const inAfter)()) {
+    gBeforeDeviceReset = inBefore;
+    gAfterDeviceReset = inAfter;
 }
 
 void Shutdown() {
@@ -177,6 +221,7 @@ void Shutdown() {
         ts::core::Shutdown();
     }
     gStage = STAGE_NONE;
+    gDeviceObjects = DeviceObjects::DRAWING;
 }
 
 void Exit() {
