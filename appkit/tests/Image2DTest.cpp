@@ -108,12 +108,19 @@ TEST_F(Image2DTest, StretchIsFilteredWhenTheSizeDiffers) {
     }
 }
 
-TEST_F(Image2DTest, RepeatingATextureThatIsNotFullAnswers12) {
+TEST_F(Image2DTest, RepeatingATextureThatIsNotFullAnswers12AndDrawsIt) {
+    Texture* const full = MemoryTexture(64, 32);
     Texture* const texture = MemoryTexture(100, 60);
-    const auto image = Image(0, 0, nullptr, IMAGE2D_MODE_REPEAT, 100, 60);
+    const auto image = Image(0, 0, full, IMAGE2D_MODE_REPEAT, 128, 16);
+    ASSERT_EQ(Draw(*image).size(), 1u);
     EXPECT_EQ(image->setTexture(texture), ERROR_TEXTURE_NOT_POWER_OF_2);
     EXPECT_EQ(image->getTexture(), texture);
     EXPECT_EQ(texture->getLoadedCount(), 1);
+    // The next draw takes up the texture kept, with its own allocation's coordinates.
+    const std::vector<Record2D> drawn = Draw(*image);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].texture, texture);
+    ExpectCorners(drawn[0], 0, 0, 128, 16, 0, 0, 1, 0.25f);
     EXPECT_EQ(image->setTexture(nullptr), ERROR_OK);
     EXPECT_EQ(texture->getLoadedCount(), 0);
 }

@@ -411,6 +411,19 @@ TEST_F(FileServiceTest, CheckStatusWithoutFileUsesTheProbeFile) {
     EXPECT_EQ(CheckStatus(1.0f, 2.0f), FS_NO_FILE);
 }
 
+TEST_F(FileServiceTest, CheckStatusBesideAnEmptyFileLeavesThatFileOpen) {
+    ASSERT_TRUE(RegisterDevice(&mOther, "other"));
+    mFake.fileSize = 0;
+    OpenFake();
+    ts::core::SetStringParam(ts::core::PR_FILE_PROBE, "other:probe.bin");
+    EXPECT_EQ(CheckStatus(1.0f, 2.0f), FS_NO_FILE) << "the probe file cannot be opened beside it";
+    EXPECT_TRUE(mOther.opened.empty());
+    EXPECT_TRUE(mFake.isOpen);
+    EXPECT_EQ(mFake.closes, 0);
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(mFake.closes, 1);
+}
+
 TEST_F(FileServiceTest, CheckStatusProbesTheOpenFile) {
     LONGLONG now = 0;
     win32::SetPerformanceCounterSource(TickingClock, &now);

@@ -112,3 +112,29 @@ TEST(RandomTest, TopDrawGivesOneAndTheRangeStillEndsAtMax) {
     RandSetState(0, 0, 0, 0, 0);
     EXPECT_EQ(RandRange(kLowest, kHighest), kLowest);
 }
+
+// Each second form draws once, as its first form would from the same state.
+TEST(RandomTest, SecondFormsDrawAsTheFirst) {
+    const std::uint32_t draws[] = {0u, 0x40000000u, 0x9E3779B9u, 0xFFFFFF80u, 0xFFFFFFFFu};
+    for (const std::uint32_t draw : draws) {
+        SCOPED_TRACE(draw);
+        // With x0..x3 = 0 the next draw is the carry itself.
+        RandSetState(0, 0, 0, 0, draw);
+        const float unit = RandUnit();
+        const std::uint32_t after = Rand();
+        RandSetState(0, 0, 0, 0, draw);
+        float stored = -1.0f;
+        RandUnit(&stored);
+        EXPECT_EQ(stored, unit);
+        EXPECT_EQ(Rand(), after) << "one draw";
+
+        RandSetState(0, 0, 0, 0, draw);
+        const std::int32_t ranged = RandRange(3, 0xFFFFFF);
+        RandSetState(0, 0, 0, 0, draw);
+        EXPECT_EQ(RandRange(3u, 0xFFFFFFu), std::uint32_t(ranged));
+        EXPECT_EQ(Rand(), after) << "one draw";
+    }
+    EXPECT_EQ(RandRange(7u, 7u), 7u);
+    EXPECT_EQ(RandRange(8u, 7u), 0x80000000u);
+    EXPECT_EQ(RandRange(0u, 0xFFFFFFFFu), 0x80000000u) << "a top bound read as -1";
+}

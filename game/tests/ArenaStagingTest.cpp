@@ -4,6 +4,7 @@
 // flies between two bodies with its particles.
 
 #include "ArenaFixture.h"
+#include "LoggedLines.h"
 
 #include "arena/QD_SceneManager.h"
 #include "data/QD_GameTables.h"
@@ -20,6 +21,7 @@
 #include "body/RhBody.h"
 #include "camera/RhCamera.h"
 #include "core/TsCore_Math.h"
+#include "core/TsCore_Param.h"
 #include "frame/RhFrame.h"
 #include "kernel/TsDpyRaster.h"
 #include "managers/TsDpyManager.h"
@@ -27,12 +29,15 @@
 #include "object/RhRef.h"
 #include "scene/RhScene.h"
 #include "testing/BuildFolder.h"
+#include "utils/Log.h"
 #include "world/RhFrameInterface.h"
 #include "world/RhWorld.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -278,4 +283,56 @@ TEST_F(ArenaStagingTest, AnimModelsNameTheirKindsClipsAndLoadTheirModelOnce) {
     fireball.play(*frame.get(), 0);
     EXPECT_EQ(frame->getAnimCap(), fireball.get_anim_cap());
     EXPECT_GT(frame->GetAnimEnd(), 0.0f);
+}
+
+// A camera animation that cannot be had leaves the arena without its intro: a read that fails and
+// a resource that is no animation each say so as a warning in the log, never a box in a match.
+TEST_F(ArenaStagingTest, ACameraAnimationThatCannotBeHadIsAWarningOfItsOwn) {
+    const std::filesystem::path shipped = std::filesystem::current_path();
+    const std::string fire = "DefaultClasses/DefaultSpells/Projectiles/FIRE.txt";
+    QD_Level level;
+    ASSERT_TRUE(level.load_level(QD_LEVEL_FILES[0]));
+    // The shipped level with other values for the two keys.
+    const auto levelWith = [&](const std::string& dummy, const std::string& sound) {
+        std::ifstream file(shipped / QD_LEVEL_FILES[0], std::ios::binary);
+        std::stringstream text;
+        for (std::string line; std::getline(file, line);) {
+            text << (line.starts_with("cam_dummy:")        ? "cam_dummy: " + dummy
+                     : line.starts_with("snd_background:") ? "snd_background: " + sound
+                                                           : line)
+                 << "\n";
+        }
+        return text.str();
+    };
+    const struct {
+        const char* why;
+        // The background sound's samples would fail to read too: that level goes without.
+        std::string level;
+        std::uint32_t forcedStatus;
+        const char* warning;
+    } cases[] = {
+        {"its read fails", levelWith(level.cam_dummy, "none"), 5, "camera dummy loading failed"},
+        {"it is a sound", levelWith(level.snd_background, level.snd_background), 0, "Cannot create camera dummy"},
+    };
+    // The level file and the fires' description are read from the working folder.
+    std::filesystem::current_path(mFolder.Path());
+    WriteFile(fire, (std::stringstream() << std::ifstream(shipped / fire).rdbuf()).str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QD_ProjectileManager::getSingleton().load_anim_models();
+        QD_ProjectileManager::getSingleton().prefetch_models();
+        WriteFile(QD_LEVEL_FILES[0], c.level);
+        scene.set_arena(0);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(scene.load());
+        ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, c.forcedStatus);
+        EXPECT_FALSE(scene.after_load(*mWorld.get(), *mCamera.get()));
+        ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 0);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountLogged(output, LOG_KIND_WARNING, c.warning), 1) << output;
+        EXPECT_EQ(CountLogged(output, LOG_KIND_ERROR, ""), 0) << output;
+        EXPECT_FALSE(scene.update_camera(*mCamera.get())) << "no intro";
+        QD_ProjectileManager::getSingleton().clear();
+        EXPECT_TRUE(scene.unload());
+    }
 }

@@ -116,10 +116,12 @@ int Image2D::setTexture(Texture* const iTexture) {
     if (getMode() == IMAGE2D_MODE_TEXTURE_SIZE) {
         mWidth = float(mTexture->getWidth());
         mHeight = float(mTexture->getHeight());
-    } else if (getMode() == IMAGE2D_MODE_REPEAT && !isTextureFull()) {
+    }
+    // Marked even when refused: the texture stays set, so the next draw must take it up.
+    invalidate(IMAGE2D_DIRTY_TEXTURE | IMAGE2D_DIRTY_SIZE);
+    if (getMode() == IMAGE2D_MODE_REPEAT && !isTextureFull()) {
         return ERROR_TEXTURE_NOT_POWER_OF_2;
     }
-    invalidate(IMAGE2D_DIRTY_TEXTURE | IMAGE2D_DIRTY_SIZE);
     return ERROR_OK;
 }
 

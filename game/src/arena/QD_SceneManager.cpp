@@ -18,10 +18,11 @@
 #include "core/TsCore_Math.h"
 #include "frame/RhFrame.h"
 #include "kernel/TsInterface.h"
-#include "load/RhLoad.h"
+#include "load/RhLoader.h"
 #include "resources/TsAnim.h"
 #include "scene/RhScene.h"
 #include "system/SystemTarsel.h"
+#include "utils/Log.h"
 #include "world/RhWorld.h"
 
 #include <cmath>
@@ -127,13 +128,16 @@ bool QD_SceneManager::load_camera_dummy() {
     ts::SafeRelease(&mDummyFrame);
     mDummyFrame = RhFrame::Create();
     const RscUID uid = Korrin::KR_SoundManager::getSingleton()->FindUIDByName(mLevel.cam_dummy);
-    if (uid == 0 || !RhLoad::LoadNow(uid)) {
-        QD_report_data_error("QD_SceneManager::after_load", "camera dummy loading failed");
+    ts::vector<unsigned int> request;
+    request.push_back(uid);
+    // The request's own outcome: a failed read must not pass for a resource that is not an animation.
+    if (uid == 0 || !rh::load::LoadUIDs(request)) {
+        KIT_LOG(LOG_KIND_WARNING, "QD_SceneManager::after_load", "camera dummy loading failed");
         return false;
     }
     mDummyAnim = TsAnim::Create(uid);
     if (mDummyAnim == nullptr) {
-        QD_report_data_error("QD_SceneManager::after_load", "Cannot create camera dummy");
+        KIT_LOG(LOG_KIND_WARNING, "QD_SceneManager::after_load", "Cannot create camera dummy");
         return false;
     }
     if (mDummyFrame != nullptr) {

@@ -45,10 +45,16 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, const float t) {
 
 } // namespace
 
-QD_Projectile::QD_Projectile(const QD_SpellDescription& description)
-    : mDescription(description), mEndless(description.get_ttl() < 0.0f), mTtl(description.get_ttl()) {
+QD_Projectile::QD_Projectile(const QD_SpellDescription& description) {
+    copy_description(description);
     mFrame.create();
     mTimer.reset();
+}
+
+void QD_Projectile::copy_description(const QD_SpellDescription& description) {
+    mDescription = description;
+    mEndless = description.get_ttl() < 0.0f;
+    mTtl = description.get_ttl();
 }
 
 QD_Projectile::~QD_Projectile() {

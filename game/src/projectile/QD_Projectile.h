@@ -69,6 +69,8 @@ public:
     const QD_SpellDescription& get_description() const { return mDescription; }
 
 private:
+    // The projectile's own copy, with the time to live it runs down.
+    void copy_description(const QD_SpellDescription& description);
     // Where the bone of the body is in the world, added to the offset; a bone index of -1 adds
     // nothing, one the body does not have is taken as bone 0 (reported once).
     ts::math::Vec3 anchor(const RhBody* body, int bone, const ts::math::Vec3& offset);
@@ -114,8 +116,8 @@ private:
     std::int32_t mType = 0;
     QD_SpellDescription mDescription;
     // A negative time to live is endless; a positive one runs down to its end.
-    const bool mEndless;
-    float mTtl;
+    bool mEndless = false;
+    float mTtl = 0.0f;
     // The turn about (0, 1, 0) from the mesh's rest along x to the flight, kept while the flight has
     // no horizontal direction.
     float mHeading = 0.0f;

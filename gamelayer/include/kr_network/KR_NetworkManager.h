@@ -30,6 +30,7 @@ public:
     // For tests: closes everything; the next getSingleton makes a fresh manager.
     static void destroy_singleton();
 
+    // A copy would hold the same sessions and sockets, and the two would close and delete them twice.
     KR_NetworkManager(const KR_NetworkManager&) = delete;
     KR_NetworkManager& operator=(const KR_NetworkManager&) = delete;
     ~KR_NetworkManager();

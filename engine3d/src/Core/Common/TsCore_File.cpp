@@ -293,7 +293,10 @@ int CheckStatus(const float inTimeout, const float inTimetolive) {
         if (!core::GetStringParam(core::PR_FILE_PROBE, &probePath) || probePath == nullptr) {
             return FS_NO_FILE;
         }
-        Open(probePath);
+        // Closing after a refused open would close the caller's empty file in the one slot.
+        if (!Open(probePath)) {
+            return FS_NO_FILE;
+        }
         const int status = GetStatus();
         Close();
         return status;

@@ -39,6 +39,10 @@ float RandUnit() {
     return static_cast<float>(Rand()) * kTwoToMinus32;
 }
 
+void RandUnit(float* const out) {
+    *out = RandUnit();
+}
+
 float RandSigned() {
     return 2.0f * RandUnit() - 1.0f;
 }
@@ -54,6 +58,10 @@ std::int32_t RandRange(const std::int32_t min, const std::int32_t max) {
     const float u = RandUnit();
     const std::int64_t drawn = min + static_cast<std::int64_t>(std::floor(u * static_cast<float>(span)));
     return static_cast<std::int32_t>(drawn < max ? drawn : max);
+}
+
+std::uint32_t RandRange(const std::uint32_t min, const std::uint32_t max) {
+    return static_cast<std::uint32_t>(RandRange(static_cast<std::int32_t>(min), static_cast<std::int32_t>(max)));
 }
 
 bool RandSeed(const char* const text) {

@@ -153,6 +153,8 @@ void Command::Update() {
     if (progressed) {
         mLastProgress = now;
     } else if (!IsIdle() && now - mLastProgress > kTimeoutSeconds) {
+        // Nobody waits on a posted command: a server gone silent would otherwise hold the read in
+        // progress, and every request queued behind it, for ever.
         Fail("no answer");
     }
 }

@@ -63,7 +63,9 @@ const SoundInstance& InstanceOf(const TsSoundData* const inItf) {
     return *static_cast<const SoundInstance*>(inItf);
 }
 
-// A sound whose entry or header does not describe samples inside its own entry is refused.
+// A sound whose entry or header does not describe samples inside its own entry is refused: the
+// sound manager reads the samples by this range, which must not reach into the next entry or past
+// the .DAT, nor ask for a decoded buffer larger than a sound buffer holds.
 bool FindDataRange(const RscUID inUID, const SoundHeader& inHeader, std::uint32_t* const outOffset,
                    std::uint32_t* const outBSize) {
     std::uint32_t info[kInfoWords] = {};
@@ -101,6 +103,8 @@ public:
         }
         SoundHeader header;
         std::memcpy(&header, inImage, sizeof(header));
+        // A rate of 0 gives a wave format of no bytes a second and a streaming ring of none, and a
+        // layout past stereo streaming names no way to play the samples: neither can be played.
         return header.Rate() != 0 && header.Layout() <= ts::rsc::SOUND_STREAMED_STEREO;
     }
 
