@@ -315,6 +315,30 @@ TEST_F(SoundManagerTest, FailedLockLeavesNothingToReleaseTwice) {
     EXPECT_EQ(capture.Output().find("Cannot play Sound"), std::string::npos) << capture.Output();
 }
 
+TEST_F(SoundManagerTest, ALockWhoseReadFailsGivesItsSlotUpForGood) {
+    OpenArchive();
+    // The music is streamed, the blip loaded whole: the two ways a read can fail.
+    for (const char* name : {kMenuMusic, kBlip}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Sounds().load_2d_sound("failed", name, 1, false));
+        ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 5);
+        tstest::ReportCapture capture;
+        EXPECT_FALSE(Sounds().lock_sound("failed"));
+        ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 0);
+        EXPECT_EQ(Sounds().find_sound("failed")->slot, -1);
+        EXPECT_NE(capture.Output().find("Cannot lock Sound"), std::string::npos) << capture.Output();
+        // The freed slot's number goes to the next lock; releasing the failed sound leaves it alone.
+        ASSERT_TRUE(Sounds().load_2d_sound("next", kOtherBlip, 2, false));
+        ASSERT_TRUE(Sounds().lock_sound("next"));
+        EXPECT_TRUE(Sounds().release_2d_sound("failed"));
+        Sounds().update(kOrigin, kAhead);
+        EXPECT_EQ(SndManager::SdGetState(Sounds().find_sound("next")->slot), SndManager::SD_READY);
+        EXPECT_EQ(capture.Output().find("Assert has failed"), std::string::npos) << capture.Output();
+        EXPECT_TRUE(Sounds().release_2d_sound("next"));
+        Sounds().update(kOrigin, kAhead);
+    }
+}
+
 TEST_F(SoundManagerTest, RefusedPlayIsReportedOnce) {
     OpenArchive();
     ASSERT_TRUE(Sounds().load_2d_sound("menu", kMenuMusic, SndManager::NB_CHANNEL + 5, true));

@@ -73,6 +73,7 @@ private:
 
     bool load_sound(const std::string& key, std::unique_ptr<Sound> sound, const char* name);
     bool lock(Sound& sound);
+    void drop_failed_lock(Sound& sound);
     void play(Sound& sound, float volume, float pan);
     // Plays a looping sound again once its channel has stopped.
     void replay_if_looping(Sound& sound, float volume, float pan);

@@ -195,13 +195,7 @@ bool KR_SoundManager::lock(Sound& sound) {
     }
     const int slot = SndManager::SdLock(sound.slot >= 0 ? sound.slot : SndManager::SD_ANY, sound.resource, 0.0f, 0.0f);
     if (slot < 0) {
-        // The slot may have gone with the failed lock; the resource is released once, here.
-        if (sound.slot >= 0 && SndManager::SdGetState(sound.slot) != SndManager::SD_UNUSED) {
-            SndManager::SdFree(sound.slot);
-        }
-        sound.slot = -1;
-        ts::SafeRelease(&sound.resource);
-        Warn("Cannot lock Sound");
+        drop_failed_lock(sound);
         return false;
     }
     sound.slot = slot;
@@ -213,10 +207,22 @@ bool KR_SoundManager::lock(Sound& sound) {
         SndManager::Update();
         const int state = SndManager::SdGetState(slot);
         if (state != SndManager::SD_READY && state != SndManager::SD_LOADING) {
+            // A failed read frees the slot; another sound may take its number before this one is released.
+            drop_failed_lock(sound);
             return false;
         }
     }
     return true;
+}
+
+void KR_SoundManager::drop_failed_lock(Sound& sound) {
+    // The slot may have gone with the failed lock; the resource is released once, here.
+    if (sound.slot >= 0 && SndManager::SdGetState(sound.slot) != SndManager::SD_UNUSED) {
+        SndManager::SdFree(sound.slot);
+    }
+    sound.slot = -1;
+    ts::SafeRelease(&sound.resource);
+    Warn("Cannot lock Sound");
 }
 
 bool KR_SoundManager::unlock_sound(const std::string& key) {
