@@ -15,14 +15,19 @@ function(write_source path content)
     file(WRITE "${SCENES}/${path}" "${content}")
 endfunction()
 
-# A lit box mesh of one colour (0xBBGGRR) and its geometry model; shadow casting when asked.
+# A lit box mesh of one colour (0xBBGGRR) and its geometry model; shadow casting when asked. An
+# optional fifth argument is the submesh's display state in place of the opaque one.
 function(add_box archive_stem size color shadow)
     string(REPLACE "\\" "_" file "${archive_stem}")
+    set(state "0x07 0 0.5 0")
+    if(ARGC GREATER 4)
+        set(state "${ARGV4}")
+    endif()
     set(content "lit\n")
     if(shadow)
         string(APPEND content "shadow\n")
     endif()
-    string(APPEND content "submesh\ncolors 0x000000 ${color} ${color} 0x000000\nstate 0x07 0 0.5 0\nbox ${size}\n")
+    string(APPEND content "submesh\ncolors 0x000000 ${color} ${color} 0x000000\nstate ${state}\nbox ${size}\n")
     write_source("${file}.msh.txt" "${content}")
     write_source("${file}.geo.txt" "mesh ${archive_stem}.msh\n")
     set(manifest "${manifest}mesh ${archive_stem}.msh ${file}.msh.txt\n" PARENT_SCOPE)
@@ -144,11 +149,14 @@ foreach(arena IN LISTS arenas)
 endforeach()
 
 # ----------------------------------------------------------------------------------------------
-# Projectile decorations: geometry model, size, colour; and the spinning clips of their
-# animations.
+# Projectile decorations: geometry model, size, colour and, for one that wraps a whole mage, a
+# see-through display state; and the spinning clips of their animations.
+# See-through: colour writes and depth test without depth writes (flags 0x05), and blend mode 3
+# weighted by the blend factor (0x6000 | 0x60000), so the frame keeps 0.6 of the mage inside.
+set(see_through "0x05 0x66000 0.4 0")
 set(decorations
     "Objects\\fireball\\Box01|0.35 0.35 0.35|0x1070F0"
-    "Objects\\aura\\Cylinder01|0.9 1.8 0.9|0x601040"
+    "Objects\\aura\\Cylinder01|0.9 1.8 0.9|0x601040|${see_through}"
     "Objects\\demon\\objpolymsh|0.6 0.9 0.6|0x1010C0"
     "Objects\\feuilles\\Object02|0.5 0.06 0.5|0x20C040"
     "Objects\\ronce\\Lierre|0.12 0.9 0.12|0x105020"
@@ -163,7 +171,12 @@ foreach(entry IN LISTS decorations)
     list(GET entry 0 stem)
     list(GET entry 1 size)
     list(GET entry 2 color)
-    add_box("${stem}" "${size}" ${color} OFF)
+    set(state "")
+    list(LENGTH entry fields)
+    if(fields GREATER 3)
+        list(GET entry 3 state)
+    endif()
+    add_box("${stem}" "${size}" ${color} OFF ${state})
     string(REPLACE "\\" "_" file "${stem}")
     string(APPEND manifest "geommdl ${stem}.RhGeomMdl ${file}.geo.txt\n")
 endforeach()

@@ -1,7 +1,7 @@
 // The shipped arenas staged through the engine binding over the game's own data: each arena
 // loads with its level's fires and four bodies at the level's places and, seen from its resting
-// camera, looks unlike the others, unloading and loading again is clean, and a spell's projectile
-// flies between two bodies with its particles.
+// camera, looks unlike the others, unloading and loading again is clean, a spell's projectile
+// flies between two bodies with its particles, and a protection's aura shows the mage inside it.
 
 #include "ArenaFixture.h"
 #include "LoggedLines.h"
@@ -13,6 +13,7 @@
 #include "projectile/QD_AnimModel.h"
 #include "projectile/QD_Projectile.h"
 #include "projectile/QD_ProjectileManager.h"
+#include "spell/QD_Spell.h"
 #include "spell/QD_SpellDescription.h"
 
 #include "kr_sound/KR_SoundManager.h"
@@ -99,16 +100,19 @@ protected:
         return pixels;
     }
 
-    // Pixels whose colour differs by more than a rounding step.
+    // Whether the pixel at the byte offset differs by more than a rounding step.
+    static bool Differs(const Pixels& a, const Pixels& b, const std::size_t i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
+                return true;
+            }
+        }
+        return false;
+    }
     static std::size_t Differing(const Pixels& a, const Pixels& b) {
         std::size_t count = 0;
         for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
-                    ++count;
-                    break;
-                }
-            }
+            count += Differs(a, b, i) ? 1 : 0;
         }
         return count;
     }
@@ -213,6 +217,45 @@ TEST_F(ArenaStagingTest, ASpellsProjectileFliesBetweenTwoBodiesWithItsParticles)
     const Pixels withProjectile = Render(Now());
     projectile->withdraw();
     EXPECT_GT(Differing(withProjectile, Render(Now())), 20u) << "the projectile and its particles show";
+}
+
+TEST_F(ArenaStagingTest, AProtectionsAuraLetsTheMageItWrapsShowThrough) {
+    Stage(1);
+    PlayIntro(*mCamera.get());
+    QD_SpellDescription shield;
+    ASSERT_TRUE(shield.load(get_projectile_index("BLACKWALL")));
+    QD_Projectile* const projectile = QD_ProjectileManager::getSingleton().create(shield);
+    ASSERT_NE(projectile, nullptr);
+    projectile->set_type(QD_SPELL_PROTECT);
+    RhBody* const mage = scene.get_body(0);
+    projectile->place(mage, scene.get_body(1));
+    // Past its creation delay and its half-turn, the aura stands still around the mage.
+    for (int i = 0; i < 30; ++i) {
+        ArenaTest::Frame(50);
+        Render(Now());
+    }
+    ASSERT_NE(projectile->get_mesh(), nullptr);
+    const Pixels both = Render(Now());
+    // TS_ARENA_DUMP=<path prefix> keeps this frame as <prefix>aura.tga.
+    if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
+        DpyManager::SaveFrameTGA((std::string(dump) + "aura.tga").c_str());
+    }
+    scene.remove_drawable(mage);
+    const Pixels aura = Render(Now());
+    projectile->withdraw();
+    const Pixels none = Render(Now());
+
+    // Where the aura shows, the mage inside it changes the picture.
+    std::size_t covered = 0;
+    std::size_t throughAura = 0;
+    for (std::size_t i = 0; i + 3 < none.size(); i += 4) {
+        if (Differs(aura, none, i)) {
+            ++covered;
+            throughAura += Differs(both, aura, i) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(covered, 400u) << "the aura shows";
+    EXPECT_GT(throughAura, covered / 5) << "the mage shows through its aura";
 }
 
 TEST_F(ArenaStagingTest, TheCameraPlaysTheIntroThenTurnsFromTheLevelsPlace) {
