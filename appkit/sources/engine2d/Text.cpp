@@ -179,6 +179,8 @@ void Text::getCursorCoordinates(const int iIndex, int& oX, int& oY) const {
     oY = last.y;
 }
 
+// The widths come from the laid-out boxes, not from an image a character, so there is no image
+// without a texture to check.
 void Text::getCharSize(const int iIndex, int& oWidth, int& oHeight) const {
     KIT_ASSERT(iIndex >= 0 && iIndex <= static_cast<int>(getText().size()));
     oWidth = iIndex < static_cast<int>(mBoxes.size()) ? mBoxes[static_cast<std::size_t>(iIndex)].width : 0;

@@ -139,6 +139,8 @@ void QD_AIConfig::set_default_config() {
 void QD_AIConfig::parse_config(const char* const fileName) {
     QD_TextFile file(fileName);
     std::string line;
+    // A line is taken whole or not at all: a long line cut at 1023 characters would be read as two,
+    // and a number followed by other text is more likely a typo than the number alone.
     for (int lineNumber = 1; file.read_line(line); ++lineNumber) {
         if (line.size() > kMaxLineLength) {
             LogSkippedLine(fileName, lineNumber, "it is longer than 1023 characters");

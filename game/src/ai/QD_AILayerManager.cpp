@@ -16,6 +16,8 @@ QD_AILayerManager& QD_AILayerManager::getSingleton() {
 QD_AILayerManager::QD_AILayerManager() = default;
 QD_AILayerManager::~QD_AILayerManager() = default;
 
+// One layer an avatar: two would both step it, thinking and queuing spells twice as often, and
+// find_layer could answer for only one of them.
 QD_AILayer& QD_AILayerManager::add_layer(QD_Avatar& avatar) {
     remove_layer(avatar);
     auto layer = std::make_unique<QD_AILayer>(avatar);

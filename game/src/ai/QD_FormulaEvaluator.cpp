@@ -56,5 +56,7 @@ float QD_evaluate_formula(const std::string_view formula, const float mint) {
         first = false;
         op = next;
     }
+    // A division by 0 counts for nothing: an infinite or undefined weight would make every draw
+    // between the actions meaningless.
     return std::isfinite(result) ? result : 0.0f;
 }

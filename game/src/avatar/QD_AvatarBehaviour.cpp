@@ -180,6 +180,8 @@ bool QD_Avatar::receiveMessage(Korrin::KR_Message* const message) {
     }
     auto* const projectile = reinterpret_cast<QD_Projectile*>(message->getDatas());
     switch (message->getMessageType()) {
+    // Every avatar hears of every projectile; the created and launched flags decide whether a dying
+    // mage drops its spell before it leaves the hands, so only its own projectile may set them.
     case Korrin::KR_MSG_PROJECTILE_CREATED:
         if (projectile == mOwnProjectile) {
             mCreated = 1;

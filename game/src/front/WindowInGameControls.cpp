@@ -78,6 +78,8 @@ void WindowInGame::steer_camera() {
 }
 
 int WindowInGame::onMouseEvent(const MouseEvent& iEvent) {
+    // The children once, not through Window::onMouseEvent as well, which would hand them the event a
+    // second time.
     const int handled = Container::onMouseEvent(iEvent);
     if (handled != 0) {
         return handled;

@@ -98,7 +98,8 @@ void WindowMain::handOver() {
 }
 
 int WindowMain::onMouseEvent(const MouseEvent& iEvent) {
-    // Once: the children, then the window's own hit.
+    // Window::onMouseEvent already hands the event to the children: a second pass would have every
+    // child act twice on each press and release.
     const int result = Window::onMouseEvent(iEvent);
     if (iEvent.getType() == MOUSEEVENT_BUTTON_PRESSED && iEvent.getButton() == kRightButton) {
         if (GetState() == STATE_MENU) {

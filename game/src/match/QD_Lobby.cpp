@@ -83,6 +83,8 @@ void QD_Lobby::update_lobby() {
 void QD_Lobby::accept(KR_Session& session) {
     KIT_LOG(LOG_KIND_INFO, "QD_Lobby::accept", "new connection accepted!");
     const std::uint32_t player = FirstFreePlayer();
+    // Told and dropped as on a full server: a throw would end the lobby step and leave the session
+    // connected with no slot.
     if (player == 0) {
         refuse(session, "no free controler found!");
         return;

@@ -50,7 +50,9 @@ struct Slot {
     std::uint32_t writePos = 0; // bytes into the ring
     std::uint32_t reading = 0;  // bytes of the read in flight
     std::uint32_t silence = 0;  // ADPCM bytes of silence written after the end
-    // Decoder history, carried from chunk to chunk of one segment (right: mono sounds too).
+    // Decoder history, carried from chunk to chunk of one segment (right: mono sounds too). Kept per
+    // slot: shared by every sound, two streams decoded in turn would feed each other's samples into
+    // their filters, and each sound would start from the tail of the one decoded before it.
     ts::snd::VagHistory left;
     ts::snd::VagHistory right;
 };

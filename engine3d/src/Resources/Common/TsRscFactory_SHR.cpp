@@ -17,6 +17,8 @@ void ReportInvalidFormat(const RscUID inUID) {
 
 } // namespace
 
+// Each instance keeps the factory that made it: the last release needs no look-up of its type's
+// factory, nor a check that one exists.
 std::uint32_t RscInstHeader::ReleaseReference() {
     if (refCpt < 2) {
         factory->FreeInstance(factory->GetInterface(this));
@@ -229,6 +231,7 @@ RscFactory_SHR::Desc* RscFactory_SHR::AddDesc(const RscUID inUID, std::uint32_t*
     if (FindDesc(inUID, nullptr) != nullptr) {
         return nullptr;
     }
+    // low never passes high and ends within 0..size, so only the neighbours' order is checked below.
     std::uint32_t low = 0;
     std::uint32_t high = mDescs.size();
     while (low < high) {
