@@ -391,6 +391,31 @@ TEST_F(MatchDispatchTest, APacketLeftHalfSentEndsItsSessionAfterTenSeconds) {
     EXPECT_EQ(network->first(), &other);
 }
 
+TEST_F(MatchDispatchTest, AResetStartsTheWaitOfAHalfSentPacketAgain) {
+    host.starts = 1;
+    QD_Avatar& player = Add(1);
+    // The same session stands for a later one made at the address of one the last match left.
+    KR_Session& slow = Peer({&player});
+    const Bytes request = Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = player.get_net_id(), .spell = 3});
+    Receive(slow, Bytes(request.begin(), request.begin() + 4));
+    for (const bool reset : {false, true}) {
+        if (reset) {
+            dispatch.reset();
+        }
+        // Nine seconds from the call that first sees the packet.
+        for (int second = 0; second < 10; ++second) {
+            Frame(1000);
+            Dispatch();
+        }
+        ASSERT_EQ(network->first(), &slow) << (reset ? "after the reset" : "before the reset");
+        EXPECT_FALSE(slow.is_eof());
+    }
+    Frame(1000);
+    Dispatch();
+    ASSERT_EQ(network->first(), &slow);
+    EXPECT_TRUE(slow.is_eof()) << "ten seconds after the reset";
+}
+
 TEST_F(MatchDispatchTest, APlayerWhoNeverReportsReadyIsHandedToTheComputerAfterThirtySeconds) {
     Add(0).set_ready(true);
     QD_Avatar& ready = Add(1);

@@ -92,6 +92,11 @@ void QD_MatchDispatch::dispatch_packets() {
     }
 }
 
+void QD_MatchDispatch::reset() {
+    mReadyWait = 0.0f;
+    mWaits.clear();
+}
+
 void QD_MatchDispatch::time_out_ready(const float delta) {
     if (mHost.is_play_started() || mReadyWait >= READY_LIMIT) {
         return;

@@ -43,6 +43,10 @@ public:
     // next call, for at most QD_PacketWait::LIMIT seconds of the game's clock; the first ended
     // session met is taken down and the sessions after it wait for the next call.
     void dispatch_packets();
+    // At each match's start and end: the wait for the ready reports counts from the start of the
+    // match, and the packet waits of sessions since destroyed would pass to later ones made at
+    // their address.
+    void reset();
     // The server's tick in milliseconds (packet 0x29), to every session.
     static void broadcast_server_tick();
 
