@@ -2,7 +2,7 @@
 // The packets of a running match: read from every session of the network manager through the
 // codec's checks, a few a session and call, and applied to the avatars, their computer-opponent
 // layers and the match window. A session that has ended is taken down; on the server its players
-// are handed to computer opponents, which keep their teams.
+// are handed to the computer, whose opponents play on those still alive and keep their teams.
 
 #include "QD_PacketWait.h"
 #include "net/QD_PacketReader.h"
