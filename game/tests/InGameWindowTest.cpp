@@ -1,7 +1,7 @@
 // The match window inside the game's application, run headless over the shipped data: a solo match,
 // loopback matches against a peer the test plays over a raw socket (as its server or as its client)
-// to victory and to defeat, a client that leaves mid-match, the mouse and a joystick, and the way
-// back to the menu.
+// to victory and to defeat, a client that leaves mid-match, the wait for a ready report over several
+// matches, the mouse and a joystick, and the way back to the menu.
 
 #include "GameTestApplication.h"
 #include "LobbyFixture.h"
@@ -616,5 +616,53 @@ TEST_F(InGameWindowTest, EachMatchLogsItsSearchForAControllerAndTheOneItTakes) {
     }
     // Unplugged while the input layer still runs, so that later tests find no controller.
     app.then([&](GameTestApplication&) { EXPECT_TRUE(dinput8::DetachVirtualPad(pad)); });
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+// The wait for the ready reports counts from each match's start: waits that add up past the limit
+// over several matches drop nobody, and a player silent for the limit within one match is dropped.
+TEST_F(InGameWindowTest, TheServerCountsTheWaitForReadyReportsFromEachMatchsStart) {
+    enum class Client { REPORTS, LEAVES, SILENT };
+    // The seconds of the match before the client reports, before the match is left, or that a
+    // silent client waits without being dropped.
+    const struct {
+        Client client;
+        int seconds;
+    } matches[] = {{Client::REPORTS, 12}, {Client::LEAVES, 12}, {Client::SILENT, 28}, {Client::SILENT, 28}};
+    constexpr int kSecond = 1000;
+    MatchApplication app;
+    QD_Avatar* player = nullptr;
+    const auto dropped = [&player] { return player->get_controller_id() == QD_CONTROLLER_COMPUTER; };
+    for (int index = 0; const auto& match : matches) {
+        HostWithPeer(app);
+        app.then([&](GameTestApplication& ioApp) {
+               player = Avatars().find_by_player_index(1);
+               ASSERT_NE(player, nullptr);
+               ioApp.setFrameMilliseconds(kSecond);
+           })
+            .wait(match.seconds)
+            .then([&, index](GameTestApplication&) {
+                EXPECT_FALSE(dropped()) << "match " << index;
+                EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 1u) << "match " << index;
+                EXPECT_FALSE(app.match().is_started()) << "match " << index;
+            });
+        if (match.client == Client::REPORTS) {
+            app.then([&](GameTestApplication&) {
+                   peer->send({0x27, 0x00});
+               })
+                .waitUntil([&] { return app.match().is_started(); }, "the client's report", 3);
+        } else if (match.client == Client::SILENT) {
+            app.waitUntil(dropped, "the computer in place of the silent client", 3).then([&](GameTestApplication&) {
+                EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 0u);
+                EXPECT_TRUE(app.match().is_started()) << "nobody holds play up any more";
+            });
+        }
+        app.then([](GameTestApplication& ioApp) {
+            ioApp.setFrameMilliseconds(GameTestApplication::kDefaultFrameMilliseconds);
+        });
+        Leave(app);
+        app.then([&](GameTestApplication&) { peer.reset(); });
+        ++index;
+    }
     EXPECT_EQ(app.runScript(), 0);
 }

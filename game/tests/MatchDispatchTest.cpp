@@ -7,6 +7,7 @@
 
 #include "match/QD_MatchDispatch.h"
 #include "match/QD_SessionAvatars.h"
+#include "net/QD_PacketReader.h"
 #include "net/QD_PacketWriter.h"
 
 #include "KR_TickManager.h"
@@ -15,6 +16,7 @@
 
 #include "utils/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +46,29 @@ Bytes Wire(const QD_Packet& packet) {
 Bytes operator+(Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+// What the session was sent, as its peer reads it; it must fit a receive queue.
+std::vector<QD_Packet> Sent(const KR_Session& session) {
+    Bytes queued = Queued(session);
+    EXPECT_LE(queued.size(), KR_Session::RDATA_MAX);
+    queued.resize(std::min<std::size_t>(queued.size(), KR_Session::RDATA_MAX));
+    KR_Session peer;
+    Receive(peer, queued);
+    QD_PacketReader reader(QD_PacketPhase::MATCH, QD_PacketSource::SERVER, nullptr);
+    std::vector<QD_Packet> packets;
+    for (QD_Packet packet; reader.take(peer, packet) == QD_PacketStatus::PACKET;) {
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
+// Whether any of the packets speaks of the avatar.
+bool Names(const std::vector<QD_Packet>& packets, const QD_Avatar& avatar) {
+    const std::uint16_t netid = avatar.get_net_id();
+    return std::ranges::any_of(packets, [netid](const QD_Packet& packet) {
+        return packet.netid == netid || (packet.id == QD_PACKET_CHANGE_TARGET && packet.target == netid);
+    });
 }
 
 // A computer-opponent action whose header announces len data bytes, followed by the data given.
@@ -391,6 +416,31 @@ TEST_F(MatchDispatchTest, APacketLeftHalfSentEndsItsSessionAfterTenSeconds) {
     EXPECT_EQ(network->first(), &other);
 }
 
+TEST_F(MatchDispatchTest, AResetStartsTheWaitOfAHalfSentPacketAgain) {
+    host.starts = 1;
+    QD_Avatar& player = Add(1);
+    // The same session stands for a later one made at the address of one the last match left.
+    KR_Session& slow = Peer({&player});
+    const Bytes request = Wire({.id = QD_PACKET_ADD_SPELL_REQUEST, .netid = player.get_net_id(), .spell = 3});
+    Receive(slow, Bytes(request.begin(), request.begin() + 4));
+    for (const bool reset : {false, true}) {
+        if (reset) {
+            dispatch.reset();
+        }
+        // Nine seconds from the call that first sees the packet.
+        for (int second = 0; second < 10; ++second) {
+            Frame(1000);
+            Dispatch();
+        }
+        ASSERT_EQ(network->first(), &slow) << (reset ? "after the reset" : "before the reset");
+        EXPECT_FALSE(slow.is_eof());
+    }
+    Frame(1000);
+    Dispatch();
+    ASSERT_EQ(network->first(), &slow);
+    EXPECT_TRUE(slow.is_eof()) << "ten seconds after the reset";
+}
+
 TEST_F(MatchDispatchTest, APlayerWhoNeverReportsReadyIsHandedToTheComputerAfterThirtySeconds) {
     Add(0).set_ready(true);
     QD_Avatar& ready = Add(1);
@@ -431,4 +481,43 @@ TEST_F(MatchDispatchTest, AFullReceiveQueueIsReadWholeInOneCall) {
     Dispatch();
     EXPECT_EQ(flooding.get_rfifo_rest(), partial) << "a peer that outruns the budget is caught up with";
     EXPECT_FALSE(flooding.is_eof());
+}
+
+// A dead mage stays dead when its player goes: no computer opponent stands it up, and nothing is sent
+// for it, while the living mage of the same player is played on by the computer.
+TEST_F(MatchDispatchTest, ADeadMageOfALostSessionKeepsItsDeathAndNothingIsSentForIt) {
+    host.starts = 1;
+    QD_Avatar& local = Add(0);
+    QD_Avatar& dead = Add(1);
+    QD_Avatar& living = Add(3);
+    QD_Avatar& other = Add(2);
+    KR_Session& leaving = Peer({&dead, &living});
+    KR_Session& staying = Peer({&other});
+    for (QD_Avatar* const avatar : {&local, &dead, &living, &other}) {
+        avatar->set_target(avatar == &local ? &dead : &local);
+        layers.add_layer(*avatar);
+    }
+    Frame();
+    dead.set_life(0);
+    layers.on_action(dead.get_net_id(), QD_STATE_HIT, 0.0f);
+    Frame();
+    ASSERT_EQ(dead.GetState(), QD_STATE_DEAD);
+    staying.drop_sent(staying.get_wdata_size());
+
+    leaving.set_eof();
+    Dispatch();
+    Run(6.0f);
+    for (QD_Avatar* const avatar : {&dead, &living}) {
+        EXPECT_EQ(avatar->get_controller_id(), QD_CONTROLLER_COMPUTER);
+        EXPECT_EQ(avatar->get_player_index(), avatar == &dead ? 1u : 3u) << "it keeps its place and its body";
+    }
+    EXPECT_EQ(dead.GetState(), QD_STATE_DEAD);
+    const QD_AILayer* const layer = layers.find_layer(dead);
+    EXPECT_TRUE(layer == nullptr || layer->GetState() == QD_STATE_DEAD) << "no layer of it thinks";
+    EXPECT_TRUE(dead.get_invoked_spells().empty());
+    const std::vector<QD_Packet> sent = Sent(staying);
+    EXPECT_FALSE(Names(sent, dead));
+    EXPECT_TRUE(std::ranges::any_of(sent, [&living](const QD_Packet& packet) {
+        return packet.id == QD_PACKET_SPELL_ADDED && packet.netid == living.get_net_id();
+    })) << "the computer plays the living one";
 }

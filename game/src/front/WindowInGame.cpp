@@ -77,6 +77,7 @@ void WindowInGame::start() {
     pump->linkForMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, this);
     mStopped = false;
     mStarted = false;
+    mDispatch.reset();
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
     // No player joins a running match.
     if (IsServer()) {
@@ -288,6 +289,7 @@ void WindowInGame::decide_result() {
 
 void WindowInGame::end_match() {
     mStopped = true;
+    mDispatch.reset();
     QD_ParticleRegistry::getSingleton().clear();
     QD_CursorManager::getInstance().remove_cursors();
     QD_HUDInGameManager::getSingleton().clear();

@@ -92,6 +92,11 @@ void QD_MatchDispatch::dispatch_packets() {
     }
 }
 
+void QD_MatchDispatch::reset() {
+    mReadyWait = 0.0f;
+    mWaits.clear();
+}
+
 void QD_MatchDispatch::time_out_ready(const float delta) {
     if (mHost.is_play_started() || mReadyWait >= READY_LIMIT) {
         return;
@@ -224,7 +229,10 @@ void QD_MatchDispatch::end_session(KR_Session& session) {
     if (list != nullptr) {
         for (QD_Avatar* const avatar : list->get_avatars()) {
             const std::uint32_t controller = avatar->get_controller_id();
-            QD_AILayerManager::getSingleton().add_layer(*avatar);
+            // A computer opponent would stand a dead mage up and cast for it: it stays as it fell.
+            if (!avatar->is_dead()) {
+                QD_AILayerManager::getSingleton().add_layer(*avatar);
+            }
             // A computer opponent's team follows its slot.
             avatar->set_slot(controller);
             avatar->set_controller_id(QD_CONTROLLER_COMPUTER);

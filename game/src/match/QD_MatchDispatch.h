@@ -2,7 +2,7 @@
 // The packets of a running match: read from every session of the network manager through the
 // codec's checks, a few a session and call, and applied to the avatars, their computer-opponent
 // layers and the match window. A session that has ended is taken down; on the server its players
-// are handed to computer opponents, which keep their teams.
+// are handed to the computer, whose opponents play on those still alive and keep their teams.
 
 #include "QD_PacketWait.h"
 #include "net/QD_PacketReader.h"
@@ -43,6 +43,10 @@ public:
     // next call, for at most QD_PacketWait::LIMIT seconds of the game's clock; the first ended
     // session met is taken down and the sessions after it wait for the next call.
     void dispatch_packets();
+    // At each match's start and end: the wait for the ready reports counts from the start of the
+    // match, and the packet waits of sessions since destroyed would pass to later ones made at
+    // their address.
+    void reset();
     // The server's tick in milliseconds (packet 0x29), to every session.
     static void broadcast_server_tick();
 
