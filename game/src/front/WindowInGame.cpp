@@ -116,6 +116,7 @@ void WindowInGame::init_world() {
 
     QD_SceneManager& scene = QD_SceneManager::getSingleton();
     scene.after_load(*mWorld.get(), *mCamera.get());
+    scene.begin_intro(*mCamera.get());
     Engine2D* const engine = GetApplication()->getEngine2D();
     if (engine->getKind() == ENGINE2D_KIND_TARSEL) {
         static_cast<Engine2DTarsel*>(engine)->setWorld(mWorld.get());
