@@ -26,8 +26,10 @@
 #include "camera/RhCamera.h"
 #include "core/TsCore_Ctrl.h"
 #include "engine2d/Engine2DTarsel.h"
+#include "engine2d/Text.h"
 #include "gui/Button.h"
 #include "gui/ComponentGSManager.h"
+#include "gui/Label.h"
 #include "world/RhWorld.h"
 
 #include <cstdlib>
@@ -154,6 +156,12 @@ void WindowInGame::build_hud() {
 
 Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
     auto* const caption = new Button(170, 190, 300, 100, iText, kCaptionStyle, "", kCaptionFont);
+    // A room one line high: a caption wider than its button is drawn smaller rather than broken,
+    // which would leave a word alone on a second line.
+    LabelEx* const label = caption->getLabel();
+    const Text* const text = label->getText();
+    const int line = text->getCharHeight() + text->getLineSpacing();
+    label->setTextRoom(Rect2i(0, (label->getHeight() - line) / 2, label->getWidth(), line));
     caption->setColor(iColor);
     caption->setEnabled(false);
     addComponent(caption);
