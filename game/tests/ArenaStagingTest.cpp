@@ -267,6 +267,17 @@ TEST_F(ArenaStagingTest, TheCameraPlaysTheIntroThenTurnsFromTheLevelsPlace) {
     EXPECT_FLOAT_EQ(camera.zNear, 0.1f);
     EXPECT_FLOAT_EQ(camera.fov, 60.0f * 3.1415925f / 180.0f);
 
+    // The intro's start, where its first frame takes the camera on from without a jump.
+    scene.begin_intro(camera);
+    const ts::math::Vec3 start = camera.location;
+    ArenaTest::Frame(50);
+    EXPECT_TRUE(scene.update_camera(camera));
+    const ts::math::Vec3 firstStep = camera.location - start;
+    EXPECT_LT(ts::math::Vec3Length(&firstStep), 0.25f);
+    scene.begin_intro(camera);
+    const ts::math::Vec3 again = camera.location - start;
+    EXPECT_EQ(ts::math::Vec3Length(&again), 0.0f) << "the intro begins again";
+
     int introFrames = 0;
     for (; introFrames < 200; ++introFrames) {
         ArenaTest::Frame(50);
@@ -374,6 +385,8 @@ TEST_F(ArenaStagingTest, ACameraAnimationThatCannotBeHadIsAWarningOfItsOwn) {
         const std::string output = testing::internal::GetCapturedStderr();
         EXPECT_EQ(CountLogged(output, LOG_KIND_WARNING, c.warning), 1) << output;
         EXPECT_EQ(CountLogged(output, LOG_KIND_ERROR, ""), 0) << output;
+        scene.begin_intro(*mCamera.get());
+        EXPECT_FLOAT_EQ(mCamera->location.z, -scene.get_level().cam_pos.z) << "the intro begins at rest";
         EXPECT_FALSE(scene.update_camera(*mCamera.get())) << "no intro";
         QD_ProjectileManager::getSingleton().clear();
         EXPECT_TRUE(scene.unload());

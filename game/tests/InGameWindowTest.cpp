@@ -1,8 +1,9 @@
 // The match window inside the game's application, run headless over the shipped data: a solo match,
 // loopback matches against a peer the test plays over a raw socket (as its server or as its client)
 // to victory and to defeat, a client that leaves mid-match, the wait for a ready report over several
-// matches, the mouse and a joystick, and the way back to the menu.
+// matches, the mouse and a joystick, the captions as drawn, and the way back to the menu.
 
+#include "FrameGui.h"
 #include "GameTestApplication.h"
 #include "LobbyFixture.h"
 #include "LoggedLines.h"
@@ -37,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -219,6 +222,44 @@ bool Same(const ts::math::Vec3& iA, const ts::math::Vec3& iB) {
     return iA.x == iB.x && iA.y == iB.y && iA.z == iB.z;
 }
 
+// Where the window shows its captions, each on a flat button picture in the caption's colour.
+constexpr Rect2i kCaptionPlace(170, 190, 300, 100);
+constexpr int kInkTolerance = 24;
+
+// The box of the caption's text inside the place's border, and how much of that border is the
+// button's own colour, taken at its corner.
+struct CaptionInk {
+    int left = kCaptionPlace.x + kCaptionPlace.w;
+    int right = -1;
+    int top = kCaptionPlace.y + kCaptionPlace.h;
+    int bottom = -1;
+    int pixels = 0;
+    int bareBorder = 0;
+    int border = 0;
+};
+
+CaptionInk InkOf(const std::vector<std::uint32_t>& iFrame) {
+    const std::uint32_t button = GameTestApplication::Rgb(iFrame, kCaptionPlace.x, kCaptionPlace.y);
+    CaptionInk ink;
+    for (int y = kCaptionPlace.y; y < kCaptionPlace.y + kCaptionPlace.h; ++y) {
+        for (int x = kCaptionPlace.x; x < kCaptionPlace.x + kCaptionPlace.w; ++x) {
+            const bool bare = FrameGui::Near(GameTestApplication::Rgb(iFrame, x, y), button, kInkTolerance);
+            if (x == kCaptionPlace.x || y == kCaptionPlace.y || x == kCaptionPlace.x + kCaptionPlace.w - 1 ||
+                y == kCaptionPlace.y + kCaptionPlace.h - 1) {
+                ++ink.border;
+                ink.bareBorder += bare ? 1 : 0;
+            } else if (!bare) {
+                ++ink.pixels;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
 class InGameWindowTest : public GameTest {
 protected:
     void TearDown() override {
@@ -285,6 +326,41 @@ protected:
             .then([this, port](GameTestApplication&) { peer = RawPeer::connect(*port); })
             .waitUntil([] { return Avatars().get_count() == 2; }, "the peer's avatar")
             .then(Command(KR_MSG_START_MATCH, 0));
+        WaitForMatch(ioApp);
+    }
+
+    // The test listens as the server the network setup names; the sockets work once the
+    // application runs.
+    GameTestApplication::Step ListenAsServer() {
+        return [this](GameTestApplication&) {
+            mListen = ts::net::Create(0);
+            ASSERT_TRUE(ts::net::Bind(mListen, 0, "127.0.0.1") && ts::net::Listen(mListen, 4));
+            std::uint16_t port = 0;
+            ASSERT_TRUE(ts::net::GetSockAddr(mListen, nullptr, &port));
+            WriteNetworkConf("client", port);
+        };
+    }
+
+    // The application joins the peer as its client and the peer starts the match.
+    void JoinPeer(MatchApplication& ioApp) {
+        ioApp.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+            .waitUntil(
+                [this] {
+                    int handle = -1;
+                    if (ts::net::IsAcceptPending(mListen) && ts::net::Accept(mListen, &handle)) {
+                        peer = std::make_unique<RawPeer>(handle);
+                    }
+                    return peer != nullptr;
+                },
+                "the connection")
+            .then([this](GameTestApplication&) {
+                // Both players of the arena of class 0, this machine the second.
+                peer->send(AvatarListBytes({{1, 0, 0, 0, 0}, {2, 0, 1, 1, 1}}) + Bytes{0x24, 0x00, 0x01});
+            })
+            .wait(2)
+            .then([this](GameTestApplication&) {
+                peer->send({0x26, 0x00, 0x00});
+            });
         WaitForMatch(ioApp);
     }
 
@@ -402,34 +478,9 @@ TEST_F(InGameWindowTest, AClientThatLeavesMidMatchIsReplacedByAComputerOpponent)
 
 TEST_F(InGameWindowTest, AClientReportsReadyOnceAndTakesItsResultFromTheServer) {
     MatchApplication app;
-    // The sockets work once the application runs.
-    app.then([this](GameTestApplication&) {
-        mListen = ts::net::Create(0);
-        ASSERT_TRUE(ts::net::Bind(mListen, 0, "127.0.0.1") && ts::net::Listen(mListen, 4));
-        std::uint16_t port = 0;
-        ASSERT_TRUE(ts::net::GetSockAddr(mListen, nullptr, &port));
-        WriteNetworkConf("client", port);
-    });
+    app.then(ListenAsServer());
     for (const bool victory : {true, false}) {
-        app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
-            .waitUntil(
-                [&] {
-                    int handle = -1;
-                    if (ts::net::IsAcceptPending(mListen) && ts::net::Accept(mListen, &handle)) {
-                        peer = std::make_unique<RawPeer>(handle);
-                    }
-                    return peer != nullptr;
-                },
-                "the connection")
-            .then([&](GameTestApplication&) {
-                // Both players of the arena of class 0, this machine the second.
-                peer->send(AvatarListBytes({{1, 0, 0, 0, 0}, {2, 0, 1, 1, 1}}) + Bytes{0x24, 0x00, 0x01});
-            })
-            .wait(2)
-            .then([&](GameTestApplication&) {
-                peer->send({0x26, 0x00, 0x00});
-            });
-        WaitForMatch(app);
+        JoinPeer(app);
         app.then([&](GameTestApplication&) {
                EXPECT_EQ(Avatars().get_local_avatar(), Avatars().get_avatar(2));
                EXPECT_NE(app.match().get_waiting_label(), nullptr);
@@ -664,5 +715,58 @@ TEST_F(InGameWindowTest, TheServerCountsTheWaitForReadyReportsFromEachMatchsStar
         app.then([&](GameTestApplication&) { peer.reset(); });
         ++index;
     }
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+// Each caption of the match stands on one line inside its button, all of its text in sight: the
+// ink stays within one line of the font, clear of the button's edges and centred between them.
+TEST_F(InGameWindowTest, EachCaptionStandsOnOneLineInsideItsButton) {
+    MatchApplication app;
+    // The caption named by the state it shows.
+    const auto expectOneLine = [](const char* const iCaption) {
+        return [iCaption](GameTestApplication& ioApp) {
+            SCOPED_TRACE(iCaption);
+            const CaptionInk ink = InkOf(ioApp.dumpFrame());
+            // TS_CAPTION_DUMP=<path prefix> keeps each caption's frame as a picture to look at.
+            if (const char* const dump = std::getenv("TS_CAPTION_DUMP")) {
+                std::filesystem::copy_file("frame.tga", std::string(dump) + iCaption + ".tga",
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+            ASSERT_GT(ink.pixels, 500) << "the text is drawn";
+            EXPECT_LE(ink.bottom - ink.top + 1, ioApp.getPolice(0)->getSize()) << "one line";
+            EXPECT_EQ(ink.bareBorder, ink.border) << "the text keeps inside the button";
+            const int leftMargin = ink.left - kCaptionPlace.x;
+            const int rightMargin = kCaptionPlace.x + kCaptionPlace.w - 1 - ink.right;
+            EXPECT_NEAR(leftMargin, rightMargin, 4) << "centred, none of it cut off";
+        };
+    };
+    app.then(ListenAsServer());
+    for (const bool victory : {true, false}) {
+        JoinPeer(app);
+        // The pointer, and the player's cursor with it, away from the captions.
+        app.pointAt(320, 470)
+            .wait(2)
+            .then(expectOneLine("waiting"))
+            .then([&](GameTestApplication&) {
+                peer->send(Bytes{0x27, 0x00});
+            })
+            .waitUntil([&] { return app.match().get_waiting_label() == nullptr; }, "the start")
+            .then([&, victory](GameTestApplication&) {
+                peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)});
+            })
+            .waitUntil(
+                [&app, victory] {
+                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result")
+            .wait(1)
+            .then(expectOneLine(victory ? "victory" : "defeat"));
+        Leave(app);
+        app.then([&](GameTestApplication&) { peer.reset(); });
+    }
+    app.then([this](GameTestApplication&) {
+        ts::net::Destroy(mListen);
+        mListen = -1;
+    });
     EXPECT_EQ(app.runScript(), 0);
 }

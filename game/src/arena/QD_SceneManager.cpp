@@ -198,22 +198,39 @@ RhBody* QD_SceneManager::get_body(const int playerIndex) const {
     return playerIndex >= 0 && playerIndex < QD_Level::kPlaceCount ? mBodies[playerIndex] : nullptr;
 }
 
+void QD_SceneManager::begin_intro(RhCamera& camera) {
+    mDummyTime = 0.0f;
+    if (mDummyAnim != nullptr) {
+        follow_camera_dummy(camera, mDummyTime);
+    } else {
+        rest_camera(camera);
+    }
+}
+
 bool QD_SceneManager::update_camera(RhCamera& camera) {
     if (mDummyAnim != nullptr && mDummyTime < mDummyAnim->GetEndTime()) {
         mDummyTime += Korrin::KR_TickManager::getSingleton()->get_delta_tick();
-        ts::math::Matrix matrix;
-        mDummyAnim->GetMatrix(mDummyTime, &matrix);
-        camera.location = matrix.translation();
-        ts::math::QuatRotationMatrix(&camera.rotation, &matrix);
-        camera.SetDirty();
+        follow_camera_dummy(camera, mDummyTime);
         return true;
     }
     mDummyTime = 0.0f;
+    rest_camera(camera);
+    return false;
+}
+
+void QD_SceneManager::follow_camera_dummy(RhCamera& camera, const float time) const {
+    ts::math::Matrix matrix;
+    mDummyAnim->GetMatrix(time, &matrix);
+    camera.location = matrix.translation();
+    ts::math::QuatRotationMatrix(&camera.rotation, &matrix);
+    camera.SetDirty();
+}
+
+void QD_SceneManager::rest_camera(RhCamera& camera) const {
     camera.fov = mLevel.cam_fov;
     camera.location = Vec3(mLevel.cam_pos.x, mLevel.cam_pos.y, -mLevel.cam_pos.z);
     orient_camera(camera);
     camera.SetDirty();
-    return false;
 }
 
 void QD_SceneManager::get_camera_direction(const RhCamera& /*camera*/, Vec3& direction) const {

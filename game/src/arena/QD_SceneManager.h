@@ -53,6 +53,10 @@ public:
     // Null for an index outside the four places or without a body.
     RhBody* get_body(int playerIndex) const;
 
+    // The intro from its start: the camera where the level's camera animation puts it at time 0,
+    // at the free place without one. The window calls it before its first frame, which would
+    // otherwise show the match from the load's place.
+    void begin_intro(RhCamera& camera);
     // One step of the intro: true while the level's camera animation plays, then the camera goes
     // to the free place for one call (false) and the animation starts again.
     bool update_camera(RhCamera& camera);
@@ -84,6 +88,10 @@ private:
 
     // The camera's rotation from the free camera's yaw and pitch.
     void orient_camera(RhCamera& camera) const;
+    // The camera where the level's camera animation puts it at that time.
+    void follow_camera_dummy(RhCamera& camera, float time) const;
+    // The camera at the free place, looking by the free camera's yaw and pitch.
+    void rest_camera(RhCamera& camera) const;
     void start_level_emitters();
     bool load_camera_dummy();
 

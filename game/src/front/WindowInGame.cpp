@@ -26,8 +26,10 @@
 #include "camera/RhCamera.h"
 #include "core/TsCore_Ctrl.h"
 #include "engine2d/Engine2DTarsel.h"
+#include "engine2d/Text.h"
 #include "gui/Button.h"
 #include "gui/ComponentGSManager.h"
+#include "gui/Label.h"
 #include "world/RhWorld.h"
 
 #include <cstdlib>
@@ -117,6 +119,7 @@ void WindowInGame::init_world() {
 
     QD_SceneManager& scene = QD_SceneManager::getSingleton();
     scene.after_load(*mWorld.get(), *mCamera.get());
+    scene.begin_intro(*mCamera.get());
     Engine2D* const engine = GetApplication()->getEngine2D();
     if (engine->getKind() == ENGINE2D_KIND_TARSEL) {
         static_cast<Engine2DTarsel*>(engine)->setWorld(mWorld.get());
@@ -154,6 +157,12 @@ void WindowInGame::build_hud() {
 
 Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
     auto* const caption = new Button(170, 190, 300, 100, iText, kCaptionStyle, "", kCaptionFont);
+    // A room one line high: a caption wider than its button is drawn smaller rather than broken,
+    // which would leave a word alone on a second line.
+    LabelEx* const label = caption->getLabel();
+    const Text* const text = label->getText();
+    const int line = text->getCharHeight() + text->getLineSpacing();
+    label->setTextRoom(Rect2i(0, (label->getHeight() - line) / 2, label->getWidth(), line));
     caption->setColor(iColor);
     caption->setEnabled(false);
     addComponent(caption);
