@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -183,6 +185,37 @@ TEST_F(ApplicationStartTest, WithoutTheLogoIntroTheMainWindowOpensBeforeTheFirst
             EXPECT_EQ(application.getInterfaceManager()->getWindowContainer()->getComponentCount(), 1);
         }
     }
+}
+
+// The menu's solo match draws its opponent before any match seeds the generator: the run seeds it
+// with the time of its start.
+TEST_F(ApplicationStartTest, TheFirstDrawsOfARunFollowASeedingWithTheTimeOfItsStart) {
+    // Where an earlier run leaves the generator.
+    std::srand(7);
+    std::rand();
+    constexpr int kDraws = 3;
+    const std::time_t before = std::time(nullptr);
+    std::time_t after = before;
+    std::vector<int> drawn;
+    FrameApplication application(1);
+    application.mOnUpdate = [&] {
+        after = std::time(nullptr);
+        for (int i = 0; i < kDraws; ++i) {
+            drawn.push_back(std::rand());
+        }
+    };
+    ASSERT_EQ(application.run(), ERROR_OK);
+    ASSERT_NE(application.mainWindow(), nullptr);
+    bool seeded = false;
+    for (std::time_t seed = before; seed <= after && !seeded; ++seed) {
+        std::srand(static_cast<unsigned>(seed));
+        std::vector<int> expected;
+        for (int i = 0; i < kDraws; ++i) {
+            expected.push_back(std::rand());
+        }
+        seeded = drawn == expected;
+    }
+    EXPECT_TRUE(seeded) << "no time from " << before << " to " << after << " gives the draws";
 }
 
 TEST_F(ApplicationStartTest, TheTextsComeFromTheFileBeforeTheOtherStepsAndAreLoadedOnceSilently) {

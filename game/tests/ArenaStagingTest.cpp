@@ -327,7 +327,7 @@ TEST_F(ArenaStagingTest, AnimModelsNameTheirKindsClipsAndLoadTheirModelOnce) {
     fireball.load_model();
     EXPECT_EQ(fireball.get_model()->GetRefCount(), references) << "loaded once";
 
-    // A clip the model does not have leaves the frame alone.
+    // A model without animation leaves the frame alone.
     RhRef<RhFrame> frame;
     frame.create();
     ASSERT_NE(frame.get(), nullptr);
@@ -337,6 +337,42 @@ TEST_F(ArenaStagingTest, AnimModelsNameTheirKindsClipsAndLoadTheirModelOnce) {
     fireball.play(*frame.get(), 0);
     EXPECT_EQ(frame->getAnimCap(), fireball.get_anim_cap());
     EXPECT_GT(frame->GetAnimEnd(), 0.0f);
+}
+
+// The summoned creatures' models have no animation in the table and stand still without a word;
+// an animation the table names that cannot be had, or a clip it does not name, is a warning, once.
+TEST_F(ArenaStagingTest, AModelWithoutAnimationStandsStillQuietlyAndAMissingAnimationIsAWarning) {
+    Stage(0);
+    QD_ProjectileManager& projectiles = QD_ProjectileManager::getSingleton();
+    QD_AnimModel* const fireball = projectiles.get_model(1);
+    QD_AnimModel unreadable(fireball->get_uid());
+    unreadable.set_animation("*Objects\\nowhere\\Box01_TR.TsAnim");
+    unreadable.add_anim_name("anim_01");
+    const struct {
+        const char* why;
+        QD_AnimModel* model;
+        std::uint32_t clip;
+        bool plays;
+        int warnings;
+    } cases[] = {
+        {"the demon", projectiles.get_model(4), 0, false, 0},
+        {"the bear", projectiles.get_model(7), 0, false, 0},
+        {"the fireball", fireball, 0, true, 0},
+        {"a clip the fireball does not name", fireball, 1, false, 1},
+        {"an animation that cannot be had", &unreadable, 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        RhRef<RhFrame> frame;
+        frame.create();
+        ASSERT_NE(frame.get(), nullptr);
+        testing::internal::CaptureStderr();
+        c.model->play(*frame.get(), c.clip);
+        c.model->play(*frame.get(), c.clip);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountLogged(output, LOG_KIND_WARNING, "has no clip"), c.warnings) << output;
+        EXPECT_EQ(frame->getAnimCap() != nullptr, c.plays);
+    }
 }
 
 // A camera animation that cannot be had leaves the arena without its intro: a read that fails and

@@ -1,7 +1,8 @@
 // The match window inside the game's application, run headless over the shipped data: a solo match,
 // loopback matches against a peer the test plays over a raw socket (as its server or as its client)
 // to victory and to defeat, a client that leaves mid-match, the wait for a ready report over several
-// matches, the mouse and a joystick, the captions as drawn, and the way back to the menu.
+// matches, the mouse and a joystick, the captions as drawn, the way back to the menu, and starts
+// that a fault breaks off.
 
 #include "FrameGui.h"
 #include "GameTestApplication.h"
@@ -12,6 +13,7 @@
 #include "arena/QD_SceneManager.h"
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
+#include "data/QD_GameTables.h"
 #include "front/WindowInGame.h"
 #include "hud/QD_HUDInGameManager.h"
 #include "match/QD_GameManager.h"
@@ -34,6 +36,7 @@
 #include "input/MouseEvent.h"
 #include "testing/ReportCapture.h"
 #include "utils/Log.h"
+#include "win32/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Korrin;
@@ -218,6 +223,39 @@ private:
     int* mUpdates;
 };
 
+// Breaks a step off as a fault of the layers below would: once armed, the next log line that holds
+// the text throws. Keeps what is logged meanwhile.
+class FaultAtLogLine {
+public:
+    explicit FaultAtLogLine(std::string iText) : mText(std::move(iText)) { win32::SetDebugOutputSink(Write, this); }
+    ~FaultAtLogLine() { win32::SetDebugOutputSink(nullptr, nullptr); }
+    FaultAtLogLine(const FaultAtLogLine&) = delete;
+    FaultAtLogLine& operator=(const FaultAtLogLine&) = delete;
+
+    void arm() { mArmed = true; }
+    int thrown() const { return mThrown; }
+    const std::string& output() const { return mOutput; }
+
+private:
+    static void Write(void* const ioContext, const char* const iText) {
+        FaultAtLogLine& self = *static_cast<FaultAtLogLine*>(ioContext);
+        self.mOutput += iText;
+        if (self.mArmed && std::string_view(iText).find(self.mText) != std::string_view::npos) {
+            self.mArmed = false;
+            ++self.mThrown;
+            KR_THROW("the arena gave way");
+        }
+    }
+
+    const std::string mText;
+    std::string mOutput;
+    bool mArmed = false;
+    int mThrown = 0;
+};
+
+// Logged by a match start once its arena, bodies and computer opponents are set up.
+constexpr const char* kHalfwayThroughAStart = "Waiting for a controller";
+
 bool Same(const ts::math::Vec3& iA, const ts::math::Vec3& iB) {
     return iA.x == iB.x && iA.y == iB.y && iA.z == iB.z;
 }
@@ -311,6 +349,17 @@ protected:
                        "the match window", kPatience)
             .then(
                 [this](GameTestApplication& ioRun) { mShows = static_cast<MatchApplication&>(ioRun).mStandIn->shows; });
+    }
+
+    // Back to the menu, a solo match again and its start, the attempt-th the fault breaks off.
+    static void StartBrokenOff(MatchApplication& ioApp, FaultAtLogLine& ioFault, const int iAttempt) {
+        ioApp.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+            .wait(2)
+            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+            .wait(2)
+            .then([&ioFault](GameTestApplication&) { ioFault.arm(); })
+            .then(Command(KR_MSG_START_MATCH, 0))
+            .waitUntil([&ioFault, iAttempt] { return ioFault.thrown() == iAttempt; }, "the start broken off");
     }
 
     // The application as the server of a network lobby the peer joins.
@@ -769,4 +818,71 @@ TEST_F(InGameWindowTest, EachCaptionStandsOnOneLineInsideItsButton) {
         mListen = -1;
     });
     EXPECT_EQ(app.runScript(), 0);
+}
+
+// A start broken off by a fault is reported and its half-made match taken down, the first time the
+// window is made and every time after; the menu stays the active window and the next start plays.
+TEST_F(InGameWindowTest, AMatchWhoseStartBreaksOffIsTakenDownEachTimeAndTheMenuStaysActive) {
+    MatchApplication app;
+    FaultAtLogLine fault(kHalfwayThroughAStart);
+    WindowInGame* window = nullptr;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        StartBrokenOff(app, fault, attempt);
+        app.then([&, attempt](GameTestApplication&) {
+            SCOPED_TRACE(attempt);
+            if (attempt == 1) {
+                window = app.getInGameWindow();
+            }
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(app.getInGameWindow(), window) << "made once";
+            EXPECT_FALSE(window->isOpen());
+            EXPECT_TRUE(window->is_stopped());
+            EXPECT_TRUE(app.mStandIn->isTopWindow());
+            EXPECT_EQ(QD_AILayerManager::getSingleton().get_layer_count(), 0u);
+            EXPECT_EQ(QD_ProjectileManager::getSingleton().get_model_count(), 0u);
+            EXPECT_EQ(QD_ProjectileManager::getSingleton().get_live_count(), 0u);
+            EXPECT_EQ(QD_SceneManager::getSingleton().get_body(0), nullptr);
+            EXPECT_EQ(QD_SceneManager::getSingleton().get_body(1), nullptr);
+            EXPECT_EQ(window->getComponentCount(), 0);
+            const std::vector<std::string> reports = Reports(fault.output());
+            ASSERT_EQ(reports.size(), std::size_t(attempt)) << fault.output();
+            EXPECT_NE(reports.back().find("the arena gave way"), std::string::npos) << reports.back();
+        });
+    }
+    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+        .wait(2)
+        .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .wait(2)
+        .then(Command(KR_MSG_START_MATCH, 0));
+    WaitForMatch(app);
+    app.then([&](GameTestApplication&) {
+        EXPECT_EQ(app.getInGameWindow(), window);
+        EXPECT_TRUE(window->isOpen());
+        EXPECT_EQ(QD_AILayerManager::getSingleton().get_layer_count(), Avatars().get_count());
+        EXPECT_EQ(QD_ProjectileManager::getSingleton().get_model_count(), std::size_t(QD_PROJECTILE_COUNT));
+        EXPECT_EQ(fault.thrown(), 2);
+    });
+    Leave(app);
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+// No window container owns a window that never opened: the application deletes it at exit.
+TEST_F(InGameWindowTest, AMatchWindowThatNeverOpenedGoesAtExit) {
+    MatchApplication app;
+    FaultAtLogLine fault(kHalfwayThroughAStart);
+    RhCamera* camera = nullptr;
+    StartBrokenOff(app, fault, 1);
+    app.then([&](GameTestApplication&) {
+        ASSERT_NE(app.getInGameWindow(), nullptr);
+        camera = app.match().get_camera();
+        ASSERT_NE(camera, nullptr);
+        camera->AddRef();
+    });
+    EXPECT_EQ(app.runScript(), 0);
+    ASSERT_NE(camera, nullptr);
+    const std::uint32_t held = camera->GetRefCount();
+    app.preDestroy();
+    EXPECT_EQ(app.getInGameWindow(), nullptr);
+    EXPECT_LT(camera->GetRefCount(), held) << "the window let its camera go";
+    camera->Release();
 }

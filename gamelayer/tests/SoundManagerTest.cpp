@@ -1,10 +1,12 @@
 #include "kr_sound/KR_SoundManager.h"
 
+#include "core/TsCore.h"
 #include "core/TsCore_File.h"
 #include "core/TsCore_LibC.h"
 #include "core/TsCore_Math.h"
 #include "core/TsCore_Mem.h"
 #include "core/TsCore_Param.h"
+#include "core/TsCore_TestHooks.h"
 #include "dsound8/TestHooks.h"
 #include "managers/TsRscManager.h"
 #include "managers/TsSndManager.h"
@@ -14,6 +16,7 @@
 #include "sndgen/GameSounds.h"
 #include "testing/ReportCapture.h"
 #include "testing/TempFolder.h"
+#include "win32/Message.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,8 @@ protected:
     }
 
     void TearDown() override {
+        // A close or quit request a test made must not stop the next test's waits.
+        ts::core::ResetRun();
         KR_SoundManager::destroy_singleton();
         SndManager::Shut();
         dsound8::ResetTestState();
@@ -336,6 +341,34 @@ TEST_F(SoundManagerTest, ALockWhoseReadFailsGivesItsSlotUpForGood) {
         EXPECT_EQ(capture.Output().find("Assert has failed"), std::string::npos) << capture.Output();
         EXPECT_TRUE(Sounds().release_2d_sound("next"));
         Sounds().update(kOrigin, kAhead);
+    }
+}
+
+TEST_F(SoundManagerTest, ALockStoppedByAQuitGivesItsSlotUpForGood) {
+    OpenArchive();
+    for (const UINT request : {WM_CLOSE, WM_QUIT}) {
+        for (const char* name : {kMenuMusic, kBlip}) {
+            SCOPED_TRACE(std::string(name) + (request == WM_CLOSE ? " closed" : " quit"));
+            ASSERT_TRUE(Sounds().load_2d_sound("stopped", name, 1, false));
+            ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 5);
+            ts::core::WindowProc(nullptr, request, 0, 0);
+            tstest::ReportCapture capture;
+            EXPECT_FALSE(Sounds().lock_sound("stopped"));
+            EXPECT_EQ(Sounds().find_sound("stopped")->slot, -1);
+            // The read fails after the wait stopped: the sound service frees its slot.
+            SndManager::Update();
+            ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 0);
+            ts::core::ResetRun();
+            // The next lock takes the freed number; releasing the stopped sound leaves it alone.
+            ASSERT_TRUE(Sounds().load_2d_sound("next", kOtherBlip, 2, false));
+            ASSERT_TRUE(Sounds().lock_sound("next"));
+            EXPECT_TRUE(Sounds().release_2d_sound("stopped"));
+            Sounds().update(kOrigin, kAhead);
+            EXPECT_EQ(SndManager::SdGetState(Sounds().find_sound("next")->slot), SndManager::SD_READY);
+            EXPECT_EQ(capture.Output().find("Assert has failed"), std::string::npos) << capture.Output();
+            EXPECT_TRUE(Sounds().release_2d_sound("next"));
+            Sounds().update(kOrigin, kAhead);
+        }
     }
 }
 

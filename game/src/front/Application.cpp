@@ -43,16 +43,32 @@ Application::~Application() {
     gApplication = nullptr;
 }
 
+void Application::preDestroy() {
+    // A window whose first show failed was never opened: no window container owns it.
+    for (Window* const window : {static_cast<Window*>(mMainWindow), static_cast<Window*>(mInGameWindow)}) {
+        if (window != nullptr && !window->isOpen()) {
+            delete window;
+        }
+    }
+    ApplicationGeneric::preDestroy();
+    // The interface manager deleted the others.
+    mMainWindow = nullptr;
+    mInGameWindow = nullptr;
+}
+
 namespace {
 
-template <class ShowStep> void ShowGameWindow(Window& ioWindow, ShowStep iShow) {
+// False when the window's own step threw.
+template <class ShowStep> bool ShowGameWindow(Window& ioWindow, ShowStep iShow) {
     try {
         iShow();
         ioWindow.open();
         GetApplication()->getInterfaceManager()->activateWindow(&ioWindow);
     } catch (const Korrin::Exception& error) {
         ReportGameError(error.getFullDescription());
+        return false;
     }
+    return true;
 }
 
 } // namespace
@@ -68,7 +84,10 @@ void Application::showInGameWindow() {
     if (mInGameWindow == nullptr) {
         mInGameWindow = new WindowInGame;
     }
-    ShowGameWindow(*mInGameWindow, [this] { mInGameWindow->start(); });
+    // Whatever a start broken off has set up goes, so that the next start begins from nothing.
+    if (!ShowGameWindow(*mInGameWindow, [this] { mInGameWindow->start(); })) {
+        mInGameWindow->end_match();
+    }
 }
 
 void Application::suspend() {

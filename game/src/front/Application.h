@@ -30,8 +30,12 @@ public:
     // Fills the game's slots of the style manager, replacing what they held.
     void registerStyles();
 
+    // Before the kit's own: the game windows never opened, which no window container deletes.
+    void preDestroy();
+
     // Each creates its window on first use and keeps it; runs the window's own show step, opens it
-    // and brings it to the top. A fault of the layers below is reported and the active window stays.
+    // and brings it to the top. A fault of the layers below is reported and the active window stays;
+    // a match whose start it broke off is taken down.
     virtual void showMainWindow();
     virtual void showInGameWindow();
     // Deletes the player cursors and the main window's components, then ends the main loop.

@@ -15,6 +15,8 @@
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <iterator>
 
 namespace {
@@ -49,6 +51,8 @@ constexpr SkinColorSlot kSkinColors[] = {
 } // namespace
 
 int Application::init() {
+    // The menu draws the solo opponent before any match start seeds the generator.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
     // The game manager listens to its messages before any window sends one.
     QD_GameManager::getSingleton()->set_cursors(&QD_CursorManager::getInstance());
     mSetupOptions.load();

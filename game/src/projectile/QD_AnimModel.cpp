@@ -27,7 +27,8 @@ void QD_AnimModel::set_animation(const char* const animationName) {
     mAnimCap = std::make_unique<AnimCap>();
     mAnimCount = 0;
     mMissingClipReported = false;
-    if (animationName != nullptr && animationName[0] != '\0') {
+    mAnimationNamed = animationName != nullptr && animationName[0] != '\0';
+    if (mAnimationNamed) {
         mAnimCap->setTsAnim(animationName);
     }
 }
@@ -42,6 +43,10 @@ void QD_AnimModel::add_anim_name(const char* const name) {
 }
 
 void QD_AnimModel::play(RhFrame& frame, const std::uint32_t clip) {
+    // A kind the table gives no animation (the summoned creatures) stands still, as it is meant to.
+    if (!mAnimationNamed && mAnimCount == 0) {
+        return;
+    }
     if (mAnimCap == nullptr || clip >= std::uint32_t(mAnimCount) || mAnimCap->getTsAnim() == nullptr) {
         if (!mMissingClipReported) {
             mMissingClipReported = true;

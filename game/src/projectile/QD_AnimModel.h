@@ -27,8 +27,9 @@ public:
     void set_animation(const char* animationName);
     // An empty name, or a name before any capsule, adds nothing.
     void add_anim_name(const char* name);
-    // Drives the frame with the capsule and plays clip `clip` looped; a clip the model does not
-    // have is reported once and the frame is left alone.
+    // Drives the frame with the capsule and plays clip `clip` looped. A model given no animation
+    // leaves the frame alone without a word; one whose animation or clip cannot be had is reported
+    // once and leaves it alone too.
     void play(RhFrame& frame, std::uint32_t clip);
 
     RscUID get_uid() const { return mUID; }
@@ -41,5 +42,6 @@ private:
     RhRef<RhGeometryMdl> mModel;
     std::unique_ptr<AnimCap> mAnimCap;
     int mAnimCount = 0;
+    bool mAnimationNamed = false;
     bool mMissingClipReported = false;
 };

@@ -201,13 +201,16 @@ bool KR_SoundManager::lock(Sound& sound) {
     sound.slot = slot;
     const Deadline deadline;
     while (SndManager::SdGetState(slot) != SndManager::SD_READY) {
+        // A slot whose read fails is freed by the sound service, and another sound may take its
+        // number before this one is released: a wait given up on, whose read may still fail, gives
+        // the slot up as a failed read does.
         if (!CoreStep() || deadline.Passed()) {
+            drop_failed_lock(sound);
             return false;
         }
         SndManager::Update();
         const int state = SndManager::SdGetState(slot);
         if (state != SndManager::SD_READY && state != SndManager::SD_LOADING) {
-            // A failed read frees the slot; another sound may take its number before this one is released.
             drop_failed_lock(sound);
             return false;
         }
