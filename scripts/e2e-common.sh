@@ -24,14 +24,42 @@ game_folder() {
     printf 'LogoIntro = %s\r\n' "$logos" >"$folder/data/setup.ini"
 }
 
-# check_output NAME FILE: fails on an error line of the program's logs or reports, and on a
-# sanitizer report.
+# check_output NAME FILE [MESSAGE]: fails on an error line of the program's logs or reports, and on a
+# sanitizer report; an error box whose message is MESSAGE does not count.
 check_output() {
-    local name=$1 file=$2
-    if grep -aE '\[EROR\]|\[Tarsel ERROR\]|\[Erreur\]|SYSTEM ABORTED|Sanitizer|runtime error:' "$file" >&2; then
+    local name=$1 file=$2 message=${3-}
+    # An error box is logged as its heading, a blank line and the message.
+    if LC_ALL=C awk -v message="$message" '
+        { lines[NR] = $0 }
+        END {
+            for (n = 1; n <= NR; n++) {
+                if (message == "" || lines[n] !~ /Func MsgBox : / || lines[n + 2] != message) {
+                    print lines[n]
+                }
+            }
+        }' "$file" |
+        grep -aE '\[EROR\]|\[Tarsel ERROR\]|\[Erreur\]|SYSTEM ABORTED|Sanitizer|runtime error:' >&2; then
         echo "$name: error lines in its output" >&2
         return 1
     fi
+}
+
+# check_outcomes NAME FILE COUNT: the script's outcomes, "match 1: victory" or "defeat" up to match
+# COUNT, in order and no others.
+check_outcomes() {
+    local name=$1 file=$2 count=$3 line number=0 pattern
+    while IFS= read -r line; do
+        number=$((number + 1))
+        pattern="^match $number: (victory|defeat)\$"
+        [[ "$line" =~ $pattern ]] || {
+            echo "$name: \"$line\" where the outcome of match $number was due" >&2
+            return 1
+        }
+    done < <(grep -a '^match ' "$file")
+    [ "$number" -eq "$count" ] || {
+        echo "$name: $number outcomes of $count" >&2
+        return 1
+    }
 }
 
 # until_true SECONDS COMMAND...: retries the command every 0.2 s; false once the time is up.

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# A network match between two game processes on the loopback address, each played by its script
-# in a working folder of its own: the server first, the client once the server's network is up;
-# the server presses Start once the client has joined. Each prints its result and must end with 0.
-# Usage: e2e-lan.sh PROGRAM GAMEDATA
+# Network matches (one unless MATCHES says) between two game processes on the loopback address,
+# each played by its script in a working folder of its own: the server first, the client once the
+# server's network is up; the server presses Start once the client has joined. Each prints its
+# results and must end with 0.
+# Usage: e2e-lan.sh PROGRAM GAMEDATA [MATCHES]
 set -euo pipefail
 program=$(realpath "$1")
 gamedata=$(realpath "$2")
+matches=${3:-1}
 source "$(dirname "$0")/e2e-common.sh"
 
-deadline_seconds=280
+# Past the script's own limits (a minute to the menu, two a match, half a minute to quit), for a
+# process that hangs outside them.
+deadline_seconds=$((160 + 120 * matches))
 root=$(mktemp -d)
 pids=()
 cleanup() {
@@ -39,7 +43,7 @@ for role in server client; do
 done
 
 start() {
-    (cd "$root/$1" && exec "$program" network 1) >"$root/$1/out.txt" 2>&1 &
+    (cd "$root/$1" && exec "$program" network "$matches") >"$root/$1/out.txt" 2>&1 &
     pids+=($!)
 }
 
@@ -81,13 +85,17 @@ for role in server client; do
     pid=$([ "$role" = server ] && echo "$server" || echo "$client")
     status=0
     wait "$pid" || status=$?
-    outcome=$(grep -a '^match 1: ' "$root/$role/out.txt" || true)
-    echo "$role: ${outcome:-no outcome}, exit $status"
-    if [ "$status" -ne 0 ] || [ -z "$outcome" ]; then
+    grep -a '^match \|^script:' "$root/$role/out.txt" | sed "s/^/$role: /" || true
+    echo "$role: exit $status"
+    if [ "$status" -ne 0 ]; then
         tail -n 30 "$root/$role/out.txt" >&2
         failed=1
     fi
-    check_output "$role" "$root/$role/out.txt" || failed=1
+    # A client that asks again before the server listens again is refused, and its script retries.
+    refusal=""
+    [ "$role" = server ] || refusal="unable to connect to server!"
+    check_output "$role" "$root/$role/out.txt" "$refusal" || failed=1
+    check_outcomes "$role" "$root/$role/out.txt" "$matches" || failed=1
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "network: passed"

@@ -27,7 +27,10 @@ bool ScriptedApplication::sFinished = false;
 
 namespace {
 
-constexpr std::chrono::seconds kScriptTime{270};
+// Several times what each stage takes on an idle machine, so that a loaded one still passes.
+constexpr std::chrono::seconds kStartTime{60};
+constexpr std::chrono::seconds kMatchTime{120};
+constexpr std::chrono::seconds kQuitTime{30};
 // The server waits this long after a second player took a slot, so that its choice arrives.
 constexpr std::chrono::seconds kJoinGrace{3};
 constexpr int kSettleFrames = 10;
@@ -53,7 +56,7 @@ const Korrin::KR_StateMachine* StatesOf(const Window* const iWindow) {
 
 } // namespace
 
-ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kScriptTime) {
+ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kStartTime) {
     const char* commandLine = "";
     ts::core::GetStringParam(ts::core::PR_COMMAND_LINE, &commandLine);
     mNetwork = std::strncmp(commandLine, "network", 7) == 0;
@@ -66,9 +69,7 @@ ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kScriptTim
 void ScriptedApplication::update() {
     Application::update();
     if (Clock::now() > mDeadline) {
-        std::printf("script: gave up after %lld s with %d of %d outcomes\n",
-                    static_cast<long long>(kScriptTime.count()), mOutcomes, mMatches);
-        std::fflush(stdout);
+        reportOverrun();
         quit();
         return;
     }
@@ -89,6 +90,32 @@ void ScriptedApplication::quitGame() {
     }
     sFinished = mOutcomes == mMatches && mWindowsReused;
     Application::quitGame();
+}
+
+void ScriptedApplication::enterStage(const int iStage) {
+    if (iStage != mStage) {
+        mStage = iStage;
+        mDeadline = Clock::now() + stageLimit();
+    }
+}
+
+std::chrono::seconds ScriptedApplication::stageLimit() const {
+    if (mStage == 0) {
+        return kStartTime;
+    }
+    return mStage <= mMatches ? kMatchTime : kQuitTime;
+}
+
+void ScriptedApplication::reportOverrun() const {
+    const long long limit = stageLimit().count();
+    if (mStage == 0) {
+        std::printf("script: no main menu within %lld s\n", limit);
+    } else if (mStage <= mMatches) {
+        std::printf("script: match %d did not end within %lld s\n", mStage, limit);
+    } else {
+        std::printf("script: no quit within %lld s of the last match\n", limit);
+    }
+    std::fflush(stdout);
 }
 
 void ScriptedApplication::clickThen(const Point2i& iAt, const int iButton) {
@@ -117,6 +144,8 @@ void ScriptedApplication::decide() {
     case WindowMain::STATE_MENU:
         mPortraitChosen = false;
         mJoined = false;
+        // A menu reached again without an outcome, as after a refused connection, stays in the same stage.
+        enterStage(mOutcomes + 1);
         if (mOutcomes < mMatches) {
             clickThen(MenuEntry(mNetwork ? kNetworkEntry : kSoloEntry), PointerScript::kLeft);
         } else {

@@ -2,7 +2,9 @@
 // The game's application played by a script instead of a player: past the logos, into the player
 // selection (solo or network), a portrait, Start, then its own panel's attack icon until the
 // match is won or lost; a right click back to the menu, the next match, and a right click to quit.
-// Each outcome is read from the in-game window's state and printed.
+// Each outcome is read from the in-game window's state and printed. Each stage has a time limit of
+// its own, so that any number of matches can be played: getting to the main menu, each match from
+// the menu back to it, and the quit after the last.
 
 #include "PointerScript.h"
 
@@ -34,6 +36,11 @@ private:
     // there is none.
     bool findAttackIcon(Point2i& oAt) const;
     void noteWindows();
+    // Renews the deadline when the stage (0 before the first match, then the match's number, then
+    // one past the last for the quit) is a new one.
+    void enterStage(int iStage);
+    std::chrono::seconds stageLimit() const;
+    void reportOverrun() const;
     void clickThen(const Point2i& iAt, int iButton);
     bool isLogoShown() const;
 
@@ -50,6 +57,7 @@ private:
     int mSettleFrames = 0;
     Clock::time_point mJoinedAt;
     bool mJoined = false;
+    int mStage = 0;
     Clock::time_point mDeadline;
     // The windows of the first match, which every later one must reuse.
     const Window* mFirstMainWindow = nullptr;
