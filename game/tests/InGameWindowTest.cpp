@@ -413,6 +413,28 @@ protected:
         WaitForMatch(ioApp);
     }
 
+    // The peer, as the server, starts play once this machine has reported ready, then sends it the
+    // result of its team.
+    void PlayToResult(MatchApplication& ioApp, const bool iVictory) {
+        ioApp.waitUntil([&ioApp] { return ioApp.match().get_waiting_label() == nullptr; }, "the start")
+            .then([this, iVictory](GameTestApplication&) {
+                peer->send({0x35, 0x00, std::uint8_t(iVictory ? 1 : 0)});
+            })
+            .waitUntil(
+                [&ioApp, iVictory] {
+                    return ioApp.inState(iVictory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
+                },
+                "the result");
+    }
+
+    // While the application still runs its sockets.
+    GameTestApplication::Step StopListening() {
+        return [this](GameTestApplication&) {
+            ts::net::Destroy(mListen);
+            mListen = -1;
+        };
+    }
+
     // The peer drains what arrived.
     GameTestApplication::Step Drain() {
         return [this](GameTestApplication&) { peer->drain(); };
@@ -542,23 +564,12 @@ TEST_F(InGameWindowTest, AClientReportsReadyOnceAndTakesItsResultFromTheServer) 
                 EXPECT_EQ(PacketsWithId(peer->take(), QD_PACKET_READY).size(), 1u) << "reported once";
                 EXPECT_NE(app.match().get_waiting_label(), nullptr) << "until the server says play starts";
                 peer->send(Bytes{0x27, 0x00});
-            })
-            .waitUntil([&] { return app.match().get_waiting_label() == nullptr; }, "the start")
-            .then([&, victory](GameTestApplication&) {
-                peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)});
-            })
-            .waitUntil(
-                [&app, victory] {
-                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
-                },
-                "the result");
+            });
+        PlayToResult(app, victory);
         Leave(app);
         app.then([&](GameTestApplication&) { peer.reset(); });
     }
-    app.then([this](GameTestApplication&) {
-        ts::net::Destroy(mListen);
-        mListen = -1;
-    });
+    app.then(StopListening());
     EXPECT_EQ(app.runScript(), 0);
 }
 
@@ -798,25 +809,13 @@ TEST_F(InGameWindowTest, EachCaptionStandsOnOneLineInsideItsButton) {
             .then(expectOneLine("waiting"))
             .then([&](GameTestApplication&) {
                 peer->send(Bytes{0x27, 0x00});
-            })
-            .waitUntil([&] { return app.match().get_waiting_label() == nullptr; }, "the start")
-            .then([&, victory](GameTestApplication&) {
-                peer->send({0x35, 0x00, std::uint8_t(victory ? 1 : 0)});
-            })
-            .waitUntil(
-                [&app, victory] {
-                    return app.inState(victory ? WindowInGame::STATE_VICTORY : WindowInGame::STATE_DEFEAT);
-                },
-                "the result")
-            .wait(1)
-            .then(expectOneLine(victory ? "victory" : "defeat"));
+            });
+        PlayToResult(app, victory);
+        app.wait(1).then(expectOneLine(victory ? "victory" : "defeat"));
         Leave(app);
         app.then([&](GameTestApplication&) { peer.reset(); });
     }
-    app.then([this](GameTestApplication&) {
-        ts::net::Destroy(mListen);
-        mListen = -1;
-    });
+    app.then(StopListening());
     EXPECT_EQ(app.runScript(), 0);
 }
 
