@@ -26,9 +26,10 @@ endfunction()
 
 # One test executable per code base, from every .cpp of its tests folder. Each gtest suite runs in a
 # process of its own, and the whole executable runs in one as well: fixtures leave process-wide
-# state as they found it.
+# state as they found it. A suite named in SPLIT_SUITES is one CTest test per gtest test: for tests
+# long enough that a whole suite of them would near its limit on a busy machine.
 function(ts_add_tests name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;SPLIT_SUITES" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR tests)
     endif()
@@ -41,12 +42,13 @@ function(ts_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} ts_testing GTest::gtest GTest::gmock)
     # Parsing GoogleTest's header is a large share of each test unit's compile time.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-    ts_discover_suites(${name})
+    ts_discover_suites(${name} SPLIT_SUITES ${ARG_SPLIT_SUITES})
 endfunction()
 
 # The tests are listed when CTest starts, from the built executable (see TsSuiteTests.cmake).
 # Timeouts grow with a suite's size: a minute to start, then half a minute a test.
 function(ts_discover_suites name)
+    cmake_parse_arguments(ARG "" "" "SPLIT_SUITES" ${ARGN})
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "include([==[${TS_SUITE_TESTS_SCRIPT}]==])
@@ -58,7 +60,8 @@ ts_add_suite_tests(
     WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
     ENVIRONMENT [==[TS_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}]==]
     TIMEOUT_BASE 60
-    TIMEOUT_PER_TEST 30)
+    TIMEOUT_PER_TEST 30
+    SPLIT ${ARG_SPLIT_SUITES})
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

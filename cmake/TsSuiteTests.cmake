@@ -1,7 +1,8 @@
 # Run by CTest before the tests start: lists the tests of one gtest executable and registers one
 # CTest test per suite, so a suite's tests share one process (one sanitizer start-up, one GL driver
 # load). Instances of a parameterised or typed suite ("Prefix/Suite", "Suite/0") join their suite's
-# test.
+# test. A suite named in SPLIT gets one CTest test per gtest test instead, each with a one-test
+# suite's limit.
 
 # CTest reads this file with its own default policies; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -24,7 +25,7 @@ endfunction()
 
 function(ts_write_suite_tests)
     cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;CALLER;WORKING_DIR;ENVIRONMENT;TIMEOUT_BASE;TIMEOUT_PER_TEST"
-                          "" ${ARGN})
+                          "SPLIT" ${ARGN})
     execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                     WORKING_DIRECTORY "${ARG_WORKING_DIR}"
                     TIMEOUT 60
@@ -62,6 +63,16 @@ function(ts_write_suite_tests)
     foreach(base IN LISTS bases)
         list(LENGTH "tests_${base}" count)
         if(count EQUAL 0)
+            continue()
+        endif()
+        if(base IN_LIST ARG_SPLIT)
+            math(EXPR timeout "${ARG_TIMEOUT_BASE} + ${ARG_TIMEOUT_PER_TEST}")
+            foreach(test IN LISTS "tests_${base}")
+                ts_suite_command(add "${ARG_PREFIX}.${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${test}")
+                ts_suite_command(properties "${ARG_PREFIX}.${test}" PROPERTIES ${common} TIMEOUT ${timeout}
+                                 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                string(APPEND script "add_test(${add})\nset_tests_properties(${properties})\n")
+            endforeach()
             continue()
         endif()
         # Not skipped as a whole when one test skips: the others' results would be hidden.

@@ -17,19 +17,35 @@ require_tools window Xvfb xdpyinfo xdotool xwd || exit 1
 folder=$(mktemp -d)
 game=
 xvfb=
+kept=
 finish() {
     # Each step whatever the one before gave: a failed game's status must not leave the X server up,
     # holding the test's output open.
     [ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; } || true
     [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
-    rm -rf "$folder"
+    [ -n "$kept" ] || rm -rf "$folder"
 }
 trap finish EXIT
 
+# A failed run keeps its last screens and the program's whole output, to be looked at.
 fail() {
     echo "window: $*" >&2
     [ -f "$folder/out.txt" ] && tail -n 30 "$folder/out.txt" >&2
+    kept=1
+    echo "window: screens and output kept in $folder" >&2
     exit 1
+}
+
+# running COMMAND...: the command while the game runs. A program that has ended shows no other
+# screen: the test fails at once with its status rather than at the end of the wait.
+running() {
+    kill -0 "$game" 2>/dev/null || {
+        local status=0
+        wait "$game" || status=$?
+        game=
+        fail "the program ended with $status while a screen was awaited"
+    }
+    "$@"
 }
 
 start_xvfb window "$folder" || exit 1
@@ -39,7 +55,7 @@ game_folder "$folder/game" "$gamedata" 0
 game=$!
 
 window_of_game() { window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ]; }
-until_true 120 window_of_game || fail "no window"
+until_true 120 running window_of_game || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 origin_x=$X
 origin_y=$Y
@@ -104,7 +120,7 @@ point 320 236
 point 636 236
 point 636 476
 echo "window: [${SECONDS} s] the window is up"
-until_true 120 menu_drawn || fail "the main menu did not show"
+until_true 120 running menu_drawn || fail "the main menu did not show"
 sleep 1
 shot menu
 
@@ -124,7 +140,7 @@ lights_up() {
 }
 for entry in 1 2 3 4 5 0; do
     point 320 $(($(button_y "$entry") + 21))
-    until_true 60 lights_up "$entry" ||
+    until_true 60 running lights_up "$entry" ||
         fail "menu entry $entry does not light up under the pointer ($lit pixels)"
     echo "window: [${SECONDS} s] menu entry $entry lights up ($lit pixels)"
     for other in 0 1 2 3 4 5; do
@@ -146,7 +162,7 @@ changed_since() {
 # click's effect: a frame may outlast the click, and the press is read where the pointer then is.
 point 320 $(($(button_y 0) + 21))
 click
-until_true 120 changed_since menu selection 0 0 640 480 100000 ||
+until_true 120 running changed_since menu selection 0 0 640 480 100000 ||
     fail "SOLO did not open the selection ($changed pixels changed)"
 point 636 476
 sleep 1
@@ -157,17 +173,17 @@ echo "window: [${SECONDS} s] SOLO opened the selection"
 # the slot's marker on the portrait (seen once the pointer has left it).
 point 562 188
 click
-until_true 60 changed_since selection chosen 120 180 250 30 100 ||
+until_true 60 running changed_since selection chosen 120 180 250 30 100 ||
     fail "the first slot's label did not change ($changed pixels)"
 point 636 476
-until_true 60 changed_since selection chosen 522 148 27 18 50 ||
+until_true 60 running changed_since selection chosen 522 148 27 18 50 ||
     fail "no marker on the chosen portrait ($changed pixels)"
 echo "window: [${SECONDS} s] the portrait became the player's mage"
 
 # Start opens the match; its HUD's first panel (life and mana bars at the top left) is on screen.
 point 320 239
 click
-until_true 120 changed_since chosen match 0 0 640 480 100000 ||
+until_true 120 running changed_since chosen match 0 0 640 480 100000 ||
     fail "Start did not open a match ($changed pixels changed)"
 point 636 476
 # The panel's bars and frame against the flat arena: a rectangle far from one grey.
@@ -176,7 +192,7 @@ hud_shown() {
     hud=$(pixels deviation "$folder/match.ppm" 45 6 170 40)
     above "$hud" 0.08
 }
-until_true 60 hud_shown || fail "no HUD panel in the match (deviation $hud)"
+until_true 60 running hud_shown || fail "no HUD panel in the match (deviation $hud)"
 echo "window: [${SECONDS} s] match on screen, HUD panel deviation $hud"
 
 # A right click (a 40 ms one, which a frame of the match can outlast) leaves the match; the pointer
@@ -186,7 +202,7 @@ back_in_menu() {
     shot menu-after
     [ "$(differing menu menu-after 0 0 640 480)" -lt 5000 ]
 }
-until_true 120 back_in_menu || fail "the right click did not leave the match"
+until_true 120 running back_in_menu || fail "the right click did not leave the match"
 echo "window: [${SECONDS} s] the right click left the match for the menu"
 
 # A right click in the menu quits; the program ends by itself, cleanly.

@@ -190,7 +190,7 @@ void ExpectStartPlacesInSight(const RhCamera& camera, const int arena) {
     }
 }
 
-class ArenaRestingViewTest : public GameTest {
+class ArenaRestingViewTest : public GameTest, public testing::WithParamInterface<int> {
 protected:
     static GameTestApplication::Step Command(const Korrin::KR_MESSAGETYPE type, const std::uintptr_t data) {
         return [type, data](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(type, data, 0.0f); };
@@ -203,59 +203,64 @@ protected:
     }
 };
 
+// The level file's name: "levels/druid.txt" -> "druid".
+std::string ArenaName(const testing::TestParamInfo<int>& info) {
+    return std::filesystem::path(QD_LEVEL_FILES[info.param]).stem().string();
+}
+
 } // namespace
 
-TEST_F(ArenaRestingViewTest, EachArenaRestsWhereItsIntroEndsWithTheFourStartPlacesInSight) {
+TEST_P(ArenaRestingViewTest, RestsWhereItsIntroEndsWithTheFourStartPlacesInSight) {
+    const int arena = GetParam();
     GameTestApplication app;
     app.setFrameMilliseconds(kFrameMilliseconds);
-    for (int arena = 0; arena < QD_CLASS_COUNT; ++arena) {
-        auto places = std::make_shared<std::vector<CameraPlace>>();
-        app.then([this](GameTestApplication&) {
-               // A port of its own for each match: the last one's may not be free again yet.
-               WriteFile("network.conf",
-                         "ip: 127.0.0.1\nport: " + std::to_string(tstest::FreeLoopbackPort()) + "\nmode: server\n");
-           })
-            .then(Command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
-            .wait(2)
-            .then(Command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
-            .wait(2)
-            .then(Command(Korrin::KR_MSG_START_MATCH, 0))
-            .waitUntil(
-                [&app, places] {
-                    const WindowInGame* const match = app.getInGameWindow();
-                    if (match != nullptr && !match->is_stopped() && match->get_camera() != nullptr) {
-                        places->push_back({match->get_camera()->location, Forward(*match->get_camera())});
-                    }
-                    return Playing(app);
-                },
-                "the match past its intro", 400)
-            .wait(1)
-            .then([arena, places](GameTestApplication& ioApp) {
-                SCOPED_TRACE(QD_LEVEL_FILES[arena]);
-                EXPECT_EQ(QD_SceneManager::getSingleton().get_arena(), arena);
-                ASSERT_GE(places->size(), 2u);
-                // The last frame of the intro and the first at rest.
-                const CameraPlace& last = places->at(places->size() - 2);
-                const CameraPlace& rest = places->back();
-                const Vec3 jump = rest.location - last.location;
-                EXPECT_LT(ts::math::Vec3Length(&jump), kHandOverDistance) << "the camera jumps at the intro's end";
-                EXPECT_GT(ts::math::Vec3Dot(&rest.forward, &last.forward), kHandOverCosine)
-                    << "the camera turns at once at the intro's end";
-
-                RhCamera& camera = *ioApp.getInGameWindow()->get_camera();
-                camera.SetDirty();
-                camera.UpdateMatrices(1.0f);
-                ExpectStartPlacesInSight(camera, arena);
-                if (const char* const dump = std::getenv("TS_ARENA_VIEW_DUMP")) {
-                    ioApp.dumpFrame();
-                    std::filesystem::copy_file("frame.tga", std::string(dump) + std::to_string(arena) + ".tga",
-                                               std::filesystem::copy_options::overwrite_existing);
+    auto places = std::make_shared<std::vector<CameraPlace>>();
+    // The port is asked for once the program's network layer is up.
+    app.then([this](GameTestApplication&) {
+           WriteFile("network.conf",
+                     "ip: 127.0.0.1\nport: " + std::to_string(tstest::FreeLoopbackPort()) + "\nmode: server\n");
+       })
+        .then(Command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+        .wait(2)
+        .then(Command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
+        .wait(2)
+        .then(Command(Korrin::KR_MSG_START_MATCH, 0))
+        .waitUntil(
+            [&app, places] {
+                const WindowInGame* const match = app.getInGameWindow();
+                if (match != nullptr && !match->is_stopped() && match->get_camera() != nullptr) {
+                    places->push_back({match->get_camera()->location, Forward(*match->get_camera())});
                 }
-            })
-            .then(Command(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
-            .waitUntil([&app] { return app.getInGameWindow() == nullptr || app.getInGameWindow()->is_stopped(); },
-                       "the match's end")
-            .wait(3);
-    }
+                return Playing(app);
+            },
+            "the match past its intro", 400)
+        .wait(1)
+        .then([arena, places](GameTestApplication& ioApp) {
+            EXPECT_EQ(QD_SceneManager::getSingleton().get_arena(), arena);
+            ASSERT_GE(places->size(), 2u);
+            // The last frame of the intro and the first at rest.
+            const CameraPlace& last = places->at(places->size() - 2);
+            const CameraPlace& rest = places->back();
+            const Vec3 jump = rest.location - last.location;
+            EXPECT_LT(ts::math::Vec3Length(&jump), kHandOverDistance) << "the camera jumps at the intro's end";
+            EXPECT_GT(ts::math::Vec3Dot(&rest.forward, &last.forward), kHandOverCosine)
+                << "the camera turns at once at the intro's end";
+
+            RhCamera& camera = *ioApp.getInGameWindow()->get_camera();
+            camera.SetDirty();
+            camera.UpdateMatrices(1.0f);
+            ExpectStartPlacesInSight(camera, arena);
+            if (const char* const dump = std::getenv("TS_ARENA_VIEW_DUMP")) {
+                ioApp.dumpFrame();
+                std::filesystem::copy_file("frame.tga", std::string(dump) + std::to_string(arena) + ".tga",
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        })
+        .then(Command(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+        .waitUntil([&app] { return app.getInGameWindow() == nullptr || app.getInGameWindow()->is_stopped(); },
+                   "the match's end")
+        .wait(3);
     EXPECT_EQ(app.runScript(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaRestingViewTest, testing::Range(0, QD_CLASS_COUNT), ArenaName);
