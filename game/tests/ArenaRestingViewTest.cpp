@@ -192,10 +192,6 @@ void ExpectStartPlacesInSight(const RhCamera& camera, const int arena) {
 
 class ArenaRestingViewTest : public GameTest, public testing::WithParamInterface<int> {
 protected:
-    static GameTestApplication::Step Command(const Korrin::KR_MESSAGETYPE type, const std::uintptr_t data) {
-        return [type, data](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(type, data, 0.0f); };
-    }
-
     static bool Playing(const GameTestApplication& app) {
         const WindowInGame* const match = app.getInGameWindow();
         return match != nullptr && !match->is_stopped() && match->GetState() == WindowInGame::STATE_PLAYING &&
@@ -220,11 +216,11 @@ TEST_P(ArenaRestingViewTest, RestsWhereItsIntroEndsWithTheFourStartPlacesInSight
            WriteFile("network.conf",
                      "ip: 127.0.0.1\nport: " + std::to_string(tstest::FreeLoopbackPort()) + "\nmode: server\n");
        })
-        .then(Command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+        .then(GameTestApplication::command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
         .wait(2)
-        .then(Command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
+        .then(GameTestApplication::command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
         .wait(2)
-        .then(Command(Korrin::KR_MSG_START_MATCH, 0))
+        .then(GameTestApplication::command(Korrin::KR_MSG_START_MATCH, 0))
         .waitUntil(
             [&app, places] {
                 const WindowInGame* const match = app.getInGameWindow();
@@ -250,13 +246,12 @@ TEST_P(ArenaRestingViewTest, RestsWhereItsIntroEndsWithTheFourStartPlacesInSight
             camera.SetDirty();
             camera.UpdateMatrices(1.0f);
             ExpectStartPlacesInSight(camera, arena);
-            if (const char* const dump = std::getenv("TS_ARENA_VIEW_DUMP")) {
+            if (std::getenv("TS_ARENA_VIEW_DUMP") != nullptr) {
                 ioApp.dumpFrame();
-                std::filesystem::copy_file("frame.tga", std::string(dump) + std::to_string(arena) + ".tga",
-                                           std::filesystem::copy_options::overwrite_existing);
+                GameTestApplication::keepFrame("TS_ARENA_VIEW_DUMP", std::to_string(arena));
             }
         })
-        .then(Command(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+        .then(GameTestApplication::command(Korrin::KR_MSG_APPLY_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
         .waitUntil([&app] { return app.getInGameWindow() == nullptr || app.getInGameWindow()->is_stopped(); },
                    "the match's end")
         .wait(3);

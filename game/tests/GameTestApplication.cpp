@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,18 @@ std::vector<std::uint32_t> GameTestApplication::dumpFrame() {
     FrameCapture frame;
     frame.ReadBack();
     return frame.Pixels();
+}
+
+GameTestApplication::Step GameTestApplication::command(const Korrin::KR_MESSAGETYPE iType, const std::uintptr_t iData) {
+    return [iType, iData](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(iType, iData, 0.0f); };
+}
+
+void GameTestApplication::keepFrame(const char* const iVariable, const std::string& iName) {
+    if (const char* const prefix = std::getenv(iVariable)) {
+        // The file the frame's read-back wrote.
+        std::filesystem::copy_file("frame.tga", prefix + iName + ".tga",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 std::uint32_t GameTestApplication::Rgb(const std::vector<std::uint32_t>& iFrame, const int iX, const int iY) {

@@ -10,6 +10,8 @@
 #include "FrameCapture.h"
 #include "front/Application.h"
 
+#include "KR_MessageType.h"
+
 #include "testing/TempFolder.h"
 #include "utils/Point2i.h"
 
@@ -58,8 +60,14 @@ public:
     // The run as the program's entry makes it, with the script; the run's result.
     int runScript();
 
+    // A step that sends the message with the data, delivered at once.
+    static Step command(Korrin::KR_MESSAGETYPE iType, std::uintptr_t iData);
+
     // Within a step: the last rendered frame, as ARGB words, rows top first.
     std::vector<std::uint32_t> dumpFrame();
+    // After dumpFrame in the same step: when the environment variable holds a path prefix, that
+    // frame is kept as <prefix><name>.tga, to be looked at.
+    static void keepFrame(const char* iVariable, const std::string& iName);
     static std::uint32_t Rgb(const std::vector<std::uint32_t>& iFrame, int iX, int iY);
     int getFrame() const { return mFrame; }
     void setFrameMilliseconds(const int iMilliseconds) { mFrameMilliseconds = iMilliseconds; }

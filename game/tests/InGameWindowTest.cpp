@@ -41,8 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -320,10 +318,6 @@ protected:
         };
     }
 
-    static GameTestApplication::Step Command(const KR_MESSAGETYPE iType, const std::uintptr_t iData) {
-        return [iType, iData](GameTestApplication&) { KR_MessagePump::sendMessage(iType, iData, 0.0f); };
-    }
-
     // Button 1 outside the free camera: back to the menu, the match torn down and the menu shown.
     void Leave(MatchApplication& ioApp) {
         ioApp.then(Press(kLeaveButton))
@@ -353,12 +347,12 @@ protected:
 
     // Back to the menu, a solo match again and its start, the attempt-th the fault breaks off.
     static void StartBrokenOff(MatchApplication& ioApp, FaultAtLogLine& ioFault, const int iAttempt) {
-        ioApp.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+        ioApp.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
             .wait(2)
-            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+            .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
             .wait(2)
             .then([&ioFault](GameTestApplication&) { ioFault.arm(); })
-            .then(Command(KR_MSG_START_MATCH, 0))
+            .then(GameTestApplication::command(KR_MSG_START_MATCH, 0))
             .waitUntil([&ioFault, iAttempt] { return ioFault.thrown() == iAttempt; }, "the start broken off");
     }
 
@@ -370,11 +364,11 @@ protected:
                 *port = tstest::FreeLoopbackPort();
                 WriteNetworkConf("server", *port);
             })
-            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+            .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
             .wait(2)
             .then([this, port](GameTestApplication&) { peer = RawPeer::connect(*port); })
             .waitUntil([] { return Avatars().get_count() == 2; }, "the peer's avatar")
-            .then(Command(KR_MSG_START_MATCH, 0));
+            .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
         WaitForMatch(ioApp);
     }
 
@@ -392,7 +386,7 @@ protected:
 
     // The application joins the peer as its client and the peer starts the match.
     void JoinPeer(MatchApplication& ioApp) {
-        ioApp.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
+        ioApp.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
             .waitUntil(
                 [this] {
                     int handle = -1;
@@ -450,7 +444,9 @@ protected:
 TEST_F(InGameWindowTest, ASoloMatchStartsAtOnceAndEndsInVictory) {
     MatchApplication app;
     QD_Avatar* opponent = nullptr;
-    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    app.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .wait(2)
+        .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
     WaitForMatch(app);
     app.then([&](GameTestApplication&) {
            EXPECT_TRUE(app.match().is_started());
@@ -473,7 +469,9 @@ TEST_F(InGameWindowTest, ASoloMatchStartsAtOnceAndEndsInVictory) {
 // Closing the game mid-match: the match's scene and bodies go back while the engine still runs.
 TEST_F(InGameWindowTest, AQuitDuringAMatchEndsItBeforeTheEngineStops) {
     MatchApplication app;
-    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    app.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .wait(2)
+        .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
     WaitForMatch(app);
     app.waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
         .then([](GameTestApplication& ioApp) { ioApp.quit(); });
@@ -584,9 +582,9 @@ TEST_F(InGameWindowTest, TheMouseFreesAndStepsTheCameraAndAJoystickMovesAndTurns
            pad = dinput8::AttachVirtualPad({0x1234, 0x5678, 4, 8, 0, "test pad"});
            ASSERT_GE(pad, 0);
        })
-        .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
         .wait(2)
-        .then(Command(KR_MSG_START_MATCH, 0));
+        .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
     WaitForMatch(app);
     app.then([&](GameTestApplication&) { EXPECT_GE(app.match().get_controller_index(), 2); })
         .waitUntil([&] { return app.inState(WindowInGame::STATE_PLAYING); }, "play", kPatience)
@@ -641,7 +639,9 @@ TEST_F(InGameWindowTest, AFaultInAFrameIsReportedOnceAndTheNextFramesGoOn) {
     MatchApplication app;
     std::optional<tstest::ReportCapture> capture;
     int updates = 0;
-    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO)).wait(2).then(Command(KR_MSG_START_MATCH, 0));
+    app.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .wait(2)
+        .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
     WaitForMatch(app);
     app.then([&](GameTestApplication&) {
            capture.emplace();
@@ -706,9 +706,9 @@ TEST_F(InGameWindowTest, EachMatchLogsItsSearchForAControllerAndTheOneItTakes) {
                }
                capture.emplace();
            })
-            .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+            .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
             .wait(2)
-            .then(Command(KR_MSG_START_MATCH, 0));
+            .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
         WaitForMatch(app);
         app.then([&, plugged](GameTestApplication&) {
             std::vector<LoggedLine> expected = {{LOG_KIND_INFO, "Waiting for a controller ..."}};
@@ -788,10 +788,7 @@ TEST_F(InGameWindowTest, EachCaptionStandsOnOneLineInsideItsButton) {
             SCOPED_TRACE(iCaption);
             const CaptionInk ink = InkOf(ioApp.dumpFrame());
             // TS_CAPTION_DUMP=<path prefix> keeps each caption's frame as a picture to look at.
-            if (const char* const dump = std::getenv("TS_CAPTION_DUMP")) {
-                std::filesystem::copy_file("frame.tga", std::string(dump) + iCaption + ".tga",
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
+            GameTestApplication::keepFrame("TS_CAPTION_DUMP", iCaption);
             ASSERT_GT(ink.pixels, 500) << "the text is drawn";
             EXPECT_LE(ink.bottom - ink.top + 1, ioApp.getPolice(0)->getSize()) << "one line";
             EXPECT_EQ(ink.bareBorder, ink.border) << "the text keeps inside the button";
@@ -848,11 +845,11 @@ TEST_F(InGameWindowTest, AMatchWhoseStartBreaksOffIsTakenDownEachTimeAndTheMenuS
             EXPECT_NE(reports.back().find("the arena gave way"), std::string::npos) << reports.back();
         });
     }
-    app.then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
+    app.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_MENU))
         .wait(2)
-        .then(Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+        .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
         .wait(2)
-        .then(Command(KR_MSG_START_MATCH, 0));
+        .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
     WaitForMatch(app);
     app.then([&](GameTestApplication&) {
         EXPECT_EQ(app.getInGameWindow(), window);

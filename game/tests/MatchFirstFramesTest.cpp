@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,10 +80,6 @@ float ArenaShare(GameTestApplication& app) {
     return outside > 0 ? float(shown) / float(outside) : 0.0f;
 }
 
-GameTestApplication::Step Command(const Korrin::KR_MESSAGETYPE type, const std::uintptr_t data) {
-    return [type, data](GameTestApplication&) { Korrin::KR_MessagePump::sendMessage(type, data, 0.0f); };
-}
-
 class MatchFirstFramesTest : public GameTest, public testing::WithParamInterface<int> {};
 
 } // namespace
@@ -92,19 +87,18 @@ class MatchFirstFramesTest : public GameTest, public testing::WithParamInterface
 TEST_P(MatchFirstFramesTest, EveryFrameFromTheFirstShowsTheArena) {
     const int arena = GetParam();
     GameTestApplication app;
-    app.then(Command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
+    app.then(GameTestApplication::command(Korrin::KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO))
         .wait(2)
-        .then(Command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
+        .then(GameTestApplication::command(Korrin::KR_MSG_CHOOSE_CHARACTER, std::uintptr_t(arena * QD_SEX_COUNT)))
         .wait(2)
-        .then(Command(Korrin::KR_MSG_START_MATCH, 0))
+        .then(GameTestApplication::command(Korrin::KR_MSG_START_MATCH, 0))
         // A step runs before its frame is drawn: the frame of the show is read in the next one.
         .waitUntil([&app] { return app.getInGameShows() == 1; }, "the match window");
     for (int frame = 1; frame <= kCheckedFrames; ++frame) {
         app.then([frame, arena](GameTestApplication& ioApp) {
-            if (const char* const dump = std::getenv("TS_FIRST_FRAMES_DUMP"); dump != nullptr && frame == 1) {
+            if (std::getenv("TS_FIRST_FRAMES_DUMP") != nullptr && frame == 1) {
                 ioApp.dumpFrame();
-                std::filesystem::copy_file("frame.tga", std::string(dump) + std::to_string(arena) + ".tga",
-                                           std::filesystem::copy_options::overwrite_existing);
+                GameTestApplication::keepFrame("TS_FIRST_FRAMES_DUMP", std::to_string(arena));
             }
             EXPECT_GT(ArenaShare(ioApp), kLeastArenaShare) << "frame " << frame << " of the match";
         });
