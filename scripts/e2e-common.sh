@@ -45,7 +45,8 @@ check_output() {
 }
 
 # check_outcomes NAME FILE COUNT: the script's outcomes, "match 1: victory" or "defeat" up to match
-# COUNT, in order and no others.
+# COUNT, in order and no others; the script's other lines about a match ("match 1 plays: ...") are
+# not outcomes.
 check_outcomes() {
     local name=$1 file=$2 count=$3 line number=0 pattern
     while IFS= read -r line; do
@@ -55,7 +56,7 @@ check_outcomes() {
             echo "$name: \"$line\" where the outcome of match $number was due" >&2
             return 1
         }
-    done < <(grep -a '^match ' "$file")
+    done < <(grep -aE '^match [0-9]+: ' "$file")
     [ "$number" -eq "$count" ] || {
         echo "$name: $number outcomes of $count" >&2
         return 1
