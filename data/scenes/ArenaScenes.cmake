@@ -201,27 +201,12 @@ endforeach()
 
 # ----------------------------------------------------------------------------------------------
 # Mage bodies: the demo figure's skeleton, skin and clips, plus one animation holding every clip
-# name the other forms use: the right arm rises and falls over each one-second clip.
+# name the other forms use (MageGestures.cmake).
 set(more_clips hit death attack invocation protection heal iddle attaque attaquelevitation solair levitation
     incantation idle ko fleches telekinesie kata projection ondedestabilisante meditation deferlantementale)
-# The arm's rotation about x over one clip: sin and cos of half the angle, which rises to 1.4 rad.
-set(arm_x -0.0000 -0.1093 -0.2146 -0.3125 -0.3999 -0.4750 -0.5365 -0.5840 -0.6176 -0.6376 -0.6442 -0.6376
-    -0.6176 -0.5840 -0.5365 -0.4750 -0.3999 -0.3125 -0.2146 -0.1093)
-set(arm_w 1.0000 0.9940 0.9767 0.9499 0.9165 0.8800 0.8439 0.8117 0.7865 0.7704 0.7648 0.7704 0.7865 0.8117
-    0.8439 0.8800 0.9165 0.9499 0.9767 0.9940)
-set(gestures "# Every clip of the mages that the demo figure does not have, one second each.\nrate 20\n")
-set(arm "track arm_r r\n")
-set(clip_start 0)
-foreach(clip IN LISTS more_clips)
-    math(EXPR clip_end "${clip_start} + 1")
-    string(APPEND gestures "note ${clip_start} ${clip}.debut\nnote ${clip_end} ${clip}.fin\n")
-    set(clip_start ${clip_end})
-    foreach(x w IN ZIP_LISTS arm_x arm_w)
-        string(APPEND arm "key ${x} 0 0 ${w}\n")
-    endforeach()
-endforeach()
-string(APPEND arm "key 0 0 0 1\n")
-write_source("mages_gestes.ska.txt" "${gestures}${arm}")
+include("${CMAKE_CURRENT_LIST_DIR}/MageGestures.cmake")
+mage_gestures("${CMAKE_CURRENT_LIST_DIR}/../files/figure/corps.txt" "${more_clips}" gestures)
+write_source("mages_gestes.ska.txt" "${gestures}")
 string(APPEND manifest "skelanim mages\\gestes.ska mages_gestes.ska.txt\n")
 
 # Name, robe (size, colour) on the chest, hat (size, colour) on the head, staff colour.

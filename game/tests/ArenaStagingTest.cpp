@@ -1,12 +1,14 @@
 // The shipped arenas staged through the engine binding over the game's own data: each arena
 // loads with its level's fires and four bodies at the level's places and, seen from its resting
 // camera, looks unlike the others, unloading and loading again is clean, a spell's projectile
-// flies between two bodies with its particles, and a protection's aura shows the mage inside it.
+// flies between two bodies with its particles, a protection's aura shows the mage inside it, and
+// every form's body recoils from a hit and lies on the floor once dead.
 
 #include "ArenaFixture.h"
 #include "LoggedLines.h"
 
 #include "arena/QD_SceneManager.h"
+#include "avatar/QD_Avatar.h"
 #include "data/QD_GameTables.h"
 #include "particle/RhParticle.h"
 #include "particle/RhParticleSystem.h"
@@ -28,6 +30,8 @@
 #include "managers/TsDpyManager.h"
 #include "model/RhGeometryMdl.h"
 #include "object/RhRef.h"
+#include "resources/TsRscUID.h"
+#include "resources/TsSkeleton.h"
 #include "scene/RhScene.h"
 #include "testing/BuildFolder.h"
 #include "utils/Log.h"
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -109,6 +114,13 @@ protected:
         }
         return false;
     }
+    // A bone's place in its body at the last draw: y its height above the ground the body stands on,
+    // z forward.
+    static ts::math::Vec3 BonePlace(const RhBody& body, const char* const bone) {
+        const std::int32_t index = body.getSkeleton()->FindBone(ts::UIDFromName(bone));
+        EXPECT_GE(index, 0) << bone;
+        return index >= 0 ? body.getTarget().boneTR[std::uint32_t(index)].translation() : ts::math::Vec3(0, 0, 0);
+    }
     static std::size_t Differing(const Pixels& a, const Pixels& b) {
         std::size_t count = 0;
         for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
@@ -158,6 +170,59 @@ TEST_F(ArenaStagingTest, EachArenaStandsItsBodiesAtTheLevelsPlacesAndLooksItsOwn
     for (std::size_t a = 0; a < frames.size(); ++a) {
         for (std::size_t b = a + 1; b < frames.size(); ++b) {
             EXPECT_GT(Differing(frames[a], frames[b]), frames[a].size() / 40) << a << " and " << b;
+        }
+    }
+}
+
+// Each form's body in the first place, played by an avatar of that form through its states.
+TEST_F(ArenaStagingTest, EveryFormRecoilsFromAHitAndOnceDeadLiesOnTheFloor) {
+    Stage(0);
+    PlayIntro(*mCamera.get());
+    // A frame past a clip's end, which it holds.
+    constexpr float kFrame = 0.05f;
+    const char* const bones[] = {"pelvis", "chest", "head"};
+    constexpr std::size_t kChest = 1;
+    float t = 1.0f;
+    for (int form = 0; form < QD_FORM_COUNT; ++form) {
+        const int classIndex = form / QD_SEX_COUNT;
+        SCOPED_TRACE(std::string(QD_CLASSES[classIndex]) + " " + QD_SEXES[form % QD_SEX_COUNT]);
+        ASSERT_TRUE(scene.create_avatar_body(*mWorld.get(), 0, form));
+        const RhBody& body = *scene.get_body(0);
+        QD_Avatar avatar(classIndex, form % QD_SEX_COUNT);
+        avatar.set_controller_id(0);
+        Render(t);
+        ts::math::Vec3 standing[std::size(bones)];
+        for (std::size_t i = 0; i < std::size(bones); ++i) {
+            standing[i] = BonePlace(body, bones[i]);
+        }
+
+        avatar.SetState(QD_STATE_HIT);
+        avatar.Update();
+        const float hit = body.getBonesGroupAnimDuration(0);
+        if (std::string_view(QD_BODY_ANIMS[form][1]) == "hit") {
+            EXPECT_FLOAT_EQ(hit, 1.0f) << "the data build's hit stops a mage for a second";
+        }
+        Render(t += hit / 2.0f);
+        const float back = standing[kChest].z - BonePlace(body, bones[kChest]).z;
+        if (classIndex == get_class_index("VODOU")) {
+            EXPECT_NEAR(back, 0.0f, 0.02f) << "the Vodou's hit is its idle";
+        } else {
+            EXPECT_GT(back, 0.1f) << "the chest goes back";
+        }
+        Render(t += hit / 2.0f + kFrame);
+        const ts::math::Vec3 returned = BonePlace(body, bones[kChest]) - standing[kChest];
+        EXPECT_LT(ts::math::Vec3Length(&returned), 0.03f) << "and comes back";
+
+        avatar.SetState(QD_STATE_DEAD);
+        avatar.Update();
+        Render(t += body.getBonesGroupAnimDuration(0) + kFrame);
+        // As the figure's own fall ends: on its back, the head a little raised.
+        for (std::size_t i = 0; i < std::size(bones); ++i) {
+            EXPECT_LT(BonePlace(body, bones[i]).y, standing[i].y / 3.0f) << bones[i] << " on the floor";
+        }
+        // TS_ARENA_DUMP=<path prefix> keeps each dead form's frame as <prefix>dead<form>.tga.
+        if (const char* const dump = std::getenv("TS_ARENA_DUMP")) {
+            DpyManager::SaveFrameTGA((std::string(dump) + "dead" + std::to_string(form) + ".tga").c_str());
         }
     }
 }

@@ -66,8 +66,9 @@ const char QD_BODY_MODELS[QD_FORM_COUNT][QD_RESOURCE_WIDTH] = {
     { "attente", "coup", "mort", "attaque01", "attaque02", "attaque03", "soin", "attaque02" }
 #define QD_BLACKMAGE_ANIMS                                                                                             \
     { "attente", "hit", "death", "attack", "invocation", "protection", "heal", "heal" }
+// The Vodou's death is the figure's fall: its idle would leave a dead mage standing.
 #define QD_VODOU_ANIMS                                                                                                 \
-    { "attente", "attente", "attente", "incantation", "attente", "attente", "attente", "incantation" }
+    { "attente", "attente", "mort", "incantation", "attente", "attente", "attente", "incantation" }
 #define QD_BARD_ANIMS                                                                                                  \
     { "idle", "hit", "ko", "fleches", "fleches", "heal", "heal", "fleches" }
 
