@@ -2,7 +2,8 @@
 # Network matches (one unless MATCHES says) between two game processes on the loopback address,
 # each played by its script in a working folder of its own: the server first, the client once the
 # server's network is up; the server presses Start once the client has joined. Each prints its
-# results and must end with 0.
+# results and must end with 0. Every form's class file has a life and mana maximum of its own, and
+# at the start of each match's play both machines must hold every avatar with its form's.
 # Usage: e2e-lan.sh PROGRAM GAMEDATA [MATCHES]
 set -euo pipefail
 program=$(realpath "$1")
@@ -36,9 +37,57 @@ free_port() {
     done
 }
 
+# Near the 60 of game_folder, so that a match still ends within a minute.
+life_max() { echo $((52 + $1)); }
+mana_max() { echo $((190 + $1)); }
+classes=(DRUID BLACKMAGE WHITEMAGE VODOU BARD NECROMANCER MENTALIST ELEMENTALIST)
+sexes=(FEMALE MALE)
+
+# own_numbers FOLDER: each form's class file with the maxima of the form.
+own_numbers() {
+    local folder=$1 form
+    for form in $(seq 0 15); do
+        sed -i -e "s/^HP_MAX=.*/HP_MAX=$(life_max "$form")/" -e "s/^MP_MAX=.*/MP_MAX=$(mana_max "$form")/" \
+            "$folder/DefaultClasses/QD_AVATAR_CLASS_${classes[form / 2]}_SEX_${sexes[form % 2]}.txt"
+    done
+}
+
+# check_avatars: for each match, the server's and the client's lines of what they hold at the start
+# of play ("match 1 sees: #2 Female Druid (form 0), life max 52, mana max 190") are the same, and
+# each gives its form's maxima.
+check_avatars() {
+    local match line form life mana seen
+    local pattern='^match [0-9]+ sees: #[0-9]+ .* \(form ([0-9]+)\), life max (-?[0-9]+), mana max (-?[0-9]+)$'
+    for match in $(seq 1 "$matches"); do
+        seen=$(grep -a "^match $match sees: " "$root/server/out.txt" | sort || true)
+        if [ -z "$seen" ]; then
+            echo "network: the server listed no avatar at the start of match $match" >&2
+            return 1
+        fi
+        if [ "$seen" != "$(grep -a "^match $match sees: " "$root/client/out.txt" | sort || true)" ]; then
+            echo "network: server and client hold different avatars in match $match:" >&2
+            grep -a "^match $match sees: " "$root/server/out.txt" "$root/client/out.txt" >&2 || true
+            return 1
+        fi
+        while IFS= read -r line; do
+            [[ "$line" =~ $pattern ]] || {
+                echo "network: \"$line\" is not an avatar line" >&2
+                return 1
+            }
+            form=${BASH_REMATCH[1]} life=${BASH_REMATCH[2]} mana=${BASH_REMATCH[3]}
+            if [ "$life" -ne "$(life_max "$form")" ] || [ "$mana" -ne "$(mana_max "$form")" ]; then
+                echo "network: \"$line\" where the file of form $form gives" \
+                    "life max $(life_max "$form"), mana max $(mana_max "$form")" >&2
+                return 1
+            fi
+        done <<<"$seen"
+    done
+}
+
 port=$(free_port)
 for role in server client; do
     game_folder "$root/$role" "$gamedata" 0
+    own_numbers "$root/$role"
     printf 'mode: %s\nip: 127.0.0.1\nport: %s\n' "$role" "$port" >"$root/$role/network.conf"
 done
 
@@ -97,5 +146,6 @@ for role in server client; do
     check_output "$role" "$root/$role/out.txt" "$refusal" || failed=1
     check_outcomes "$role" "$root/$role/out.txt" "$matches" || failed=1
 done
+check_avatars || failed=1
 [ "$failed" -eq 0 ] || exit 1
 echo "network: passed"

@@ -2,6 +2,7 @@
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
+#include "data/QD_GameTables.h"
 #include "front/WindowInGame.h"
 #include "front/WindowMain.h"
 #include "hud/QD_HUDInGameManager.h"
@@ -40,7 +41,8 @@ constexpr Point2i kScreenCentre(320, 240);
 constexpr int kSoloEntry = 0;
 constexpr int kNetworkEntry = 1;
 constexpr Point2i kStartButton(320, 241);
-// Centres of the 80 by 80 portraits the script picks, one for each match.
+// Centres of the 80 by 80 portraits the script picks in turn, one for each match: the Female Druid,
+// the Female White Mage and the Female Mentalist.
 constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
 
 enum MatchState : std::uint32_t { MATCH_PLAYING = 1, MATCH_DEFEAT = 2, MATCH_VICTORY = 3 };
@@ -168,7 +170,10 @@ void ScriptedApplication::chooseInSelection() {
     if (!mPortraitChosen) {
         mPortraitChosen = true;
         mOutcomeShown = false;
-        clickThen(kPortraits[mOutcomes % std::size(kPortraits)], PointerScript::kLeft);
+        mPlayShown = false;
+        // A client takes the portrait after the server's, so that the two play different forms.
+        const bool client = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
+        clickThen(kPortraits[(mOutcomes + (client ? 1 : 0)) % std::size(kPortraits)], PointerScript::kLeft);
         return;
     }
     const Korrin::KR_NetworkManager& network = *Korrin::KR_NetworkManager::getSingleton();
@@ -207,10 +212,32 @@ void ScriptedApplication::playMatch() {
         clickThen(kScreenCentre, PointerScript::kRight);
         return;
     }
+    if (state == MATCH_PLAYING) {
+        reportPlay();
+    }
     Point2i icon;
     if (state == MATCH_PLAYING && findAttackIcon(icon)) {
         clickThen(icon, PointerScript::kLeft);
     }
+}
+
+void ScriptedApplication::reportPlay() {
+    const QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
+    const QD_Avatar* const local = avatars.get_local_avatar();
+    if (mPlayShown || local == nullptr) {
+        return;
+    }
+    mPlayShown = true;
+    const auto formOf = [](const QD_Avatar& iAvatar) { return iAvatar.get_class() * QD_SEX_COUNT + iAvatar.get_sex(); };
+    const int match = mOutcomes + 1;
+    std::printf("match %d plays: %s, life max %d, mana max %d\n", match, QD_AVATAR_NAMES[formOf(*local)],
+                local->get_life_max(), local->get_mana_max());
+    for (const auto& [netid, avatar] : avatars.get_avatars()) {
+        const int form = formOf(*avatar);
+        std::printf("match %d sees: #%d %s (form %d), life max %d, mana max %d\n", match, int(netid),
+                    QD_AVATAR_NAMES[form], form, avatar->get_life_max(), avatar->get_mana_max());
+    }
+    std::fflush(stdout);
 }
 
 void ScriptedApplication::noteWindows() {

@@ -1,10 +1,11 @@
 #pragma once
 // The game's application played by a script instead of a player: past the logos, into the player
-// selection (solo or network), a portrait, Start, then its own panel's attack icon until the
-// match is won or lost; a right click back to the menu, the next match, and a right click to quit.
-// Each outcome is read from the in-game window's state and printed. Each stage has a time limit of
-// its own, so that any number of matches can be played: getting to the main menu, each match from
-// the menu back to it, and the quit after the last.
+// selection (solo or network), a portrait (a client the one after the server's), Start, then its
+// own panel's attack icon until the match is won or lost; a right click back to the menu, the next
+// match, and a right click to quit. Each outcome is read from the in-game window's state and
+// printed, and so are, once play starts, the forms and maxima of the local avatar and of every
+// avatar. Each stage has a time limit of its own, so that any number of matches can be played:
+// getting to the main menu, each match from the menu back to it, and the quit after the last.
 
 #include "PointerScript.h"
 
@@ -32,6 +33,9 @@ private:
     void decide();
     void chooseInSelection();
     void playMatch();
+    // Once a match's play starts: the local avatar's form and maxima, then every avatar's as this
+    // machine holds them, so that two machines can be compared.
+    void reportPlay();
     // The centre of the local avatar's spell-bar icon of its first attack spell; false while
     // there is none.
     bool findAttackIcon(Point2i& oAt) const;
@@ -52,6 +56,8 @@ private:
     int mOutcomes = 0;
     // The match whose outcome is already printed.
     bool mOutcomeShown = false;
+    // The match whose start of play is already printed.
+    bool mPlayShown = false;
     bool mPortraitChosen = false;
     // Frames to let the game answer the last click before the next decision.
     int mSettleFrames = 0;

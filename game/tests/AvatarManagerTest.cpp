@@ -2,13 +2,16 @@
 // announcements and every reference to them, lookups, and the spell commands of the local player.
 
 #include "AvatarFixture.h"
+#include "ClassFiles.h"
 
 #include "PacketTestSupport.h"
 
 #include "KR_Exception.h"
 #include "kr_network/KR_Session.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -64,19 +67,53 @@ TEST_F(AvatarManagerTest, NetIdsAreNeverZeroNorInUse) {
     EXPECT_EQ(avatars.get_count(), 3u);
 }
 
-TEST_F(AvatarManagerTest, AnUpdateKeepsTheAvatarAndItsClassFileNumbers) {
+TEST_F(AvatarManagerTest, AnUpdateOfClassOrSexReadsTheNewClassFileAndOneThatThrowsChangesNothing) {
+    constexpr int kMaleDruid = 1;
+    constexpr int kFemaleWhiteMage = 4;
     avatars.add_or_update_avatar(7, match_data::kClass, 0, 1, 1);
     QD_Avatar* const avatar = avatars.get_avatar(7);
     ASSERT_NE(avatar, nullptr);
-    match_data::Write("DefaultClasses/QD_AVATAR_CLASS_DRUID_SEX_MALE.txt", "HP_MAX=999\n");
+    avatar->set_life(1);
+    log.Take();
+    // The file leaves out the mana maximum and the characteristics: they do not stay the black mage's.
+    match_data::Write(class_files::PathOf(kMaleDruid), "HP_MAX=999\nDEFENSE=4\n");
+    const auto nextNetId = std::uint16_t(QD_Avatar(match_data::kClass, 0).get_net_id() + 1);
     avatars.add_or_update_avatar(7, 0, 1, QD_CONTROLLER_COMPUTER, 3);
+    EXPECT_EQ(QD_Avatar(match_data::kClass, 0).get_net_id(), nextNetId) << "the update takes no net id";
     EXPECT_EQ(avatars.get_avatar(7), avatar);
     EXPECT_EQ(avatar->get_class(), 0);
     EXPECT_EQ(avatar->get_sex(), 1);
     EXPECT_EQ(avatar->get_controller_id(), QD_CONTROLLER_COMPUTER);
     EXPECT_EQ(avatar->get_slot(), 3u);
-    EXPECT_EQ(avatar->get_life_max(), match_data::kLifeMax) << "the class file is not read again";
-    EXPECT_EQ(log.Take(), (std::vector<Delivered>{{KR_MSG_AVATAR_ADDED, 7}, {KR_MSG_AVATAR_UPDATED, 7}}));
+    EXPECT_EQ(class_files::HeldBy(*avatar), (std::vector<int>{999, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0}))
+        << "the numbers of the new file, life and mana as they were";
+    EXPECT_EQ(log.Take(), (std::vector<Delivered>{{KR_MSG_AVATAR_UPDATED, 7}}));
+
+    // The same class and sex read nothing.
+    match_data::Write(class_files::PathOf(kMaleDruid), "HP_MAX=5\n");
+    avatars.add_or_update_avatar(7, 0, 1, 2, 2);
+    EXPECT_EQ(avatar->get_life_max(), 999);
+    EXPECT_EQ(avatar->get_controller_id(), 2u);
+    EXPECT_EQ(log.Take(), (std::vector<Delivered>{{KR_MSG_AVATAR_UPDATED, 7}}));
+
+    // A file that throws leaves class, sex, place and numbers as they were, unannounced.
+    class_files::WriteThrowing(kFemaleWhiteMage);
+    const std::vector<int> held = class_files::HeldBy(*avatar);
+    EXPECT_THROW(avatars.add_or_update_avatar(7, 2, 0, 1, 1), Korrin::Exception);
+    EXPECT_EQ(avatar->get_class(), 0);
+    EXPECT_EQ(avatar->get_sex(), 1);
+    EXPECT_EQ(avatar->get_controller_id(), 2u);
+    EXPECT_EQ(avatar->get_slot(), 2u);
+    EXPECT_EQ(class_files::HeldBy(*avatar), held);
+    EXPECT_TRUE(log.Take().empty());
+
+    // A missing file is reported and leaves the numbers at 0.
+    std::filesystem::remove(class_files::PathOf(kFemaleWhiteMage));
+    const std::string out = LogOf([&] { avatars.add_or_update_avatar(7, 2, 0, 1, 1); });
+    EXPECT_NE(out.find("Error: cannot open ./" + class_files::PathOf(kFemaleWhiteMage)), std::string::npos) << out;
+    EXPECT_EQ(avatar->get_class(), 2);
+    EXPECT_EQ(class_files::HeldBy(*avatar), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(log.Take(), (std::vector<Delivered>{{KR_MSG_AVATAR_UPDATED, 7}}));
 }
 
 TEST_F(AvatarManagerTest, ARemovedOrReplacedAvatarLeavesNoReferenceBehind) {

@@ -1,3 +1,4 @@
+#include "ClassFiles.h"
 #include "LobbyFixture.h"
 
 #include "arena/QD_SceneManager.h"
@@ -115,4 +116,17 @@ TEST_F(GameManagerTest, OutsideANetworkedClientCommandsAreCarriedOutHere) {
         {KR_MSG_APPLY_START_MATCH, 7},      {KR_MSG_APPLY_CHOOSE_CHARACTER, 7}, {KR_MSG_APPLY_MENU_SELECTION, 9},
         {KR_MSG_MENU_SELECTION_CHANGED, 9}, {KR_MSG_APPLY_MENU_SELECTION, 9},   {KR_MSG_APPLY_MENU_SELECTION, 0x109}};
     EXPECT_EQ(log.take(), expected);
+}
+
+TEST_F(GameManagerTest, BothAvatarsOfASoloMatchStartWithTheirOwnClassFiles) {
+    class_files::WriteAll();
+    Command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_SOLO);
+    // Class 6, male.
+    Command(KR_MSG_CHOOSE_CHARACTER, 13);
+    Command(KR_MSG_START_MATCH, 0);
+    ASSERT_TRUE(game->is_started());
+    ASSERT_EQ(Avatars().get_count(), 2u);
+    EXPECT_EQ(Avatars().get_local_avatar()->get_class(), 6);
+    EXPECT_EQ(Avatars().get_local_avatar()->get_sex(), 1);
+    class_files::ExpectEachAvatarStartsWithItsFile();
 }

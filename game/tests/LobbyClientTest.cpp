@@ -1,3 +1,4 @@
+#include "ClassFiles.h"
 #include "LobbyFixture.h"
 
 #include "arena/QD_SceneManager.h"
@@ -177,4 +178,23 @@ TEST_F(LobbyClientTest, AServerThatTurnsUsAwayOrMisbehavesEndsTheConnection) {
         BackToMenu();
         capture.Clear();
     }
+}
+
+TEST_F(LobbyClientTest, EveryAvatarStartsTheMatchWithItsOwnClassFile) {
+    cursors.exists = false;
+    class_files::WriteAll();
+    RawPeer& peer = Connect();
+    peer.send(AvatarListBytes({{50, 0, 0, 0, 0}, {51, 0, 0, 1, 1}}) + Bytes{0x24, 0, 1});
+    ASSERT_TRUE(FramesUntil([] { return Avatars().get_local_avatar() != nullptr; }));
+
+    // The server's choices for its own player and for ours, then a list that changes its player's
+    // form again, with a computer opponent.
+    peer.send(ChoiceBytes(50, 4, 1) + ChoiceBytes(51, 6, 1));
+    ASSERT_TRUE(FramesUntil([] { return Avatars().get_local_avatar()->get_class() == 6; }));
+    peer.send(AvatarListBytes({{50, 7, 0, 0, 0}, {51, 6, 1, 1, 1}, {53, 2, 1, 4, 2}}) + Bytes{0x26, 0, 7});
+    ASSERT_TRUE(FramesUntil([&] { return game->is_started(); }));
+    ASSERT_EQ(Avatars().get_count(), 3u);
+    EXPECT_EQ(Avatars().get_avatar(50)->get_class(), 7);
+    class_files::ExpectEachAvatarStartsWithItsFile();
+    BackToMenu();
 }

@@ -1,5 +1,6 @@
 #include "LobbyFixture.h"
 
+#include "KR_Exception.h"
 #include "KR_Message.h"
 #include "KR_MessagePump.h"
 #include "KR_TickManager.h"
@@ -142,16 +143,38 @@ void LobbyTest::Frames(const int count, const float step) {
     }
 }
 
-bool LobbyTest::FramesUntil(const std::function<bool()>& condition) {
+bool LobbyTest::Repeat(const std::function<bool()>& attempt) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!condition()) {
+    while (!attempt()) {
         if (std::chrono::steady_clock::now() > end) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Frame();
     }
     return true;
+}
+
+bool LobbyTest::FramesUntil(const std::function<bool()>& condition) {
+    return Repeat([&] {
+        if (condition()) {
+            return true;
+        }
+        Frame();
+        return false;
+    });
+}
+
+std::string LobbyTest::FramesUntilAnError() {
+    std::string error;
+    Repeat([&] {
+        try {
+            Frame();
+        } catch (const Exception& exception) {
+            error = exception.getFullDescription().c_str();
+        }
+        return !error.empty();
+    });
+    return error;
 }
 
 void LobbyTest::Command(const KR_MESSAGETYPE type, const std::uintptr_t data) {

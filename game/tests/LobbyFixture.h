@@ -92,6 +92,9 @@ protected:
     void Frames(int count, float step = 0.02f);
     // Frames until the condition holds, within a few seconds of real time.
     bool FramesUntil(const std::function<bool()>& condition);
+    // Frames until one leaves with a Korrin::Exception, which the main menu's frame reports; its
+    // description, or empty when none came within a few seconds of real time.
+    std::string FramesUntilAnError();
     void Command(Korrin::KR_MESSAGETYPE type, std::uintptr_t data);
 
     void AddPeer(RawPeer& peer) { mPeers.push_back(&peer); }
@@ -102,6 +105,9 @@ protected:
     tstest::ReportCapture capture;
 
 private:
+    // Until the attempt succeeds, within a few seconds of real time.
+    static bool Repeat(const std::function<bool()>& attempt);
+
     const tstest::CoreModules mCore{tstest::CORE_MEM | tstest::CORE_NET};
     FakeClock mClock;
     std::int64_t mMilliseconds = 0;

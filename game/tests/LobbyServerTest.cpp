@@ -1,9 +1,11 @@
+#include "ClassFiles.h"
 #include "LobbyFixture.h"
 #include "LoggedLines.h"
 
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 
+#include "KR_Exception.h"
 #include "KR_MessageType.h"
 #include "kr_network/KR_NetworkManager.h"
 
@@ -368,5 +370,71 @@ TEST_F(LobbyServerTest, AFloodOfChoicesLogsOneLineASecondWithTheCountHeldBack) {
     ASSERT_TRUE(FramesUntil([&] { return Avatars().get_avatar(id)->get_class() == 2; }));
     EXPECT_EQ(lines(), 2u);
     EXPECT_NE(capture.Output().find("(199 more like it held back)"), std::string::npos) << capture.Output();
+    BackToMenu();
+}
+
+TEST_F(LobbyServerTest, EveryAvatarStartsTheMatchWithItsOwnClassFile) {
+    cursors.exists = false;
+    class_files::WriteAll();
+    OpenLobby();
+    RawPeer& client = Join();
+    const std::uint16_t clientId = IdOf(1);
+
+    // The server's player picks class 4, male; the client class 6, male.
+    Command(KR_MSG_CHOOSE_CHARACTER, 9);
+    client.send(ChoiceBytes(clientId, 6, 1));
+    ASSERT_TRUE(FramesUntil([&] { return Avatars().get_avatar(clientId)->get_class() == 6; }));
+    Command(KR_MSG_START_MATCH, 0);
+    ASSERT_TRUE(game->is_started());
+    ASSERT_EQ(Avatars().get_count(), 4u) << "with two computer opponents";
+    class_files::ExpectEachAvatarStartsWithItsFile();
+    BackToMenu();
+}
+
+TEST_F(LobbyServerTest, AChoiceWhoseClassFileThrowsChangesNothingAndIsNotPassedOn) {
+    constexpr int kThrowingForm = 5;
+    cursors.exists = false;
+    class_files::WriteAll();
+    class_files::WriteThrowing(kThrowingForm);
+    MessageLog updates({KR_MSG_AVATAR_UPDATED});
+    OpenLobby();
+    RawPeer& first = Join();
+    RawPeer& second = Join();
+    first.take();
+    second.take();
+    const std::uint16_t firstId = IdOf(1);
+    const std::vector<std::vector<int>> listed = Listed();
+    updates.take();
+
+    // The server's player: the error leaves the frame as from any avatar's construction, and no
+    // choice goes out.
+    try {
+        Command(KR_MSG_CHOOSE_CHARACTER, kThrowingForm);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& exception) {
+        EXPECT_NE(std::string(exception.getFullDescription().c_str()).find("without a valid attribute"),
+                  std::string::npos);
+    }
+    // A client's: read once, its error leaves the frame, and what follows it is read on.
+    first.send(ChoiceBytes(firstId, 2, 1) + ChoiceBytes(firstId, 3, 0));
+    EXPECT_NE(FramesUntilAnError().find("without a valid attribute"), std::string::npos);
+    EXPECT_EQ(Listed(), listed) << "no class, sex or place changed";
+    EXPECT_TRUE(updates.take().empty());
+    ASSERT_TRUE(FramesUntil([&] { return second.received().size() >= 6; }));
+    Frames(3);
+    EXPECT_EQ(first.take(), ChoiceBytes(firstId, 3, 0));
+    EXPECT_EQ(second.take(), ChoiceBytes(firstId, 3, 0)) << "the choice that threw is not passed on";
+    EXPECT_EQ(updates.take(), (std::vector<std::pair<int, int>>{{KR_MSG_AVATAR_UPDATED, firstId}}));
+
+    // The lobby plays on to a match.
+    EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 2u);
+    Command(KR_MSG_START_MATCH, 0);
+    ASSERT_TRUE(game->is_started());
+    class_files::ExpectEachAvatarStartsWithItsFile();
+    const Bytes start = AvatarListBytes(Listed()) + Bytes{0x26, 0, 0};
+    for (RawPeer* const peer : {&first, &second}) {
+        ASSERT_TRUE(FramesUntil([&] { return peer->received().size() >= start.size(); }));
+        EXPECT_EQ(peer->take(), start);
+    }
     BackToMenu();
 }

@@ -29,6 +29,7 @@
 
 #include "core/TsCore_Net.h"
 #include "d3d9/TestHooks.h"
+#include "enginetesting/LoopbackPort.h"
 #include "testing/ReportCapture.h"
 
 #include <gtest/gtest.h>
@@ -512,6 +513,117 @@ TEST_F(WindowMainTest, ANetworkClientCannotStartAndItsRightClickLeavesTheLobby) 
     });
     EXPECT_EQ(App().runScript(), 0);
     ts::net::Destroy(server);
+}
+
+namespace {
+
+// The shipped class files behind links of the test's own folder, so that one can be replaced.
+void OwnClassFolder() {
+    const std::filesystem::path shipped = std::filesystem::read_symlink("DefaultClasses");
+    std::filesystem::remove("DefaultClasses");
+    std::filesystem::create_directory("DefaultClasses");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        std::filesystem::create_symlink(entry.path(),
+                                        std::filesystem::path("DefaultClasses") / entry.path().filename());
+    }
+}
+
+// The error boxes of a run as it logs them, its heading, a blank line and the message: each
+// message's first line.
+std::vector<std::string> BoxedMessages(const std::string& iOutput) {
+    const std::string marker = "Func MsgBox : ";
+    std::vector<std::string> messages;
+    for (std::size_t at = iOutput.find(marker); at != std::string::npos; at = iOutput.find(marker, at + 1)) {
+        const std::size_t begin = iOutput.find_first_not_of("\r\n", iOutput.find('\n', at));
+        messages.push_back(iOutput.substr(begin, iOutput.find_first_of("\r\n", begin) - begin));
+    }
+    return messages;
+}
+
+// The character choices (0x22) among what a client was sent, which besides holds only cursors (0x23).
+std::vector<Bytes> Choices(const Bytes& iReceived) {
+    std::vector<Bytes> choices;
+    for (std::size_t at = 0; at < iReceived.size();) {
+        const std::size_t size = iReceived[at] == 0x22 ? 6 : 7;
+        EXPECT_TRUE(iReceived[at] == 0x22 || iReceived[at] == 0x23) << "packet 0x" << std::hex << int(iReceived[at]);
+        if (iReceived[at] == 0x22) {
+            choices.emplace_back(iReceived.begin() + long(at),
+                                 iReceived.begin() + long(std::min(at + size, iReceived.size())));
+        }
+        at += size;
+    }
+    return choices;
+}
+
+} // namespace
+
+// A pick whose class file throws reaches the player as an error box, whether the server's player
+// made it or a client; the avatar keeps its form, no client hears of it, and the lobby goes on.
+TEST_F(WindowMainTest, APickWhoseClassFileThrowsIsReportedInABoxAndTheLobbyGoesOn) {
+    // Class 2, male.
+    constexpr int kThrowingForm = 5;
+    OwnClassFolder();
+    WriteFile("DefaultClasses/QD_AVATAR_CLASS_WHITEMAGE_SEX_MALE.txt", "HP_MAX=7\nWISDOM=3\n");
+    const tstest::ReportCapture capture;
+    const std::vector<std::string> oneBox = {"Error: spell line without a valid attribute"};
+    const std::vector<std::string> twoBoxes = {oneBox[0], oneBox[0]};
+    std::unique_ptr<RawPeer> client;
+    std::uint16_t clientId = 0;
+    std::uint16_t port = 0;
+    // The port is found once the engine's network is up.
+    StartedApp().then([&](GameTestApplication&) {
+        port = tstest::FreeLoopbackPort();
+        WriteFile("network.conf", "mode: server\nip: 127.0.0.1\nport: " + std::to_string(port) + "\n");
+    });
+    ClickInto(Entry(2), State::STATE_NETWORK).then([&](GameTestApplication&) { client = RawPeer::connect(port); });
+    App().waitUntil(
+        [&] {
+            client->drain();
+            const Bytes& bytes = client->received();
+            const Bytes controller = {0x24, 0, 1};
+            return std::search(bytes.begin(), bytes.end(), controller.begin(), controller.end()) != bytes.end();
+        },
+        "the client greeted");
+    App().then([&](GameTestApplication&) {
+        client->take();
+        clientId = QD_AvatarManager::getSingleton().find_by_player_index(1)->get_net_id();
+    });
+
+    const Point2i throwing = PortraitCentre(kThrowingForm);
+    App().click(throwing.x, throwing.y).pointAt(kAside.x, kAside.y).wait(3).then([&](GameTestApplication& ioApp) {
+        EXPECT_EQ(BoxedMessages(capture.Output()), oneBox);
+        EXPECT_EQ(LocalAvatar().get_class(), 0);
+        EXPECT_EQ(LocalAvatar().get_sex(), 0);
+        EXPECT_EQ(Main(ioApp).GetState(), State::STATE_NETWORK);
+        client->send(ChoiceBytes(clientId, 2, 1) + ChoiceBytes(clientId, 3, 0));
+    });
+    App().waitUntil(
+        [&] {
+            client->drain();
+            return !Choices(client->received()).empty();
+        },
+        "the client's second choice echoed");
+    App().then([&](GameTestApplication&) {
+        EXPECT_EQ(BoxedMessages(capture.Output()), twoBoxes);
+        EXPECT_EQ(Choices(client->take()), std::vector<Bytes>{ChoiceBytes(clientId, 3, 0)});
+        EXPECT_EQ(QD_AvatarManager::getSingleton().get_avatar(clientId)->get_class(), 3);
+    });
+    // Another portrait of the server's player is taken and passed on.
+    const Point2i vodou = PortraitCentre(7);
+    App()
+        .click(vodou.x, vodou.y)
+        .pointAt(kAside.x, kAside.y)
+        .waitUntil(
+            [&] {
+                client->drain();
+                return !Choices(client->received()).empty();
+            },
+            "the server's choice sent");
+    App().then([&](GameTestApplication&) {
+        EXPECT_EQ(Choices(client->take()), std::vector<Bytes>{ChoiceBytes(LocalAvatar().get_net_id(), 3, 1)});
+        EXPECT_EQ(BoxedMessages(capture.Output()), twoBoxes);
+    });
+    EXPECT_EQ(App().runScript(), 0);
 }
 
 namespace {

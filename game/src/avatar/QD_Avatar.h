@@ -3,6 +3,8 @@
 // its life and mana, its spell book and the queue of spells it is asked to cast, its target and
 // its place among the players.
 
+#include "QD_ClassNumbers.h"
+
 #include "data/QD_GameTables.h"
 #include "spell/QD_InvokedEffect.h"
 #include "spell/QD_Spell.h"
@@ -71,10 +73,10 @@ public:
 
     std::int16_t get_life() const { return mLife; }
     std::int16_t get_mana() const { return mMana; }
-    std::int16_t get_life_max() const { return mLifeMax; }
-    std::int16_t get_mana_max() const { return mManaMax; }
-    void set_life_max(const std::int16_t life) { mLifeMax = life; }
-    void set_mana_max(const std::int16_t mana) { mManaMax = mana; }
+    std::int16_t get_life_max() const { return mNumbers.lifeMax; }
+    std::int16_t get_mana_max() const { return mNumbers.manaMax; }
+    void set_life_max(const std::int16_t life) { mNumbers.lifeMax = life; }
+    void set_mana_max(const std::int16_t mana) { mNumbers.manaMax = mana; }
     // Each clamps to 0 .. the maximum and sends 192 (life) or 193 (mana) unless the value asked for
     // is the current one.
     void set_life(std::int16_t life);
@@ -89,7 +91,7 @@ public:
     void set_characteristic(int index, int value);
     int get_capability(int index) const;
     void set_capability(int index, int value);
-    const int* get_characteristics() const { return mCharacteristics; }
+    const int* get_characteristics() const { return mNumbers.characteristics.data(); }
 
     const std::vector<std::unique_ptr<QD_Spell>>& get_spell_book() const { return mSpellBook; }
     // Entries point into the spell book.
@@ -116,6 +118,9 @@ public:
         mClass = classIndex;
         mSex = sex;
     }
+    // The class and sex with the numbers of their class file, read as the constructor reads them
+    // but without a net id; when the reading throws, the avatar is left as it was.
+    void change_class_and_sex(int classIndex, int sex);
 
     std::uint16_t get_net_id() const { return mNetId; }
     void set_net_id(const std::uint16_t netId) { mNetId = netId; }
@@ -171,7 +176,6 @@ protected:
     bool StateHandler(Korrin::StateMachineEvent event, std::uint32_t state) override;
 
 private:
-    void read_class_file(const char* path);
     void enter_state(std::uint32_t state);
     void update_idle();
     void cast_front_spell();
@@ -191,13 +195,10 @@ private:
 
     int mClass;
     int mSex;
-    int mCharacteristics[QD_CHARACTERISTIC_COUNT] = {};
-    std::uint8_t mCapabilities[QD_CAPABILITY_COUNT] = {};
+    QD_ClassNumbers mNumbers;
     Korrin::KR_Timer mRegenerationTimer;
     std::int16_t mLife = 0;
-    std::int16_t mLifeMax = 0;
     std::int16_t mMana = 0;
-    std::int16_t mManaMax = 0;
     QD_Avatar* mTarget = nullptr;
     std::vector<std::unique_ptr<QD_Spell>> mSpellBook;
     std::vector<QD_Spell*> mInvokedSpells;

@@ -162,7 +162,7 @@ void QD_Avatar::set_life(const std::int16_t life) {
     if (life == mLife) {
         return;
     }
-    mLife = Clamped(life, mLifeMax);
+    mLife = Clamped(life, mNumbers.lifeMax);
     Announce(Korrin::KR_MSG_AVATAR_LIFE_CHANGED, this);
 }
 
@@ -170,7 +170,7 @@ void QD_Avatar::set_mana(const std::int16_t mana) {
     if (mana == mMana) {
         return;
     }
-    mMana = Clamped(mana, mManaMax);
+    mMana = Clamped(mana, mNumbers.manaMax);
     Announce(Korrin::KR_MSG_AVATAR_MANA_CHANGED, this);
 }
 

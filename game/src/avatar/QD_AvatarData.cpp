@@ -1,15 +1,8 @@
 #include "QD_Avatar.h"
 #include "QD_AvatarTestHooks.h"
 
-#include "data/QD_DataReport.h"
-#include "data/QD_TextFields.h"
-#include "data/QD_TextFile.h"
-#include "data/QD_TextNumber.h"
-
 #include "KR_Exception.h"
 #include "KR_MessagePump.h"
-
-#include <string>
 
 namespace {
 
@@ -35,12 +28,7 @@ void QD_ResetAvatarNetIds() {
 }
 
 QD_Avatar::QD_Avatar(const int classIndex, const int sex) : mClass(classIndex), mSex(sex), mNetId(gNextNetId++) {
-    if (classIndex < 0 || classIndex >= QD_CLASS_COUNT || sex < 0 || sex >= QD_SEX_COUNT) {
-        KR_THROW("QD_Avatar: no such class or sex");
-    }
-    const std::string path =
-        std::string("./DefaultClasses/QD_AVATAR_CLASS_") + QD_CLASSES[classIndex] + "_SEX_" + QD_SEXES[sex] + ".txt";
-    read_class_file(path.c_str());
+    mNumbers = QD_ClassNumbers::read(classIndex, sex);
 }
 
 QD_Avatar::~QD_Avatar() {
@@ -49,44 +37,14 @@ QD_Avatar::~QD_Avatar() {
     unlink_projectile_messages();
 }
 
-// Lines "KEY=number", one key a line, no blanks around the '='.
-void QD_Avatar::read_class_file(const char* const path) {
-    QD_TextFile file(path);
-    if (!file.is_open()) {
-        QD_report_data_error("QD_Avatar::QD_Avatar", std::string("Error: cannot open ") + path);
-        return;
-    }
-    std::string line;
-    while (file.read_line(line)) {
-        std::string_view key;
-        std::string_view value;
-        if (!split_at_equals(line, key, value)) {
-            QD_report_data_error("QD_Avatar::QD_Avatar", std::string("Error: spell line without symbol = in ") + path);
-            continue;
-        }
-        int number = 0;
-        if (!parse_text_int(value, number)) {
-            QD_report_data_error("QD_Avatar::QD_Avatar",
-                                 std::string(path) + ": \"" + line +
-                                     "\" does not hold just a number, its leading number is used");
-        }
-        if (key == "HP_MAX") {
-            mLifeMax = static_cast<std::int16_t>(number);
-        } else if (key == "MP_MAX") {
-            mManaMax = static_cast<std::int16_t>(number);
-        } else if (const int capability = get_capability_index(key); capability >= 0) {
-            set_capability(capability, number);
-        } else if (const int characteristic = get_characteristic_index(key); characteristic >= 0) {
-            set_characteristic(characteristic, number);
-        } else {
-            KR_THROW("Error: spell line without a valid attribute");
-        }
-    }
+void QD_Avatar::change_class_and_sex(const int classIndex, const int sex) {
+    mNumbers = QD_ClassNumbers::read(classIndex, sex);
+    set_class_and_sex(classIndex, sex);
 }
 
 void QD_Avatar::prepare_for_match() {
-    mMana = mManaMax;
-    mLife = mLifeMax;
+    mMana = mNumbers.manaMax;
+    mLife = mNumbers.lifeMax;
     if (mControllerId == QD_CONTROLLER_COMPUTER) {
         set_characteristic(QD_INTELLIGENCE, kComputerIntelligence);
     }
@@ -128,20 +86,20 @@ void QD_Avatar::unlink_projectile_messages() {
 
 int QD_Avatar::get_characteristic(const int index) const {
     CheckIndex(index, QD_CHARACTERISTIC_COUNT);
-    return mCharacteristics[index] & 0xFF;
+    return mNumbers.characteristics[std::size_t(index)] & 0xFF;
 }
 
 void QD_Avatar::set_characteristic(const int index, const int value) {
     CheckIndex(index, QD_CHARACTERISTIC_COUNT);
-    mCharacteristics[index] = value & 0xFF;
+    mNumbers.characteristics[std::size_t(index)] = value & 0xFF;
 }
 
 int QD_Avatar::get_capability(const int index) const {
     CheckIndex(index, QD_CAPABILITY_COUNT);
-    return mCapabilities[index];
+    return mNumbers.capabilities[std::size_t(index)];
 }
 
 void QD_Avatar::set_capability(const int index, const int value) {
     CheckIndex(index, QD_CAPABILITY_COUNT);
-    mCapabilities[index] = static_cast<std::uint8_t>(value & 0xFF);
+    mNumbers.capabilities[std::size_t(index)] = static_cast<std::uint8_t>(value & 0xFF);
 }

@@ -71,7 +71,9 @@ void QD_AvatarManager::add_avatar(const std::uint16_t netid, std::unique_ptr<QD_
 void QD_AvatarManager::add_or_update_avatar(const std::uint16_t netid, const int classIndex, const int sex,
                                             const std::uint32_t controllerId, const std::uint32_t slot) {
     if (QD_Avatar* const avatar = get_avatar(netid)) {
-        avatar->set_class_and_sex(classIndex, sex);
+        if (classIndex != avatar->get_class() || sex != avatar->get_sex()) {
+            avatar->change_class_and_sex(classIndex, sex);
+        }
         avatar->set_slot(slot);
         avatar->set_controller_id(controllerId);
         Announce(Korrin::KR_MSG_AVATAR_UPDATED, netid);

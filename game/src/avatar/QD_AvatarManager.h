@@ -27,8 +27,9 @@ public:
     // Stores the avatar under the id, which becomes its net id, and sends 197; an avatar held
     // under that id before is removed without a 199.
     void add_avatar(std::uint16_t netid, std::unique_ptr<QD_Avatar> avatar);
-    // Updates the avatar of the id (class and sex without reading the class file again, slot and
-    // controller; 198), or adds a new one with these values (197).
+    // Updates the avatar of the id (slot, controller, and a changed class or sex with the numbers
+    // of its class file; 198), or adds a new one with these values (197). A class file that throws
+    // leaves the avatar as it was and sends nothing.
     void add_or_update_avatar(std::uint16_t netid, int classIndex, int sex, std::uint32_t controllerId,
                               std::uint32_t slot);
     // Sends 199 with the avatar's player index and removes it; false when the id is absent.
