@@ -115,7 +115,11 @@ GameTestApplication& GameTestApplication::waitUntil(std::function<bool()> iCondi
 }
 
 GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
-    return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
+    return then([iX, iY](GameTestApplication&) { movePointer(iX, iY); });
+}
+
+void GameTestApplication::movePointer(const int iX, const int iY) {
+    gPointer = {iX, iY};
 }
 
 GameTestApplication& GameTestApplication::pointAt(std::function<Point2i()> iWhere) {

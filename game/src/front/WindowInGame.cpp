@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "GameErrorReport.h"
+#include "QD_Cursor.h"
 #include "QD_CursorManager.h"
 
 #include "ai/QD_AILayerManager.h"
@@ -32,6 +33,7 @@
 #include "gui/Label.h"
 #include "world/RhWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -153,6 +155,8 @@ void WindowInGame::build_hud() {
         }
     }
     cursors.show_cursors();
+    // Under the pointer from the first frame: only the first opening of the window refreshes the mouse.
+    cursors.select(cursors.get_selected());
 }
 
 Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
@@ -165,8 +169,20 @@ Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
     label->setTextRoom(Rect2i(0, (label->getHeight() - line) / 2, label->getWidth(), line));
     caption->setColor(iColor);
     caption->setEnabled(false);
-    addComponent(caption);
+    insertComponent(caption, cursor_layer());
     return caption;
+}
+
+int WindowInGame::cursor_layer() const {
+    int lowest = getComponentCount();
+    const QD_CursorManager& cursors = QD_CursorManager::getInstance();
+    for (int i = 0; i < QD_CursorManager::CURSOR_COUNT; ++i) {
+        const int index = find(cursors.getCursor(i));
+        if (index >= 0) {
+            lowest = std::min(lowest, index);
+        }
+    }
+    return lowest;
 }
 
 void WindowInGame::start_play() {
