@@ -54,6 +54,7 @@ void ResetGameSingletons() {
     QD_AvatarManager::getSingleton().clear();
     QD_CursorManager& cursors = QD_CursorManager::getInstance();
     cursors.forget_cursors();
+    cursors.forget_places();
     cursors.set_container(nullptr);
     Korrin::KR_MessagePump::getSingleton()->flush();
     // The flush dropped the avatar manager's links, which it makes only once.

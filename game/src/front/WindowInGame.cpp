@@ -59,7 +59,8 @@ const QD_AvatarManager::Avatars& Avatars() {
 } // namespace
 
 WindowInGame::WindowInGame()
-    : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false) {}
+    : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false),
+      mDispatch(*this, QD_CursorManager::getInstance()) {}
 
 WindowInGame::~WindowInGame() {
     KR_MessagePump::getSingleton()->unlinkForMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, this);
@@ -151,7 +152,8 @@ void WindowInGame::build_hud() {
     mWaitingLabel = add_caption("En attente des autres joueurs...", kWhite);
     for (const auto& [netid, avatar] : Avatars()) {
         if (avatar->get_controller_id() != QD_CONTROLLER_COMPUTER) {
-            cursors.create_cursor(static_cast<int>(avatar->get_controller_id()));
+            // Where the player's cursor was in the lobby.
+            cursors.recreate_cursor(static_cast<int>(avatar->get_controller_id()));
         }
     }
     cursors.show_cursors();

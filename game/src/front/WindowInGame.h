@@ -102,5 +102,5 @@ private:
     // Not owned: the input layer's record of the controller, read again every frame.
     const ts::ctrl::DevInfo* mController = nullptr;
     bool mStarted = false;
-    QD_MatchDispatch mDispatch{*this};
+    QD_MatchDispatch mDispatch;
 };
