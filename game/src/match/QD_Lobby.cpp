@@ -52,7 +52,7 @@ std::uint32_t FirstFreePlayer() {
 
 void QD_Lobby::open() {
     mReader.emplace(QD_PacketPhase::LOBBY, IsServer() ? QD_PacketSource::CLIENT : QD_PacketSource::SERVER, this);
-    mCursors.reset();
+    mCursorExchange.reset();
 }
 
 void QD_Lobby::close() {
@@ -74,7 +74,7 @@ void QD_Lobby::update_lobby() {
         }
     }
     read_lobby_packets();
-    mCursors.update(mGame.get_cursors());
+    mCursorExchange.update(mGame.get_cursors());
 }
 
 void QD_Lobby::accept(KR_Session& session) {

@@ -52,5 +52,5 @@ private:
     QD_GameManager& mGame;
     std::optional<QD_PacketReader> mReader;
     QD_PacketWait mWaits;
-    QD_CursorExchange mCursors;
+    QD_CursorExchange mCursorExchange;
 };
