@@ -96,6 +96,18 @@ start() {
     pids+=($!)
 }
 
+# check_cursors ROLE COUNT: in every match, the role saw the other player's cursor come to the point
+# where the other's script showed it.
+check_cursors() {
+    local role=$1 count=$2 number
+    for number in $(seq 1 "$count"); do
+        grep -aq "^match $number cursor: the other player's cursor reached " "$root/$role/out.txt" || {
+            echo "$role: never saw the other player's cursor in match $number" >&2
+            return 1
+        }
+    done
+}
+
 # wait_for_line ROLE PID TEXT: until the process wrote the text; fails when it ends first or at
 # the deadline.
 wait_for_line() {
@@ -145,6 +157,7 @@ for role in server client; do
     [ "$role" = server ] || refusal="unable to connect to server!"
     check_output "$role" "$root/$role/out.txt" "$refusal" || failed=1
     check_outcomes "$role" "$root/$role/out.txt" "$matches" || failed=1
+    check_cursors "$role" "$matches" || failed=1
 done
 check_avatars || failed=1
 [ "$failed" -eq 0 ] || exit 1

@@ -35,6 +35,13 @@ void PointerScript::click(const Point2i& iAt, const int iButton) {
     mStep = Step::Moved;
 }
 
+void PointerScript::moveTo(const Point2i& iAt) {
+    if (!(iAt == mAt)) {
+        mLastPressAt = Point2i(-1, -1);
+    }
+    mAt = iAt;
+}
+
 void PointerScript::step() {
     switch (mStep) {
     case Step::Idle:

@@ -23,6 +23,8 @@ public:
 
     // Starts a click; only while idle.
     void click(const Point2i& iAt, int iButton);
+    // The pointer there from the next frame on, without a click; only while idle.
+    void moveTo(const Point2i& iAt);
     bool isIdle() const { return mStep == Step::Idle; }
     // Once a frame: the next step of the click under way.
     void step();

@@ -3,6 +3,8 @@
 #include "avatar/QD_Avatar.h"
 #include "avatar/QD_AvatarManager.h"
 #include "data/QD_GameTables.h"
+#include "front/QD_Cursor.h"
+#include "front/QD_CursorManager.h"
 #include "front/WindowInGame.h"
 #include "front/WindowMain.h"
 #include "hud/QD_HUDInGameManager.h"
@@ -44,6 +46,18 @@ constexpr Point2i kStartButton(320, 241);
 // Centres of the 80 by 80 portraits the script picks in turn, one for each match: the Female Druid,
 // the Female White Mage and the Female Mentalist.
 constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
+
+// Where each role shows its cursor to the other, near the screen's centre: the server waits below
+// its point until it answers, the client leaves its point for one below it. The cursors stand off
+// the pointer's hot spot.
+constexpr Point2i kServerPoint(280, 250);
+constexpr Point2i kServerWaitPoint(280, 300);
+constexpr Point2i kClientPoint(360, 230);
+constexpr Point2i kClientLeavePoint(360, 280);
+constexpr Point2i kCursorOffset(2, 2);
+// Cursors glide a pixel a frame towards positions sent every two seconds, over a few hundred
+// pixels: some seconds, many times that on a loaded machine, and within the match's own limit.
+constexpr std::chrono::seconds kCursorTime{60};
 
 enum MatchState : std::uint32_t { MATCH_PLAYING = 1, MATCH_DEFEAT = 2, MATCH_VICTORY = 3 };
 
@@ -201,6 +215,12 @@ void ScriptedApplication::playMatch() {
         return;
     }
     const std::uint32_t state = match->GetState();
+    if (state == MATCH_PLAYING) {
+        reportPlay();
+    }
+    if (mNetwork && state >= MATCH_PLAYING && showingCursors()) {
+        return;
+    }
     if (state == MATCH_DEFEAT || state == MATCH_VICTORY) {
         if (!mOutcomeShown) {
             mOutcomeShown = true;
@@ -211,9 +231,6 @@ void ScriptedApplication::playMatch() {
         }
         clickThen(kScreenCentre, PointerScript::kRight);
         return;
-    }
-    if (state == MATCH_PLAYING) {
-        reportPlay();
     }
     Point2i icon;
     if (state == MATCH_PLAYING && findAttackIcon(icon)) {
@@ -268,4 +285,67 @@ bool ScriptedApplication::findAttackIcon(Point2i& oAt) const {
         }
     }
     return false;
+}
+
+bool ScriptedApplication::showingCursors() {
+    if (mCursorMatch != mOutcomes + 1) {
+        startShowingCursors();
+    }
+    const bool server = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+    switch (mCursorStep) {
+    case CursorStep::Showing:
+        if (isOtherCursorAt(server ? kClientPoint : kServerPoint)) {
+            reportCursorSeen(server ? kClientPoint : kServerPoint);
+            mPointer.moveTo(server ? kServerPoint : kClientLeavePoint);
+            mCursorStep = server ? CursorStep::Answering : CursorStep::Done;
+        }
+        break;
+    case CursorStep::Answering:
+        if (!isOtherCursorAt(kClientPoint)) {
+            mCursorStep = CursorStep::Done;
+        }
+        break;
+    case CursorStep::Done:
+        return false;
+    }
+    if (mCursorStep != CursorStep::Done && Clock::now() > mCursorDeadline) {
+        const Point2i point = (server ? kClientPoint : kServerPoint) + kCursorOffset;
+        std::printf("script: match %d: the other player's cursor did not %s (%d, %d) within %lld s\n", mCursorMatch,
+                    mCursorStep == CursorStep::Answering ? "leave" : "reach", point.x, point.y,
+                    static_cast<long long>(kCursorTime.count()));
+        std::fflush(stdout);
+        quit();
+    }
+    return true;
+}
+
+void ScriptedApplication::startShowingCursors() {
+    mCursorMatch = mOutcomes + 1;
+    mCursorStep = CursorStep::Showing;
+    mCursorDeadline = Clock::now() + kCursorTime;
+    const bool server = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+    mPointer.moveTo(server ? kServerWaitPoint : kClientPoint);
+}
+
+const QD_Cursor* ScriptedApplication::otherCursor() {
+    const QD_CursorManager& cursors = QD_CursorManager::getInstance();
+    for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
+        const std::uint32_t controller = avatar->get_controller_id();
+        if (controller != QD_CONTROLLER_COMPUTER && controller != cursors.get_selected()) {
+            return cursors.getCursor(static_cast<int>(controller));
+        }
+    }
+    return nullptr;
+}
+
+bool ScriptedApplication::isOtherCursorAt(const Point2i& iPoint) {
+    const QD_Cursor* const cursor = otherCursor();
+    return cursor != nullptr && cursor->getPosition() == iPoint + kCursorOffset;
+}
+
+void ScriptedApplication::reportCursorSeen(const Point2i& iPoint) const {
+    const Point2i at = iPoint + kCursorOffset;
+    // Not an outcome line: the launchers count "match K: " lines as outcomes.
+    std::printf("match %d cursor: the other player's cursor reached (%d, %d)\n", mCursorMatch, at.x, at.y);
+    std::fflush(stdout);
 }

@@ -2,8 +2,9 @@
 // The game's application played by a script instead of a player: past the logos, into the player
 // selection (solo or network), a portrait (a client the one after the server's), Start, then its
 // own panel's attack icon until the match is won or lost; a right click back to the menu, the next
-// match, and a right click to quit. Each outcome is read from the in-game window's state and
-// printed, and so are, once play starts, the forms and maxima of the local avatar and of every
+// match, and a right click to quit. In a network match both players first show each other their
+// cursors, each seen on the other's screen. Each outcome is read from the in-game window's state
+// and printed, and so are, once play starts, the forms and maxima of the local avatar and of every
 // avatar. Each stage has a time limit of its own, so that any number of matches can be played:
 // getting to the main menu, each match from the menu back to it, and the quit after the last.
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 
+class QD_Cursor;
 class Window;
 
 class ScriptedApplication : public Application {
@@ -48,6 +50,18 @@ private:
     void clickThen(const Point2i& iAt, int iButton);
     bool isLogoShown() const;
 
+    // In a network match, before the player plays on or leaves, each machine shows its cursor at a
+    // point of its role and waits until the other's cursor stands at the other role's point: the
+    // client shows its own first, the server answers once it has seen it and waits until the
+    // client's cursor moves off again, the sign that the client has seen the answer. False once
+    // this match's exchange is over; a time limit fails the run.
+    bool showingCursors();
+    void startShowingCursors();
+    // The other human player's cursor, null once that player has gone.
+    static const QD_Cursor* otherCursor();
+    static bool isOtherCursorAt(const Point2i& iPoint);
+    void reportCursorSeen(const Point2i& iPoint) const;
+
     static bool sFinished;
 
     PointerScript mPointer;
@@ -69,4 +83,10 @@ private:
     const Window* mFirstMainWindow = nullptr;
     const Window* mFirstInGameWindow = nullptr;
     bool mWindowsReused = true;
+
+    enum class CursorStep { Showing, Answering, Done };
+    // The match whose cursor exchange is under way or over.
+    int mCursorMatch = 0;
+    CursorStep mCursorStep = CursorStep::Done;
+    Clock::time_point mCursorDeadline;
 };

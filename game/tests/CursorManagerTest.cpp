@@ -16,6 +16,7 @@ class CursorManagerTest : public FrontTest {
 protected:
     void TearDown() override {
         mCursors.remove_cursors();
+        mCursors.forget_places();
         mCursors.set_container(nullptr);
         mCursors.select(0);
         FrontTest::TearDown();
@@ -96,6 +97,36 @@ TEST_F(CursorManagerTest, CursorsDeletedByTheirWindowAreForgottenAndMadeAgain) {
     mCursors.create_cursor(1);
     mCursors.show_cursors();
     EXPECT_EQ(inGame->getComponentCount(), 1);
+}
+
+// A player's cursor carries over from the lobby's window to the match's: it stands and glides on
+// where the one deleted with the lobby stood; a cursor made fresh starts in its corner.
+TEST_F(CursorManagerTest, ACursorMadeAgainTakesUpWhereTheDeletedOneStoodAndGlided) {
+    mCursors.set_container(mWindow);
+    for (const int index : {1, 2}) {
+        mCursors.create_cursor(index);
+    }
+    mCursors.getCursor(1)->setPosition(50, 60, true);
+    mCursors.getCursor(1)->setTarget({55, 60});
+    Follow(300, 300);
+    mCursors.getCursor(2)->setPosition(70, 10, true);
+    mCursors.show_cursors();
+    mCursors.remove_cursors();
+
+    mCursors.recreate_cursor(1);
+    mCursors.recreate_cursor(2);
+    mCursors.recreate_cursor(3);
+    EXPECT_EQ(At(mCursors.getCursor(1)), "51,60");
+    EXPECT_EQ(At(mCursors.getCursor(2)), "70,10");
+    EXPECT_EQ(At(mCursors.getCursor(3)), "240,0") << "none of that index before";
+    Follow(300, 300);
+    EXPECT_EQ(At(mCursors.getCursor(1)), "52,60") << "on towards the deleted one's target";
+    EXPECT_EQ(At(mCursors.getCursor(2)), "70,10") << "arrived: it stays put";
+    mCursors.recreate_cursor(1);
+    EXPECT_EQ(At(mCursors.getCursor(1)), "52,60") << "an existing cursor is kept";
+    mCursors.remove_cursors();
+    mCursors.create_cursor(1);
+    EXPECT_EQ(At(mCursors.getCursor(1)), "80,0") << "a fresh cursor in its corner";
 }
 
 TEST_F(CursorManagerTest, ARemoteCursorGlidesOnePixelPerAxisAndFrame) {

@@ -54,6 +54,7 @@ void ResetGameSingletons() {
     QD_AvatarManager::getSingleton().clear();
     QD_CursorManager& cursors = QD_CursorManager::getInstance();
     cursors.forget_cursors();
+    cursors.forget_places();
     cursors.set_container(nullptr);
     Korrin::KR_MessagePump::getSingleton()->flush();
     // The flush dropped the avatar manager's links, which it makes only once.
@@ -115,7 +116,11 @@ GameTestApplication& GameTestApplication::waitUntil(std::function<bool()> iCondi
 }
 
 GameTestApplication& GameTestApplication::pointAt(const int iX, const int iY) {
-    return then([iX, iY](GameTestApplication&) { gPointer = {iX, iY}; });
+    return then([iX, iY](GameTestApplication&) { movePointer(iX, iY); });
+}
+
+void GameTestApplication::movePointer(const int iX, const int iY) {
+    gPointer = {iX, iY};
 }
 
 GameTestApplication& GameTestApplication::pointAt(std::function<Point2i()> iWhere) {

@@ -62,6 +62,8 @@ public:
 
     // A step that sends the message with the data, delivered at once.
     static Step command(Korrin::KR_MESSAGETYPE iType, std::uintptr_t iData);
+    // Within a step: the pointer to the client point, as pointAt's step places it.
+    static void movePointer(int iX, int iY);
 
     // Within a step: the last rendered frame, as ARGB words, rows top first.
     std::vector<std::uint32_t> dumpFrame();

@@ -6,8 +6,8 @@
 
 #include "FrameGui.h"
 #include "GameTestApplication.h"
-#include "LobbyFixture.h"
 #include "LoggedLines.h"
+#include "PeerMatchFixture.h"
 
 #include "ai/QD_AILayerManager.h"
 #include "arena/QD_SceneManager.h"
@@ -28,9 +28,7 @@
 #include "kr_network/KR_Session.h"
 
 #include "camera/RhCamera.h"
-#include "core/TsCore_Net.h"
 #include "dinput8/VirtualPads.h"
-#include "enginetesting/LoopbackPort.h"
 #include "gui/InterfaceManager.h"
 #include "gui/Window.h"
 #include "input/MouseEvent.h"
@@ -139,39 +137,6 @@ public:
     // The application deletes it with its windows.
     StandInMainWindow* mStandIn = nullptr;
 };
-
-// The packets a peer received, split by their ids' layouts.
-std::vector<Bytes> SplitPackets(const Bytes& iBytes) {
-    std::vector<Bytes> packets;
-    std::size_t at = 0;
-    while (iBytes.size() - at >= 2) {
-        KR_Session session;
-        const std::size_t chunk = std::min<std::size_t>(iBytes.size() - at, KR_Session::RDATA_MAX);
-        Receive(session, Bytes(iBytes.begin() + std::ptrdiff_t(at), iBytes.begin() + std::ptrdiff_t(at + chunk)));
-        const QD_PacketLayout* const layout = find_packet_layout(session.get_rdata_uint16(0));
-        if (layout == nullptr || session.get_rfifo_rest() < layout->header) {
-            ADD_FAILURE() << "no whole packet at byte " << at;
-            break;
-        }
-        const std::uint32_t size = get_packet_size(*layout, session);
-        if (size > chunk) {
-            break;
-        }
-        packets.emplace_back(iBytes.begin() + std::ptrdiff_t(at), iBytes.begin() + std::ptrdiff_t(at + size));
-        at += size;
-    }
-    return packets;
-}
-
-std::vector<Bytes> PacketsWithId(const Bytes& iBytes, const std::uint8_t iId) {
-    std::vector<Bytes> found;
-    for (Bytes& packet : SplitPackets(iBytes)) {
-        if (packet[0] == iId && packet[1] == 0) {
-            found.push_back(std::move(packet));
-        }
-    }
-    return found;
-}
 
 void KillTeam(const int iTeam) {
     for (const auto& [netid, avatar] : Avatars().get_avatars()) {
@@ -296,21 +261,8 @@ CaptionInk InkOf(const std::vector<std::uint32_t>& iFrame) {
     return ink;
 }
 
-class InGameWindowTest : public GameTest {
+class InGameWindowTest : public PeerMatchTest {
 protected:
-    void TearDown() override {
-        peer.reset();
-        if (mListen >= 0) {
-            ts::net::Destroy(mListen);
-        }
-        GameTest::TearDown();
-    }
-
-    void WriteNetworkConf(const char* const iMode, const std::uint16_t iPort) const {
-        WriteFile("network.conf",
-                  std::string("ip: 127.0.0.1\nport: ") + std::to_string(iPort) + "\nmode: " + iMode + "\n");
-    }
-
     // A press of cursor 0 handed to the interface as the input layer's presses are, to the top window.
     static GameTestApplication::Step Press(const int iButton, const bool iDoubleClick = false) {
         return [iButton, iDoubleClick](GameTestApplication& ioApp) {
@@ -356,54 +308,17 @@ protected:
             .waitUntil([&ioFault, iAttempt] { return ioFault.thrown() == iAttempt; }, "the start broken off");
     }
 
-    // The application as the server of a network lobby the peer joins.
+    // The application as the server of a network lobby the peer joins, and the match it starts.
     void HostWithPeer(MatchApplication& ioApp) {
-        auto port = std::make_shared<std::uint16_t>(0);
-        ioApp
-            .then([this, port](GameTestApplication&) {
-                *port = tstest::FreeLoopbackPort();
-                WriteNetworkConf("server", *port);
-            })
-            .then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
-            .wait(2)
-            .then([this, port](GameTestApplication&) { peer = RawPeer::connect(*port); })
-            .waitUntil([] { return Avatars().get_count() == 2; }, "the peer's avatar")
-            .then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
+        HostLobby(ioApp);
+        ioApp.then(GameTestApplication::command(KR_MSG_START_MATCH, 0));
         WaitForMatch(ioApp);
-    }
-
-    // The test listens as the server the network setup names; the sockets work once the
-    // application runs.
-    GameTestApplication::Step ListenAsServer() {
-        return [this](GameTestApplication&) {
-            mListen = ts::net::Create(0);
-            ASSERT_TRUE(ts::net::Bind(mListen, 0, "127.0.0.1") && ts::net::Listen(mListen, 4));
-            std::uint16_t port = 0;
-            ASSERT_TRUE(ts::net::GetSockAddr(mListen, nullptr, &port));
-            WriteNetworkConf("client", port);
-        };
     }
 
     // The application joins the peer as its client and the peer starts the match.
     void JoinPeer(MatchApplication& ioApp) {
-        ioApp.then(GameTestApplication::command(KR_MSG_CHANGE_GAME_MODE, QD_GAME_MODE_NETWORK))
-            .waitUntil(
-                [this] {
-                    int handle = -1;
-                    if (ts::net::IsAcceptPending(mListen) && ts::net::Accept(mListen, &handle)) {
-                        peer = std::make_unique<RawPeer>(handle);
-                    }
-                    return peer != nullptr;
-                },
-                "the connection")
-            .then([this](GameTestApplication&) {
-                // Both players of the arena of class 0, this machine the second.
-                peer->send(AvatarListBytes({{1, 0, 0, 0, 0}, {2, 0, 1, 1, 1}}) + Bytes{0x24, 0x00, 0x01});
-            })
-            .wait(2)
-            .then([this](GameTestApplication&) {
-                peer->send({0x26, 0x00, 0x00});
-            });
+        JoinLobby(ioApp);
+        ioApp.then([this](GameTestApplication&) { peer->send({0x26, 0x00, 0x00}); });
         WaitForMatch(ioApp);
     }
 
@@ -421,21 +336,6 @@ protected:
                 "the result");
     }
 
-    // While the application still runs its sockets.
-    GameTestApplication::Step StopListening() {
-        return [this](GameTestApplication&) {
-            ts::net::Destroy(mListen);
-            mListen = -1;
-        };
-    }
-
-    // The peer drains what arrived.
-    GameTestApplication::Step Drain() {
-        return [this](GameTestApplication&) { peer->drain(); };
-    }
-
-    std::unique_ptr<RawPeer> peer;
-    int mListen = -1;
     int mShows = 0;
 };
 

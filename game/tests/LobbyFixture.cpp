@@ -24,18 +24,6 @@ void PutUint16(Bytes& bytes, const unsigned value) {
 
 } // namespace
 
-bool FakeCursors::get_selected_position(std::uint16_t& outX, std::uint16_t& outY) const {
-    if (exists) {
-        outX = x;
-        outY = y;
-    }
-    return exists;
-}
-
-void FakeCursors::set_target(const std::uint8_t index, const std::uint16_t targetX, const std::uint16_t targetY) {
-    targets.push_back({index, targetX, targetY});
-}
-
 MessageLog::MessageLog(std::vector<KR_MESSAGETYPE> types) : mTypes(std::move(types)) {
     for (const KR_MESSAGETYPE type : mTypes) {
         KR_MessagePump::getSingleton()->linkForMessage(type, this);

@@ -2,13 +2,13 @@
 // A game manager in a fresh working folder with a network.conf, frames that move a fake engine
 // clock, the messages it sends recorded, and raw loopback sockets standing for the peers.
 
+#include "FakeCursors.h"
 #include "PacketTestSupport.h"
 #include "WorkingFolder.h"
 
 #include "FakeClock.h"
 
 #include "match/QD_GameManager.h"
-#include "match/QD_PlayerCursors.h"
 
 #include "KR_Entity.h"
 #include "KR_MessageType.h"
@@ -24,22 +24,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The front end's cursors as the lobby drives them.
-class FakeCursors : public QD_PlayerCursors {
-public:
-    std::uint8_t get_selected() const override { return selected; }
-    bool get_selected_position(std::uint16_t& x, std::uint16_t& y) const override;
-    void set_target(std::uint8_t index, std::uint16_t x, std::uint16_t y) override;
-    void select(const std::uint8_t index) override { selected = index; }
-
-    std::uint8_t selected = 0;
-    bool exists = true;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    // Index, x and y of every target set.
-    std::vector<std::vector<int>> targets;
-};
 
 // Records the messages of the given types, in order, as (type, data).
 class MessageLog : public Korrin::KR_Entity {

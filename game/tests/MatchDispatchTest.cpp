@@ -2,6 +2,7 @@
 // a call, which side may send which, what each changes, and the loss of a session.
 
 #include "AvatarFixture.h"
+#include "FakeCursors.h"
 #include "LoggedLines.h"
 #include "PacketTestSupport.h"
 
@@ -83,6 +84,12 @@ Bytes AiAction(const std::uint16_t netid, const std::uint8_t action, const std::
 
 class MatchDispatchTest : public AvatarFixture {
 protected:
+    void SetUp() override {
+        AvatarFixture::SetUp();
+        // No cursor goes out unless a test shows one.
+        cursors.exists = false;
+    }
+
     // A session without a socket, of a client playing the avatars given (none for the server's).
     KR_Session& Peer(const std::vector<QD_Avatar*>& played = {}) {
         KR_Session& session = *network->create_new_session(-1);
@@ -107,7 +114,8 @@ protected:
 
     KR_NetworkManager* const network = KR_NetworkManager::getSingleton();
     FakeHost host;
-    QD_MatchDispatch dispatch{host};
+    FakeCursors cursors;
+    QD_MatchDispatch dispatch{host, cursors};
     tstest::ReportCapture capture;
 };
 
@@ -324,6 +332,82 @@ TEST_F(MatchDispatchTest, UnknownPacketsEndTheSessionAndTheNextCallHandsItsPlaye
         EXPECT_EQ(avatars.get_avatar(player.get_net_id()), &player);
         network->destroy_session(&other);
     }
+}
+
+TEST_F(MatchDispatchTest, ACursorPositionMovesThatPlayersCursorAndTheServerPassesItOnToTheOthers) {
+    QD_Avatar& first = Add(1);
+    QD_Avatar& second = Add(2);
+    KR_Session& a = Peer({&first});
+    KR_Session& b = Peer({&second});
+    const Bytes position = Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 1, .x = 300, .y = 200});
+    Receive(a, position);
+    Dispatch();
+    EXPECT_EQ(cursors.targets, (std::vector<std::vector<int>>{{1, 300, 200}}));
+    EXPECT_TRUE(Queued(a).empty()) << "not back to its sender";
+    EXPECT_EQ(Queued(b), position);
+
+    // Another player's cursor ends the session, which moves nothing.
+    Receive(b, position);
+    EXPECT_NE(Dispatch().find("cursor 1 is not played through this session"), std::string::npos);
+    EXPECT_TRUE(b.is_eof());
+    EXPECT_EQ(cursors.targets.size(), 1u);
+}
+
+TEST_F(MatchDispatchTest, AClientMovesTheCursorsItsServerReportsAndPassesNothingOn) {
+    AsClient();
+    KR_Session& server = Peer();
+    Receive(server, Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 0, .x = 10, .y = 20}) +
+                        Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 2, .x = 30, .y = 40}));
+    Dispatch();
+    EXPECT_EQ(cursors.targets, (std::vector<std::vector<int>>{{0, 10, 20}, {2, 30, 40}}));
+    EXPECT_TRUE(Queued(server).empty());
+}
+
+// Every two seconds of the match, from its start, the local player's cursor goes to every session.
+TEST_F(MatchDispatchTest, TheLocalCursorGoesOutEveryTwoSecondsOfTheMatch) {
+    KR_Session& a = Peer({&Add(1)});
+    KR_Session& b = Peer({&Add(2)});
+    cursors.exists = true;
+    cursors.x = 123;
+    cursors.y = 45;
+    Frame(1500);
+    Dispatch();
+    dispatch.reset();
+    Frame(1500);
+    Dispatch();
+    EXPECT_TRUE(Queued(a).empty()) << "the period counts from the match's start";
+    Frame(500);
+    Dispatch();
+    const Bytes position = Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 0, .x = 123, .y = 45});
+    EXPECT_EQ(Queued(a), position);
+    EXPECT_EQ(Queued(b), position);
+
+    AsClient();
+    network->destroy_session(&b);
+    cursors.selected = 2;
+    cursors.y = 46;
+    Frame(2000);
+    Dispatch();
+    EXPECT_EQ(Queued(a), position + Wire({.id = QD_PACKET_CURSOR_POSITION, .cursor = 2, .x = 123, .y = 46}));
+}
+
+// The server deletes the cursors of a lost session's players only; a client that has lost its server
+// keeps only its own.
+TEST_F(MatchDispatchTest, ALostSessionTakesItsPlayersCursorsAway) {
+    QD_Avatar& leaving = Add(2);
+    KR_Session& leaves = Peer({&leaving});
+    Peer({&Add(1)});
+    leaves.set_eof();
+    Dispatch();
+    EXPECT_EQ(cursors.deleted, (std::vector<int>{2}));
+
+    cursors.deleted.clear();
+    network->destroy_session(network->first());
+    AsClient();
+    cursors.selected = 1;
+    Peer().set_eof();
+    Dispatch();
+    EXPECT_EQ(cursors.deleted, (std::vector<int>{0, 2, 3}));
 }
 
 TEST_F(MatchDispatchTest, PlayStartsOnceEveryHumanPlayerIsReady) {

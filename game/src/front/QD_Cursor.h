@@ -11,6 +11,7 @@ public:
 
     // Restarts the glide from where the cursor stands.
     void setTarget(const Point2i& iTarget);
+    const Point2i& get_target() const { return mTarget; }
     bool has_arrived() const { return mArrived; }
     // One pixel closer on each axis that differs; the first step that finds the cursor on its
     // target marks it arrived.

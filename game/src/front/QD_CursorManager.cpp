@@ -38,6 +38,20 @@ void QD_CursorManager::create_cursor(const int iIndex) {
     mCursors[iIndex] = cursor;
 }
 
+void QD_CursorManager::recreate_cursor(const int iIndex) {
+    const bool absent = getCursor(iIndex) == nullptr;
+    create_cursor(iIndex);
+    QD_Cursor* const cursor = getCursor(iIndex);
+    if (!absent || cursor == nullptr || !mPlaces[iIndex]) {
+        return;
+    }
+    const Place& place = *mPlaces[iIndex];
+    cursor->setPosition(place.position.x, place.position.y, true);
+    if (!place.arrived) {
+        cursor->setTarget(place.target);
+    }
+}
+
 void QD_CursorManager::attach_cursor(const int iIndex) {
     QD_Cursor* const cursor = getCursor(iIndex);
     // A cursor already attached stays where it is: a second parent would delete it twice.
@@ -57,6 +71,7 @@ void QD_CursorManager::delete_cursor(const int iIndex) {
     if (cursor == nullptr) {
         return;
     }
+    mPlaces[iIndex] = Place{cursor->getPosition(), cursor->get_target(), cursor->has_arrived()};
     // Through the container that holds it, which may no longer be the current one.
     if (Component* const parent = cursor->getParent()) {
         static_cast<Container*>(parent)->deleteComponent(cursor);
@@ -75,6 +90,12 @@ void QD_CursorManager::remove_cursors() {
 void QD_CursorManager::forget_cursors() {
     for (QD_Cursor*& cursor : mCursors) {
         cursor = nullptr;
+    }
+}
+
+void QD_CursorManager::forget_places() {
+    for (std::optional<Place>& place : mPlaces) {
+        place.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "GameErrorReport.h"
+#include "QD_Cursor.h"
 #include "QD_CursorManager.h"
 
 #include "ai/QD_AILayerManager.h"
@@ -32,6 +33,7 @@
 #include "gui/Label.h"
 #include "world/RhWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -57,7 +59,8 @@ const QD_AvatarManager::Avatars& Avatars() {
 } // namespace
 
 WindowInGame::WindowInGame()
-    : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false) {}
+    : Window(GetApplication()->getEngine2D()->getScreenRect(), CGS_CONTAINER_INVISIBLE, false),
+      mDispatch(*this, QD_CursorManager::getInstance()) {}
 
 WindowInGame::~WindowInGame() {
     KR_MessagePump::getSingleton()->unlinkForMessage(Korrin::KR_MSG_GAME_MODE_CHANGED, this);
@@ -149,10 +152,13 @@ void WindowInGame::build_hud() {
     mWaitingLabel = add_caption("En attente des autres joueurs...", kWhite);
     for (const auto& [netid, avatar] : Avatars()) {
         if (avatar->get_controller_id() != QD_CONTROLLER_COMPUTER) {
-            cursors.create_cursor(static_cast<int>(avatar->get_controller_id()));
+            // Where the player's cursor was in the lobby.
+            cursors.recreate_cursor(static_cast<int>(avatar->get_controller_id()));
         }
     }
     cursors.show_cursors();
+    // Under the pointer from the first frame: only the first opening of the window refreshes the mouse.
+    cursors.select(cursors.get_selected());
 }
 
 Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
@@ -165,8 +171,20 @@ Button* WindowInGame::add_caption(const char* const iText, const Color iColor) {
     label->setTextRoom(Rect2i(0, (label->getHeight() - line) / 2, label->getWidth(), line));
     caption->setColor(iColor);
     caption->setEnabled(false);
-    addComponent(caption);
+    insertComponent(caption, cursor_layer());
     return caption;
+}
+
+int WindowInGame::cursor_layer() const {
+    int lowest = getComponentCount();
+    const QD_CursorManager& cursors = QD_CursorManager::getInstance();
+    for (int i = 0; i < QD_CursorManager::CURSOR_COUNT; ++i) {
+        const int index = find(cursors.getCursor(i));
+        if (index >= 0) {
+            lowest = std::min(lowest, index);
+        }
+    }
+    return lowest;
 }
 
 void WindowInGame::start_play() {

@@ -79,8 +79,10 @@ private:
     void update_listener();
     // On the server, once a team has no avatar alive: the result here and for every client.
     void decide_result();
-    // A disabled caption in the middle of the window.
+    // A disabled caption in the middle of the window, under the player cursors.
     Button* add_caption(const char* iText, Color iColor);
+    // The index of the lowest player cursor among the children: the pointers stay above everything.
+    int cursor_layer() const;
 
     bool is_play_started() const override { return mStarted; }
     void start_play() override;
@@ -100,5 +102,5 @@ private:
     // Not owned: the input layer's record of the controller, read again every frame.
     const ts::ctrl::DevInfo* mController = nullptr;
     bool mStarted = false;
-    QD_MatchDispatch mDispatch{*this};
+    QD_MatchDispatch mDispatch;
 };

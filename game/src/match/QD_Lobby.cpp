@@ -52,7 +52,7 @@ std::uint32_t FirstFreePlayer() {
 
 void QD_Lobby::open() {
     mReader.emplace(QD_PacketPhase::LOBBY, IsServer() ? QD_PacketSource::CLIENT : QD_PacketSource::SERVER, this);
-    mCursorTimer.reset();
+    mCursorExchange.reset();
 }
 
 void QD_Lobby::close() {
@@ -74,10 +74,7 @@ void QD_Lobby::update_lobby() {
         }
     }
     read_lobby_packets();
-    mCursorTimer.update();
-    if (mCursorTimer.reach(CURSOR_PERIOD)) {
-        send_cursor();
-    }
+    mCursorExchange.update(mGame.get_cursors());
 }
 
 void QD_Lobby::accept(KR_Session& session) {
@@ -177,17 +174,6 @@ void QD_Lobby::send_avatar_list() const {
     send_packet_to_all({.id = QD_PACKET_AVATAR_LIST, .avatars = entries});
 }
 
-void QD_Lobby::send_cursor() const {
-    const QD_PlayerCursors* const cursors = mGame.get_cursors();
-    QD_Packet packet{.id = QD_PACKET_CURSOR_POSITION};
-    if (cursors == nullptr || !cursors->get_selected_position(packet.x, packet.y)) {
-        return;
-    }
-    packet.cursor = cursors->get_selected();
-    // A client's only session is its server's.
-    send_packet_to_all(packet);
-}
-
 bool QD_Lobby::owns(const KR_Session& session, const std::uint16_t netid) const {
     const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->contains(netid);
@@ -210,7 +196,7 @@ void QD_Lobby::on_packet(KR_Session& session, const QD_Packet& packet) {
         on_character_choice(session, packet);
         break;
     case QD_PACKET_CURSOR_POSITION:
-        on_cursor(session, packet);
+        QD_CursorExchange::on_cursor(mGame.get_cursors(), session, packet);
         break;
     case QD_PACKET_AVATARS_REMOVED:
         on_avatars_removed(packet);
@@ -255,15 +241,6 @@ void QD_Lobby::on_character_choice(KR_Session& session, const QD_Packet& packet)
                                  avatar->get_slot());
     if (IsServer()) {
         send_packet_to_all(packet);
-    }
-}
-
-void QD_Lobby::on_cursor(const KR_Session& session, const QD_Packet& packet) const {
-    if (QD_PlayerCursors* const cursors = mGame.get_cursors()) {
-        cursors->set_target(packet.cursor, packet.x, packet.y);
-    }
-    if (IsServer()) {
-        send_packet_to_all(packet, &session);
     }
 }
 

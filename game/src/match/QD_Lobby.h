@@ -3,11 +3,10 @@
 // clients and gives each an avatar and a controller slot; both sides read the lobby packets, send
 // the local player's cursor every 2 seconds and end the sessions that are over.
 
+#include "QD_CursorExchange.h"
 #include "QD_PacketWait.h"
 
 #include "net/QD_PacketReader.h"
-
-#include "KR_Timer.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +15,6 @@ class QD_GameManager;
 
 class QD_Lobby : public QD_PacketHandler, public QD_AvatarOwnership {
 public:
-    static constexpr float CURSOR_PERIOD = 2.0f;
     // With the server's own player, four.
     static constexpr std::uint32_t MAX_SESSIONS = 3;
 
@@ -45,16 +43,14 @@ private:
     void refuse(Korrin::KR_Session& session, const char* why) const;
     // Sends what is queued, tells the others which avatars go, removes them and destroys the session.
     void end_session(Korrin::KR_Session& session);
-    void send_cursor() const;
 
     void on_avatar_list(const QD_Packet& packet) const;
     void on_character_choice(Korrin::KR_Session& session, const QD_Packet& packet) const;
-    void on_cursor(const Korrin::KR_Session& session, const QD_Packet& packet) const;
     void on_controller(const QD_Packet& packet) const;
     void on_avatars_removed(const QD_Packet& packet) const;
 
     QD_GameManager& mGame;
     std::optional<QD_PacketReader> mReader;
     QD_PacketWait mWaits;
-    Korrin::KR_Timer mCursorTimer;
+    QD_CursorExchange mCursorExchange;
 };

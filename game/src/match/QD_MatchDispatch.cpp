@@ -1,5 +1,6 @@
 #include "QD_MatchDispatch.h"
 
+#include "QD_PlayerCursors.h"
 #include "QD_SessionAvatars.h"
 #include "ai/QD_AILayer.h"
 #include "ai/QD_AILayerManager.h"
@@ -65,8 +66,8 @@ void RemoveSpellRequest(QD_Avatar& avatar, const std::uint16_t index) {
 
 } // namespace
 
-QD_MatchDispatch::QD_MatchDispatch(QD_MatchHost& host)
-    : mHost(host), mClientReader(QD_PacketPhase::MATCH, QD_PacketSource::CLIENT, this),
+QD_MatchDispatch::QD_MatchDispatch(QD_MatchHost& host, QD_PlayerCursors& cursors)
+    : mHost(host), mCursors(cursors), mClientReader(QD_PacketPhase::MATCH, QD_PacketSource::CLIENT, this),
       mServerReader(QD_PacketPhase::MATCH, QD_PacketSource::SERVER, nullptr) {}
 
 void QD_MatchDispatch::dispatch_packets() {
@@ -77,6 +78,7 @@ void QD_MatchDispatch::dispatch_packets() {
     if (server) {
         time_out_ready(delta);
     }
+    mCursorExchange.update(&mCursors);
     for (KR_Session* session = network->first(); session != nullptr; session = network->next()) {
         if (session->is_eof()) {
             // What the peer sent before it closed still counts: a server's last packets hold the
@@ -94,6 +96,7 @@ void QD_MatchDispatch::dispatch_packets() {
 
 void QD_MatchDispatch::reset() {
     mReadyWait = 0.0f;
+    mCursorExchange.reset();
     mWaits.clear();
 }
 
@@ -126,6 +129,9 @@ void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
     QD_AvatarManager& avatars = QD_AvatarManager::getSingleton();
     QD_Avatar* const avatar = avatars.get_avatar(packet.netid);
     switch (packet.id) {
+    case QD_PACKET_CURSOR_POSITION:
+        QD_CursorExchange::on_cursor(&mCursors, session, packet);
+        break;
     case QD_PACKET_AVATARS_REMOVED:
         for (const std::uint16_t netid : packet.removed) {
             avatars.remove_avatar(netid);
@@ -184,7 +190,7 @@ void QD_MatchDispatch::on_packet(KR_Session& session, const QD_Packet& packet) {
         }
         break;
     default:
-        // The cursor position, and the lobby's packets, which the reader does not let through.
+        // The lobby's packets, which the reader does not let through.
         break;
     }
 }
@@ -197,6 +203,20 @@ bool QD_MatchDispatch::owns(const KR_Session& session, const std::uint16_t netid
 bool QD_MatchDispatch::owns_cursor(const KR_Session& session, const std::uint8_t cursor) const {
     const QD_SessionAvatars* const list = QD_SessionAvatars::of(session);
     return list != nullptr && list->plays(cursor);
+}
+
+void QD_MatchDispatch::delete_cursors(const QD_SessionAvatars* const list) const {
+    if (list != nullptr) {
+        for (const QD_Avatar* const avatar : list->get_avatars()) {
+            mCursors.delete_cursor(static_cast<int>(avatar->get_controller_id()));
+        }
+    } else if (!IsServer()) {
+        for (int index = 0; index < QD_PLAYER_COUNT; ++index) {
+            if (index != mCursors.get_selected()) {
+                mCursors.delete_cursor(index);
+            }
+        }
+    }
 }
 
 void QD_MatchDispatch::on_ready(const KR_Session& session) {
@@ -225,6 +245,8 @@ void QD_MatchDispatch::end_session(KR_Session& session) {
         network->send_from_fifo(session);
     }
     KR_LOG(LOG_KIND_INFO, "QD_MatchDispatch::end_session", "session %d is eof!", session.get_sid());
+    // Before the players' controllers become the computer's.
+    delete_cursors(list.get());
     // The clients keep these avatars: from now on the server plays them and sends what they do.
     if (list != nullptr) {
         for (QD_Avatar* const avatar : list->get_avatars()) {

@@ -1,9 +1,12 @@
 #pragma once
 // The packets of a running match: read from every session of the network manager through the
 // codec's checks, a few a session and call, and applied to the avatars, their computer-opponent
-// layers and the match window. A session that has ended is taken down; on the server its players
-// are handed to the computer, whose opponents play on those still alive and keep their teams.
+// layers, the players' cursors and the match window; the local player's cursor goes out as in the
+// lobby. A session that has ended is taken down: on the server its players are handed to the
+// computer, whose opponents play on those still alive and keep their teams, and their cursors go;
+// a client that has lost its server keeps only its own cursor.
 
+#include "QD_CursorExchange.h"
 #include "QD_PacketWait.h"
 #include "net/QD_PacketReader.h"
 
@@ -12,6 +15,9 @@
 namespace Korrin {
 class KR_Session;
 } // namespace Korrin
+
+class QD_PlayerCursors;
+class QD_SessionAvatars;
 
 // What the packets change in the window that runs the match.
 class QD_MatchHost {
@@ -36,16 +42,16 @@ public:
     // have not reported to the computer, as for a lost session.
     static constexpr float READY_LIMIT = 30.0f;
 
-    // The host must outlive the dispatch.
-    explicit QD_MatchDispatch(QD_MatchHost& host);
+    // The host and the cursors must outlive the dispatch.
+    QD_MatchDispatch(QD_MatchHost& host, QD_PlayerCursors& cursors);
 
     // One pass over the sessions, once a frame. An incomplete packet waits in its session for the
     // next call, for at most QD_PacketWait::LIMIT seconds of the game's clock; the first ended
     // session met is taken down and the sessions after it wait for the next call.
     void dispatch_packets();
-    // At each match's start and end: the wait for the ready reports counts from the start of the
-    // match, and the packet waits of sessions since destroyed would pass to later ones made at
-    // their address.
+    // At each match's start and end: the wait for the ready reports and the cursor's period count
+    // from the start of the match, and the packet waits of sessions since destroyed would pass to
+    // later ones made at their address.
     void reset();
     // The server's tick in milliseconds (packet 0x29), to every session.
     static void broadcast_server_tick();
@@ -62,8 +68,13 @@ private:
     void time_out_ready(float delta);
     // Sends what is still queued for it, hands its players to computer opponents and destroys it.
     void end_session(Korrin::KR_Session& session);
+    // The cursors of the players the session carried: on the server its clients', on a client
+    // every other player's, whose positions came through its server.
+    void delete_cursors(const QD_SessionAvatars* list) const;
 
     QD_MatchHost& mHost;
+    QD_PlayerCursors& mCursors;
+    QD_CursorExchange mCursorExchange;
     // The server reads its clients, a client its server.
     QD_PacketReader mClientReader;
     QD_PacketReader mServerReader;

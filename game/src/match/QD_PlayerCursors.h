@@ -1,6 +1,6 @@
 #pragma once
-// The players' cursors as the lobby sees them: the front end's cursor manager implements this and
-// hands it to the game manager. Indexes are player numbers 0-3.
+// The players' cursors as the lobby and the match see them: the front end's cursor manager
+// implements this and hands it to the game manager and to the match. Indexes are player numbers 0-3.
 
 #include <cstdint>
 
@@ -14,6 +14,8 @@ public:
     virtual void set_target(std::uint8_t index, std::uint16_t x, std::uint16_t y) = 0;
     // Makes the cursor of that index the local player's.
     virtual void select(std::uint8_t index) = 0;
+    // The cursor of a player who has gone; nothing when it does not exist.
+    virtual void delete_cursor(int index) = 0;
 
 protected:
     ~QD_PlayerCursors() = default;
