@@ -288,7 +288,9 @@ bool ScriptedApplication::findAttackIcon(Point2i& oAt) const {
 }
 
 bool ScriptedApplication::showingCursors() {
-    if (mCursorMatch != mOutcomes + 1) {
+    // Once its outcome is out, the match on screen is the last one counted: no showing starts for
+    // the next until that one is under way.
+    if (mCursorMatch != (mOutcomeShown ? mOutcomes : mOutcomes + 1)) {
         startShowingCursors();
     }
     const bool server = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
