@@ -65,8 +65,8 @@ MatchFloorContent MatchCapture::getContent(const RhCamera& iCamera) const {
     for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
         const RhBody* const body = scenes.get_body(int(avatar->get_player_index()));
         if (body != nullptr) {
-            const int form = avatar->get_class() * QD_SEX_COUNT + avatar->get_sex();
-            content.bodies.push_back({ArchiveName(QD_BODY_MODELS[form]), ToFloor(body->GetWorldMatrix())});
+            content.bodies.push_back(
+                {ArchiveName(QD_BODY_MODELS[avatar->get_form()]), ToFloor(body->GetWorldMatrix())});
         }
     }
     content.images = mLastFrame;

@@ -245,12 +245,11 @@ void ScriptedApplication::reportPlay() {
         return;
     }
     mPlayShown = true;
-    const auto formOf = [](const QD_Avatar& iAvatar) { return iAvatar.get_class() * QD_SEX_COUNT + iAvatar.get_sex(); };
     const int match = mOutcomes + 1;
-    std::printf("match %d plays: %s, life max %d, mana max %d\n", match, QD_AVATAR_NAMES[formOf(*local)],
+    std::printf("match %d plays: %s, life max %d, mana max %d\n", match, QD_AVATAR_NAMES[local->get_form()],
                 local->get_life_max(), local->get_mana_max());
     for (const auto& [netid, avatar] : avatars.get_avatars()) {
-        const int form = formOf(*avatar);
+        const int form = avatar->get_form();
         std::printf("match %d sees: #%d %s (form %d), life max %d, mana max %d\n", match, int(netid),
                     QD_AVATAR_NAMES[form], form, avatar->get_life_max(), avatar->get_mana_max());
     }

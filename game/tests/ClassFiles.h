@@ -68,7 +68,7 @@ inline std::vector<int> HeldBy(const QD_Avatar& avatar) {
 // opponent's intelligence at 90.
 inline void ExpectEachAvatarStartsWithItsFile() {
     for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
-        const int form = avatar->get_class() * QD_SEX_COUNT + avatar->get_sex();
+        const int form = avatar->get_form();
         std::vector<int> expected = NumbersOf(form);
         if (avatar->get_controller_id() == QD_CONTROLLER_COMPUTER) {
             expected[2 + QD_INTELLIGENCE] = 90;

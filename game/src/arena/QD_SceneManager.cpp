@@ -188,8 +188,7 @@ bool QD_SceneManager::create_avatar_body(RhWorld& world, const int playerIndex, 
 bool QD_SceneManager::create_avatar_bodies(RhWorld& world) {
     bool all = true;
     for (const auto& [netid, avatar] : QD_AvatarManager::getSingleton().get_avatars()) {
-        const int form = avatar->get_class() * QD_SEX_COUNT + avatar->get_sex();
-        all = create_avatar_body(world, int(avatar->get_player_index()), form) && all;
+        all = create_avatar_body(world, int(avatar->get_player_index()), avatar->get_form()) && all;
     }
     return all;
 }

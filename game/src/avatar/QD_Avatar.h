@@ -112,6 +112,8 @@ public:
 
     int get_class() const { return mClass; }
     int get_sex() const { return mSex; }
+    // The index of the class and sex in the per-form tables (QD_AVATAR_NAMES, QD_BODY_MODELS, ...).
+    int get_form() const { return mClass * QD_SEX_COUNT + mSex; }
     void set_class(const int classIndex) { mClass = classIndex; }
     void set_sex(const int sex) { mSex = sex; }
     void set_class_and_sex(const int classIndex, const int sex) {

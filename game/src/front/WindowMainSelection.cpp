@@ -80,17 +80,13 @@ int SlotOf(const QD_Avatar* const iAvatar) {
     return slot < std::uint32_t(WindowMain::kSlotCount) ? int(slot) : -1;
 }
 
-int FormOf(const QD_Avatar& iAvatar) {
-    return iAvatar.get_class() * QD_SEX_COUNT + iAvatar.get_sex();
-}
-
 const StringBase<char>& CharacterName(const QD_Avatar& iAvatar) {
-    const int form = FormOf(iAvatar);
+    const int form = iAvatar.get_form();
     return KR_LanguageTable::getSingleton()->get(form >= 0 && form < QD_FORM_COUNT ? QD_AVATAR_KEYS[form] : "");
 }
 
 Point2i MarkerPlace(const QD_Avatar& iAvatar, const int iSlot) {
-    const int form = FormOf(iAvatar);
+    const int form = iAvatar.get_form();
     const Point2i portrait = form >= 0 && form < QD_FORM_COUNT ? kPortraitPositions[form] : Point2i(0, 0);
     return portrait + kMarkerCorners[iSlot];
 }
