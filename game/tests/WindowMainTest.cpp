@@ -4,6 +4,7 @@
 #include "FramePicture.h"
 #include "GameTestApplication.h"
 #include "LobbyFixture.h"
+#include "PeerMatchFixture.h"
 #include "PlayerDataValues.h"
 
 #include "avatar/QD_Avatar.h"
@@ -542,17 +543,10 @@ std::vector<std::string> BoxedMessages(const std::string& iOutput) {
 
 // The character choices (0x22) among what a client was sent, which besides holds only cursors (0x23).
 std::vector<Bytes> Choices(const Bytes& iReceived) {
-    std::vector<Bytes> choices;
-    for (std::size_t at = 0; at < iReceived.size();) {
-        const std::size_t size = iReceived[at] == 0x22 ? 6 : 7;
-        EXPECT_TRUE(iReceived[at] == 0x22 || iReceived[at] == 0x23) << "packet 0x" << std::hex << int(iReceived[at]);
-        if (iReceived[at] == 0x22) {
-            choices.emplace_back(iReceived.begin() + long(at),
-                                 iReceived.begin() + long(std::min(at + size, iReceived.size())));
-        }
-        at += size;
+    for (const Bytes& packet : SplitPackets(iReceived)) {
+        EXPECT_TRUE(packet[0] == 0x22 || packet[0] == 0x23) << "packet 0x" << std::hex << int(packet[0]);
     }
-    return choices;
+    return PacketsWithId(iReceived, 0x22);
 }
 
 } // namespace
