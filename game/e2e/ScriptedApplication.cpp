@@ -65,6 +65,10 @@ Point2i MenuEntry(const int iEntry) {
     return Point2i(320, 90 + 50 * iEntry + 21);
 }
 
+bool IsServer() {
+    return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+}
+
 // The match window's states, through its state-machine base.
 const Korrin::KR_StateMachine* StatesOf(const Window* const iWindow) {
     return dynamic_cast<const Korrin::KR_StateMachine*>(iWindow);
@@ -292,11 +296,12 @@ bool ScriptedApplication::showingCursors() {
     if (mCursorMatch != (mOutcomeShown ? mOutcomes : mOutcomes + 1)) {
         startShowingCursors();
     }
-    const bool server = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+    const bool server = IsServer();
+    const Point2i& otherPoint = server ? kClientPoint : kServerPoint;
     switch (mCursorStep) {
     case CursorStep::Showing:
-        if (isOtherCursorAt(server ? kClientPoint : kServerPoint)) {
-            reportCursorSeen(server ? kClientPoint : kServerPoint);
+        if (isOtherCursorAt(otherPoint)) {
+            reportCursorSeen(otherPoint);
             mPointer.moveTo(server ? kServerPoint : kClientLeavePoint);
             mCursorStep = server ? CursorStep::Answering : CursorStep::Done;
         }
@@ -310,7 +315,7 @@ bool ScriptedApplication::showingCursors() {
         return false;
     }
     if (mCursorStep != CursorStep::Done && Clock::now() > mCursorDeadline) {
-        const Point2i point = (server ? kClientPoint : kServerPoint) + kCursorOffset;
+        const Point2i point = otherPoint + kCursorOffset;
         std::printf("script: match %d: the other player's cursor did not %s (%d, %d) within %lld s\n", mCursorMatch,
                     mCursorStep == CursorStep::Answering ? "leave" : "reach", point.x, point.y,
                     static_cast<long long>(kCursorTime.count()));
@@ -324,8 +329,7 @@ void ScriptedApplication::startShowingCursors() {
     mCursorMatch = mOutcomes + 1;
     mCursorStep = CursorStep::Showing;
     mCursorDeadline = Clock::now() + kCursorTime;
-    const bool server = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
-    mPointer.moveTo(server ? kServerWaitPoint : kClientPoint);
+    mPointer.moveTo(IsServer() ? kServerWaitPoint : kClientPoint);
 }
 
 const QD_Cursor* ScriptedApplication::otherCursor() {
