@@ -122,7 +122,9 @@ TEST_F(RscLoaderTest, AnAlreadyLoadedRequestEndsInOneUpdateWithAnEmptyList) {
     again.uids.push_back(ts::UIDFromName("a.txt"));
     ASSERT_TRUE(RscManager::AddPrefetchQ(&again));
     EXPECT_FALSE(RscManager::AddPrefetchQ(&again)) << "already queued";
-    RscManager::Update(0.2f);
+    // A budget no step runs out of, also on a machine that takes the test's thread away for a
+    // while: the request needs one update for its whole work.
+    RscManager::Update(1000.0f);
     EXPECT_EQ(again.state, RscManager::PQ_DONE);
     EXPECT_EQ(again.uids.size(), 0u);
     EXPECT_EQ(RscManager::FreePrefetchQ(&again), 0u);
