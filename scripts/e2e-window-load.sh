@@ -12,21 +12,10 @@ budget=$((runs * 900))
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target mages gamedata screen_pixels
 source scripts/test-env.sh
+source scripts/busy-loops.sh
 
-loops=()
-stop_load() {
-    local loop
-    for loop in "${loops[@]}"; do
-        kill "$loop" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-}
-trap stop_load EXIT
-for _ in $(seq $(($(nproc) * 2))); do
-    timeout "$budget" bash -c 'while :; do :; done' &
-    loops+=($!)
-done
-echo "window-load: ${#loops[@]} busy loops, $runs runs"
+start_busy_loops $(($(nproc) * 2)) "$budget"
+echo "window-load: ${#busy_loops[@]} busy loops, $runs runs"
 
 started=$SECONDS
 timeout "$budget" ctest --test-dir build/dev -R '^EndToEnd\.Window$' --output-on-failure --repeat "until-fail:$runs"

@@ -8,3 +8,8 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
+# Mesa's software renderer splits each draw among a thread a core and waits until every one of them
+# is done, some thirty times a frame; on a busy machine each of those waits lasts until each thread
+# got a processor, which made rendering tests ten times slower where the machine was five times as
+# busy. Rasterized on the drawing thread, the pixels are the same and no frame waits for others.
+export LP_NUM_THREADS=0

@@ -17,6 +17,7 @@
 
 #include "core/TsCore_Param.h"
 #include "dinput8/TestHooks.h"
+#include "dsound8/TestHooks.h"
 #include "testing/BuildFolder.h"
 #include "win32/Cursor.h"
 #include "win32/Window.h"
@@ -67,6 +68,20 @@ void ResetGameSingletons() {
 }
 
 } // namespace
+
+GameTestClock::GameTestClock() {
+    dsound8::SetOutput(dsound8::Output::Virtual);
+}
+
+void GameTestClock::advance(const int iMilliseconds) {
+    mMilliseconds += iMilliseconds;
+    mClock.AtMilliseconds(mMilliseconds);
+    const std::uint64_t soundFrames = std::uint64_t(dsound8::GetOutputRate()) * std::uint64_t(mMilliseconds) / 1000u;
+    dsound8::AdvanceVirtualClock(static_cast<std::uint32_t>(soundFrames - mSoundFrames));
+    mSoundFrames = soundFrames;
+    // Nobody listens: what was mixed goes.
+    dsound8::TakeVirtualOutput();
+}
 
 GameTestApplication::GameTestApplication() {
     setFrameRateLimit(0.0f);
@@ -146,8 +161,7 @@ int GameTestApplication::runScript() {
 }
 
 void GameTestApplication::update() {
-    mMilliseconds += mFrameMilliseconds;
-    mClock.AtMilliseconds(mMilliseconds);
+    advance(mFrameMilliseconds);
     if (mFrame == 0) {
         // The engine never destroys its window: those of earlier applications in this process
         // stay above this one and may keep the input focus.

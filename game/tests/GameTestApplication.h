@@ -2,7 +2,8 @@
 // The game's own application run headless through its main loop, in a working folder that holds
 // the shipped data, driven by a script of per-frame steps: the pointer and its buttons as the
 // input layer reports them, frame dumps, and the quit once the script is done. The engine clock is
-// the test's: every frame lasts the same game time, 20 ms unless a step changes it.
+// the test's: every frame lasts the same game time, 20 ms unless a step changes it; the sounds play
+// on that time too, so that a tune ends after the same frames however busy the machine is.
 
 #include "SceneEngineFixture.h"
 
@@ -23,11 +24,17 @@
 class WindowInGame;
 class WindowMain;
 
-// First base of the application, so that the engine starts on the test's clock.
+// First base of the application, so that the engine and its sound device start on the test's clock.
 class GameTestClock {
 protected:
+    GameTestClock();
+    // Both clocks moved on by the milliseconds.
+    void advance(int iMilliseconds);
+
+private:
     FakeClock mClock;
     std::int64_t mMilliseconds = 0;
+    std::uint64_t mSoundFrames = 0;
 };
 
 class GameTestApplication : private GameTestClock, public Application {

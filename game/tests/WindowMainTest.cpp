@@ -162,8 +162,8 @@ private:
 };
 
 // The menu built again over its music, which plays on, leaves it without a word: no restart refused.
-// The tune plays once, in real time: back from a short visit it may have just ended, so whether it
-// still plays is checked only where the menu loads it anew.
+// The tune plays once, some seconds of the test's time: back from a visit it may have just ended, so
+// whether it still plays is checked only where the menu loads it anew.
 void ExpectQuietMusic(const tstest::ReportCapture& iCapture) {
     EXPECT_EQ(iCapture.Output().find("Cannot play"), std::string::npos) << iCapture.Output();
     EXPECT_TRUE(iCapture.Boxes().empty()) << iCapture.Boxes()[0].text;
