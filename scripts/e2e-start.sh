@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# An ordinary start and quit of the program, headless: it shows its menu, a termination request
-# ends it, and nothing it printed on the way is a warning or an error.
+# An ordinary start and quit of the program, headless: once its log says that the main menu is
+# shown, a termination request ends it with status 0, and nothing it printed on the way is a
+# warning or an error. A loaded machine can hold the start up for long: the menu is awaited for
+# two minutes.
 # Usage: e2e-start.sh PROGRAM GAMEDATA
 set -euo pipefail
 program=$(realpath "$1")
@@ -8,28 +10,40 @@ gamedata=$(realpath "$2")
 source "$(dirname "$0")/e2e-common.sh"
 
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-game_folder "$folder" "$gamedata" 0
+game=
+# A program still running has failed to end: it is killed.
+finish() {
+    [ -z "$game" ] || { kill -KILL "$game" 2>/dev/null; wait "$game" 2>/dev/null; } || true
+    rm -rf "$folder"
+}
+trap finish EXIT
 
+fail() {
+    echo "start: $*" >&2
+    tail -n 40 "$folder/out.txt" >&2
+    exit 1
+}
+
+game_folder "$folder" "$gamedata" 0
 (cd "$folder" && exec "$program") >"$folder/out.txt" 2>&1 &
 game=$!
-# The kit writes the language file at its first start: the init is over once it is there.
-for _ in $(seq 300); do
-    [ -f "$folder/data/Ressources/lang.ini" ] || ! kill -0 "$game" 2>/dev/null || {
-        sleep 0.2
-        continue
-    }
-    break
-done
-sleep 3
-kill -TERM "$game" 2>/dev/null || true
+
+menu_shown() { grep -aqF 'Func Application::showMainWindow : Main menu shown' "$folder/out.txt"; }
+ended() { ! kill -0 "$game" 2>/dev/null; }
+until_true 120 eval 'menu_shown || ended' || fail "no main menu after 120 s"
+if ! menu_shown; then
+    status=0
+    wait "$game" || status=$?
+    game=
+    fail "the program ended with $status before its main menu"
+fi
+
+kill -TERM "$game"
+until_true 60 ended || fail "SIGTERM did not end the program"
 status=0
 wait "$game" || status=$?
-if [ "$status" -ne 0 ]; then
-    tail -n 40 "$folder/out.txt" >&2
-    echo "start: the program ended with $status" >&2
-    exit 1
-fi
+game=
+[ "$status" -eq 0 ] || fail "the program ended with $status"
 check_output start "$folder/out.txt"
 if grep -aE '\[WARN\]|WARNING|Resolving|warning' "$folder/out.txt" >&2; then
     echo "start: warnings in its output" >&2

@@ -9,6 +9,9 @@
 #include "engine2d/TextureTarsel.h"
 #include "utils/ErrorCode.h"
 
+#include "testing/ReportCapture.h"
+#include "win32/WindowTestHooks.h"
+
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -154,6 +157,29 @@ TEST_F(ArchiveTextureTest, AnImageOfAMissingPictureKeepsNoTextureAndDrawsNothing
     EXPECT_EQ(texture->getLoadedCount(), 0);
     EXPECT_TRUE(mApplication.quitRequested());
     texture->release();
+}
+
+// The program is stopping: the picture is given up, not missing. Nothing is reported, and an
+// image over it keeps no texture, as over a missing one.
+TEST_F(ArchiveTextureTest, APictureGivenUpForAQuitIsNoMissingPicture) {
+    StartWith({"_root.txt"}, {Picture("plain.png", 16, 8)});
+    ASSERT_TRUE(win32::InjectQuitRequest());
+    ASSERT_EQ(mSystem->update(), ERROR_STOP_RENDERING);
+    const tstest::ReportCapture capture;
+    Texture* const texture = mEngine->createTexture("plain.png", 0);
+    EXPECT_EQ(texture->incLoadedCount(), ERROR_STOP_RENDERING);
+    EXPECT_EQ(texture->getLoadedCount(), 0);
+    {
+        const std::unique_ptr<Image2D> image(
+            mEngine->createImage2D(0, 0, texture, IMAGE2D_MODE_TEXTURE_SIZE, 8, 8, gColorWhite, nullptr));
+        EXPECT_EQ(image->getTexture(), nullptr);
+    }
+    texture->release();
+    const std::string& output = capture.Output();
+    EXPECT_NE(output.find("Synchronous load given up"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[WARN]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[EROR]"), std::string::npos) << output;
+    EXPECT_TRUE(capture.Boxes().empty());
 }
 
 TEST_F(ArchiveTextureTest, EngineImagesLockSmoothAndSurviveADeviceReset) {

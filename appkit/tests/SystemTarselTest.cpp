@@ -4,6 +4,7 @@
 #include "AssertCatcher.h"
 #include "BindingFixture.h"
 
+#include "io/StreamFileR.h"
 #include "system/DirFinder.h"
 #include "utils/ErrorCode.h"
 
@@ -233,22 +234,32 @@ TEST_F(BindingTest, LoadsGivenResourcesBeforeReturning) {
     StartWith({"_root.txt", "a.txt"});
     ts::vector<unsigned int> uids;
     uids.push_back(ts::UIDFromName("a.txt"));
-    SystemTarsel::loadUIDs(uids);
+    ASSERT_EQ(SystemTarsel::loadUIDs(uids), ERROR_OK);
     TsRawData* const data = TsRawData::Create(ts::UIDFromName("a.txt"));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(data->GetData()), data->GetSize()), "a.txt");
     data->Release();
 }
 
-TEST_F(BindingTest, ALoadEndsWhenTheProgramQuits) {
+// The loader says on its console that it gave up; the kit reports no failure, in its own loads nor
+// in the streams that read the archive through them.
+TEST_F(BindingTest, ALoadEndsWhenTheProgramQuitsAndIsNoFailure) {
     StartWith({"_root.txt", "a.txt"});
+    EXPECT_FALSE(SystemTarsel::isStopping());
     ASSERT_TRUE(win32::InjectQuitRequest());
     ASSERT_EQ(mSystem->update(), ERROR_STOP_RENDERING);
+    EXPECT_TRUE(SystemTarsel::isStopping());
     tstest::ReportCapture capture;
     ts::vector<unsigned int> uids;
     uids.push_back(ts::UIDFromName("a.txt"));
-    SystemTarsel::loadUIDs(uids);
+    EXPECT_EQ(SystemTarsel::loadUIDs(uids), ERROR_STOP_RENDERING);
     EXPECT_EQ(TsRawData::Create(ts::UIDFromName("a.txt")), nullptr);
+    StreamFileR stream("a.txt", 0, false);
+    EXPECT_EQ(stream.openAsRead(), ERROR_STOP_RENDERING);
+    const std::string& output = capture.Output();
+    EXPECT_EQ(tstest::CountOf(output, "Synchronous load given up: the main window is closing"), 2) << output;
+    EXPECT_EQ(output.find("[WARN]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[EROR]"), std::string::npos) << output;
 }
 
 // Each reading of the engine clock moves it on by half a second: a load's budget covers one step,
@@ -274,7 +285,9 @@ TEST_F(BindingTest, ALoadBeingReadAtItsTimeLimitIsLeftToTheManager) {
     tscore_Clock_Reset();
     {
         tstest::ReportCapture capture;
-        SystemTarsel::loadUIDs(uids);
+        EXPECT_EQ(SystemTarsel::loadUIDs(uids), ERROR_FAILED);
+        EXPECT_EQ(tstest::CountOf(capture.Output(), "[WARN]"), 1) << capture.Output();
+        EXPECT_NE(capture.Output().find("Chargement des ressources abandonné"), std::string::npos);
     }
     win32::SetPerformanceCounterSource(nullptr, nullptr);
     tscore_Clock_Reset();

@@ -1,8 +1,9 @@
 // The game's application run headless over the shipped data, in a working folder of its own where
-// it writes its setup and settings: what a first start, a bad skin name and a start without the
-// logos leave behind.
+// it writes its setup and settings: what a first start, a bad skin name, a start without the
+// logos and a quit while it loads leave behind.
 
 #include "GameTestApplication.h"
+#include "LoggedLines.h"
 
 #include "front/Application.h"
 #include "front/GameMain.h"
@@ -18,9 +19,13 @@
 #include "gui/WindowLogo.h"
 #include "main/Lang.h"
 #include "sound/SoundManagerEmpty.h"
+#include "system/SystemTarsel.h"
 #include "utils/ErrorCode.h"
+#include "utils/Log.h"
 
+#include "core/TsCore.h"
 #include "testing/ReportCapture.h"
+#include "win32/WindowTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,39 @@ public:
 
 private:
     const int mCode;
+};
+
+// Asks to quit, as a termination signal does, when its init or its start begins, and has the
+// engine see the request before that step goes on: every load of the step gives up.
+class QuittingApplication : public FrameApplication {
+public:
+    enum Moment { AT_INIT, AT_START };
+
+    explicit QuittingApplication(const Moment iMoment) : FrameApplication(1), mMoment(iMoment) {}
+
+    int init() override {
+        if (mMoment == AT_INIT) {
+            requestQuit();
+        }
+        return FrameApplication::init();
+    }
+    void start() override {
+        if (mMoment == AT_START) {
+            requestQuit();
+        }
+        FrameApplication::start();
+    }
+
+private:
+    static void requestQuit() {
+        ASSERT_TRUE(win32::InjectQuitRequest());
+        for (int i = 0; i < 10 && !SystemTarsel::isStopping(); ++i) {
+            ts::core::Update();
+        }
+        ASSERT_TRUE(SystemTarsel::isStopping());
+    }
+
+    const Moment mMoment;
 };
 
 class ApplicationStartTest : public GameTest {
@@ -251,5 +289,30 @@ TEST_F(ApplicationStartTest, TheRunStepNamesTheApplicationAndReportsAFailedRunBu
         EXPECT_EQ(MessageReports(capture.Output()), c.reports);
     }
 }
+
+class ApplicationQuitWhileLoadingTest : public ApplicationStartTest,
+                                        public testing::WithParamInterface<QuittingApplication::Moment> {};
+
+// The quit is no failure: nothing is reported as an error or a warning and no box comes up. Asked
+// during the init, it ends the run before the first window is built.
+TEST_P(ApplicationQuitWhileLoadingTest, EndsTheRunWithoutAFailureReported) {
+    WriteSetup("LogoIntro = 0\n");
+    const tstest::ReportCapture capture;
+    QuittingApplication application(GetParam());
+    EXPECT_EQ(RunGameApplication(application), ERROR_OK);
+    EXPECT_EQ(application.mUpdates, 0);
+    EXPECT_EQ(application.mainWindow() != nullptr, GetParam() == QuittingApplication::AT_START);
+    const std::string& output = capture.Output();
+    EXPECT_NE(output.find("Synchronous load given up: the main window is closing"), std::string::npos) << output;
+    EXPECT_EQ(CountLogged(output, LOG_KIND_ERROR, ""), 0) << output;
+    EXPECT_EQ(CountLogged(output, LOG_KIND_WARNING, ""), 0) << output;
+    EXPECT_TRUE(capture.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ApplicationQuitWhileLoadingTest,
+                         testing::Values(QuittingApplication::AT_INIT, QuittingApplication::AT_START),
+                         [](const testing::TestParamInfo<QuittingApplication::Moment>& info) {
+                             return std::string(info.param == QuittingApplication::AT_INIT ? "AtInit" : "AtStart");
+                         });
 
 } // namespace

@@ -344,6 +344,22 @@ TEST_F(SoundManagerTest, ALockWhoseReadFailsGivesItsSlotUpForGood) {
     }
 }
 
+// The load gives up; the application is stopping, so that is no failure to warn of.
+TEST_F(SoundManagerTest, ALoadStoppedByACloseOrAQuitFailsWithoutAWarning) {
+    OpenArchive();
+    // The name table is in: the sound's own load is the one that gives up.
+    ASSERT_TRUE(Sounds().load_2d_sound("blip", kBlip, 2, false));
+    for (const UINT request : {WM_CLOSE, WM_QUIT}) {
+        SCOPED_TRACE(request == WM_CLOSE ? "closed" : "quit");
+        ts::core::WindowProc(nullptr, request, 0, 0);
+        tstest::ReportCapture capture;
+        EXPECT_FALSE(Sounds().load_2d_sound("stopped", kMenuMusic, 1, false));
+        EXPECT_EQ(Sounds().find_sound("stopped"), nullptr);
+        EXPECT_EQ(capture.Output().find("[WARN]"), std::string::npos) << capture.Output();
+        ts::core::ResetRun();
+    }
+}
+
 TEST_F(SoundManagerTest, ALockStoppedByAQuitGivesItsSlotUpForGood) {
     OpenArchive();
     for (const UINT request : {WM_CLOSE, WM_QUIT}) {
@@ -355,6 +371,7 @@ TEST_F(SoundManagerTest, ALockStoppedByAQuitGivesItsSlotUpForGood) {
             tstest::ReportCapture capture;
             EXPECT_FALSE(Sounds().lock_sound("stopped"));
             EXPECT_EQ(Sounds().find_sound("stopped")->slot, -1);
+            EXPECT_EQ(capture.Output().find("Cannot lock Sound"), std::string::npos) << capture.Output();
             // The read fails after the wait stopped: the sound service frees its slot.
             SndManager::Update();
             ts::core::SetUInt32Param(ts::core::PR_FILE_FORCED_STATUS, 0);

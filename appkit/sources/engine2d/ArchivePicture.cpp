@@ -90,7 +90,10 @@ int ArchivePicture::loadUID(const std::uint32_t iUID) {
     release();
     ts::vector<unsigned int> uids;
     uids.push_back(iUID);
-    SystemTarsel::loadUIDs(uids);
+    // A load given up because the program is stopping finds no missing picture.
+    if (SystemTarsel::loadUIDs(uids) == ERROR_STOP_RENDERING) {
+        return ERROR_STOP_RENDERING;
+    }
     mBitmap = TsBitmap::Create(iUID);
     if (mBitmap == nullptr) {
         KIT_LOG(LOG_KIND_ERROR, "TextureTarsel::load", "Chargement de texture impossible");

@@ -20,8 +20,10 @@ public:
 
     // ERROR_FAILED without an extension, ERROR_FILENOTFOUND when neither the sized name nor the
     // plain one resolves to exactly one resource or the bitmap cannot be made; logged.
+    // ERROR_STOP_RENDERING, not logged, when the load gave up because the program is stopping.
     int loadFile(const char* iName);
     // ERROR_FILENOTFOUND for the identifier 0 or when the bitmap cannot be made; logged.
+    // ERROR_STOP_RENDERING as loadFile's.
     int loadResource(std::uint32_t iUID);
     void release();
 

@@ -139,6 +139,9 @@ int Texture::incLoadedCount() {
         ++mLoadedCount;
         return ERROR_OK;
     }
+    if (err == ERROR_STOP_RENDERING) {
+        return err;
+    }
     switch (getSource()) {
     case TF_SOURCE_FILE:
         MsgBox(getLangCText(kLangTextureFileNotFound), mFileName.c_str());

@@ -103,7 +103,8 @@ public:
     bool isAvailable() const;
 
     // The first reference loads the pixels; when that fails the user is told, the application
-    // quits and the count stays.
+    // quits and the count stays. A load given up because the program is stopping
+    // (ERROR_STOP_RENDERING) only leaves the count.
     int incLoadedCount();
     // The last reference unloads them.
     int decLoadedCount();

@@ -12,12 +12,10 @@
 #include "input/Mouse.h"
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
-#include "main/Lang.h"
 #include "sound/SoundManager.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
-#include "utils/MsgBox.h"
 
 namespace {
 
@@ -64,10 +62,7 @@ void Button::setUp(const StringBase<char>& iCaption, const int iStyle, const Lab
     addComponent(mLabel);
     mButtonG = style->createG(this);
     KIT_ASSERT(mButtonG);
-    const int err = mButtonG->refresh();
-    if (err != ERROR_OK) {
-        MsgBox(getLangCText(9), GetErrorText(err));
-    }
+    ReportRefreshFailure(mButtonG->refresh());
     installDelimiter();
 }
 

@@ -6,12 +6,10 @@
 #include "InterfaceManager.h"
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
-#include "main/Lang.h"
 #include "sound/SoundManager.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
-#include "utils/MsgBox.h"
 
 namespace {
 
@@ -28,10 +26,7 @@ CheckBox::CheckBox(const int iX, const int iY, const int iWidth, const int iHeig
 
 CheckBox::CheckBox(const Rect2i& iRect, const int iStyle)
     : Component(iRect), mStyle(CheckBoxStyle(iStyle)), mCheckBoxG(mStyle->createG(this)) {
-    const int err = mCheckBoxG->refresh();
-    if (err != ERROR_OK) {
-        MsgBox(getLangCText(9), GetErrorText(err));
-    }
+    ReportRefreshFailure(mCheckBoxG->refresh());
 }
 
 CheckBox::~CheckBox() {

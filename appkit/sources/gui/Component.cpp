@@ -8,9 +8,14 @@
 #include "input/Mouse.h"
 #include "input/MouseEvent.h"
 #include "main/ApplicationGeneric.h"
+#include "main/Lang.h"
 #include "utils/Assert.h"
+#include "utils/ErrorCode.h"
+#include "utils/MsgBox.h"
 
 namespace {
+
+constexpr int kLangErrorString = 9;
 
 Point2i ClientOriginOf(const Component* const iParent) {
     const Container* const container = static_cast<const Container*>(iParent);
@@ -21,6 +26,12 @@ Point2i ClientOriginOf(const Component* const iParent) {
 
 Point2i getEventPosition(const MouseEvent& iEvent) {
     return iEvent.getCursor().mPosition;
+}
+
+void ReportRefreshFailure(const int iError) {
+    if (iError != ERROR_OK && iError != ERROR_STOP_RENDERING) {
+        MsgBox(getLangCText(kLangErrorString), GetErrorText(iError));
+    }
 }
 
 Component::Component(const int iX, const int iY, const int iWidth, const int iHeight)

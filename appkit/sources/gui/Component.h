@@ -15,6 +15,9 @@ class MouseEvent;
 
 // Where the event's cursor stands.
 Point2i getEventPosition(const MouseEvent& iEvent);
+// Tells the user, with the error's text, that a component's graphics could not be made; nothing for
+// 0 or ERROR_STOP_RENDERING (their pictures were given up because the program is stopping).
+void ReportRefreshFailure(int iError);
 
 class Component {
 public:

@@ -7,11 +7,9 @@
 #include "InterfaceManager.h"
 #include "KeyEvent.h"
 #include "main/ApplicationGeneric.h"
-#include "main/Lang.h"
 #include "utils/Assert.h"
 #include "utils/ErrorCode.h"
 #include "utils/Log.h"
-#include "utils/MsgBox.h"
 
 #include <algorithm>
 
@@ -29,10 +27,7 @@ Container::Container(const Rect2i& iRect, const int iStyle, const Rect2i* const 
     mContainerG = style->createG(this);
     mMargins = iMargins != nullptr ? *iMargins : style->getMarginComponent();
     mGraphicMargins = iMargins != nullptr ? *iMargins : style->getMarginGraphics();
-    const int err = mContainerG->refresh();
-    if (err != ERROR_OK) {
-        MsgBox(getLangCText(9), GetErrorText(err));
-    }
+    ReportRefreshFailure(mContainerG->refresh());
 }
 
 Container::~Container() {

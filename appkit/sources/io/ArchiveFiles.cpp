@@ -1,5 +1,7 @@
 #include "ArchiveFiles.h"
 
+#include "utils/ErrorCode.h"
+
 namespace {
 
 ArchiveFileOpener sOpener = nullptr;
@@ -15,8 +17,12 @@ void SetArchiveFolderLister(const ArchiveFolderLister iLister) {
     sLister = iLister;
 }
 
-TsRawData* OpenArchiveFile(const char* const iPath, const bool iVerbose) {
-    return sOpener != nullptr ? sOpener(iPath, iVerbose) : nullptr;
+int OpenArchiveFile(const char* const iPath, const bool iVerbose, TsRawData*& oData) {
+    if (sOpener == nullptr) {
+        oData = nullptr;
+        return ERROR_FILEIO_FILENOTFOUND;
+    }
+    return sOpener(iPath, iVerbose, oData);
 }
 
 bool ListArchiveFolder(const char* const iFolder, std::vector<StringBase<char>>& oFolders,

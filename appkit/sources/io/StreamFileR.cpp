@@ -27,13 +27,19 @@ int StreamFileR::openAsRead() {
     if (ReadLocalFile(mPath.c_str(), mLocalData) && mLocalData.size() <= std::numeric_limits<std::uint32_t>::max()) {
         mData = mLocalData.data();
         mSize = static_cast<std::int64_t>(mLocalData.size());
-    } else if ((mRscRawData = OpenArchiveFile(mPath.c_str(), true)) != nullptr) {
+    } else {
+        const int opened = OpenArchiveFile(mPath.c_str(), true, mRscRawData);
+        // A read given up because the program is stopping finds no missing file.
+        if (opened == ERROR_STOP_RENDERING) {
+            return opened;
+        }
+        if (opened != ERROR_OK) {
+            KIT_LOG(LOG_KIND_ERROR, "StreamFileR::openAsRead",
+                    (StringBase<char>("Fichier introuvable : ") << mPath.c_str()).c_str());
+            return ERROR_FILEIO_FILENOTFOUND;
+        }
         mData = static_cast<const std::uint8_t*>(mRscRawData->GetData());
         mSize = mRscRawData->GetSize();
-    } else {
-        KIT_LOG(LOG_KIND_ERROR, "StreamFileR::openAsRead",
-                (StringBase<char>("Fichier introuvable : ") << mPath.c_str()).c_str());
-        return ERROR_FILEIO_FILENOTFOUND;
     }
     // An empty file still counts as open.
     static const std::uint8_t kNoByte = 0;

@@ -49,8 +49,8 @@ bool LocalOrResourceFileExists(const char* const iPath) {
     if (std::filesystem::is_regular_file(LocalPath(completed.c_str()), error)) {
         return true;
     }
-    TsRawData* file = OpenArchiveFile(completed.c_str(), false);
-    const bool found = file != nullptr;
+    TsRawData* file = nullptr;
+    const bool found = OpenArchiveFile(completed.c_str(), false, file) == ERROR_OK;
     releaseAndNull(file);
     // The name table is there once the system manager has started the engine; the test completes the path itself.
     return found || (SystemTarsel::getRscUID() != nullptr && SystemTarsel::textureExists(iPath));
@@ -170,8 +170,12 @@ int ApplicationGeneric::run() {
     createWhiteTextures();
 
     const int err = init();
+    // Stopped during the init, the run ends there: every load of the first windows would give up.
+    if (err == ERROR_STOP_RENDERING || (err == ERROR_OK && SystemTarsel::isStopping())) {
+        return ERROR_OK;
+    }
     if (err != ERROR_OK) {
-        return err == ERROR_STOP_RENDERING ? ERROR_OK : err;
+        return err;
     }
     mFrameTimer = std::make_unique<TimerBase<Time>>();
     mFrameTimer->restart();

@@ -65,8 +65,9 @@ public:
 
     // Creates the 2D engine and the sound manager, initialises, then runs the main loop until the
     // program quits: 0 after a normal end or an init that answers ERROR_STOP_RENDERING, else the
-    // error of init. When the engine binding could not start on the archive, the one fatal report
-    // naming it, and its error, before anything else.
+    // error of init. A program stopping by the end of the init (its window asked to close, a quit)
+    // ends there with 0, before the logos and the first window. When the engine binding could not
+    // start on the archive, the one fatal report naming it, and its error, before anything else.
     int run();
     // From the first quit on, a fatal report's among them.
     bool isQuitRequested() const { return mQuit; }

@@ -36,15 +36,19 @@ constexpr const char* kRawDataExtensions[] = {"txt", "ini", "fnt", "dat", "csv",
 constexpr const char* kTextureExtensions[] = {".png", ".tga", ".jpeg", ".jpg", ".bmp"};
 
 // The kit's file streams reach the archive through these two.
-TsRawData* OpenArchiveRaw(const char* const iPath, const bool iVerbose) {
+int OpenArchiveRaw(const char* const iPath, const bool iVerbose, TsRawData*& oData) {
+    oData = nullptr;
     const RscUID uid = SystemTarsel::resolveUID(iPath, iVerbose);
     if (uid == 0) {
-        return nullptr;
+        return ERROR_FILEIO_FILENOTFOUND;
     }
     ts::vector<unsigned int> uids;
     uids.push_back(uid);
-    SystemTarsel::loadUIDs(uids);
-    return TsRawData::Create(uid);
+    if (SystemTarsel::loadUIDs(uids) == ERROR_STOP_RENDERING) {
+        return ERROR_STOP_RENDERING;
+    }
+    oData = TsRawData::Create(uid);
+    return oData != nullptr ? ERROR_OK : ERROR_FILEIO_FILENOTFOUND;
 }
 
 bool ListArchiveRaw(const char* const iFolder, std::vector<StringBase<char>>& oFolders,
@@ -219,10 +223,20 @@ RscUID SystemTarsel::resolveUID(const char* const iPattern, const bool iVerbose)
     return rh::load::ResolveUID(iPattern, iVerbose);
 }
 
-void SystemTarsel::loadUIDs(const ts::vector<unsigned int>& iUIDs) {
-    if (!rh::load::LoadUIDs(iUIDs)) {
-        KIT_LOG(LOG_KIND_WARNING, "SystemTarsel::loadUIDs", "Chargement des ressources abandonné");
+int SystemTarsel::loadUIDs(const ts::vector<unsigned int>& iUIDs) {
+    if (rh::load::LoadUIDs(iUIDs)) {
+        return ERROR_OK;
     }
+    // The loader said why on the console; a stop is no failure.
+    if (isStopping()) {
+        return ERROR_STOP_RENDERING;
+    }
+    KIT_LOG(LOG_KIND_WARNING, "SystemTarsel::loadUIDs", "Chargement des ressources abandonné");
+    return ERROR_FAILED;
+}
+
+bool SystemTarsel::isStopping() {
+    return ts::core::IsQuitRequested() || ts::core::IsCloseRequested();
 }
 
 bool SystemTarsel::textureExists(const char* const iPath) {

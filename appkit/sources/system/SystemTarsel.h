@@ -44,8 +44,13 @@ public:
     // The one UID whose name matches the pattern (letter case ignored, '*' crossing '\'); 0 for
     // none or several, said on the debug console when verbose.
     static RscUID resolveUID(const char* iPattern, bool iVerbose);
-    // Loads the resources before returning; gives up on quit, on close, or after a bounded time.
-    static void loadUIDs(const ts::vector<unsigned int>& iUIDs);
+    // Loads the resources before returning: 0. Gives up on quit, on close, or after a bounded time:
+    // ERROR_STOP_RENDERING without a line of its own when the program is stopping, else
+    // ERROR_FAILED with a warning.
+    static int loadUIDs(const ts::vector<unsigned int>& iUIDs);
+    // Whether the main window was asked to close or the program to quit: every load gives up from
+    // then on.
+    static bool isStopping();
     // Whether one archive texture matches the picture's name: below the application's base folder,
     // a picture extension stands for "_????_????" (the used size) and the extension.
     static bool textureExists(const char* iPath);

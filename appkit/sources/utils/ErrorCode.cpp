@@ -110,14 +110,16 @@ const char* GetErrorText(const int iCode) {
 }
 
 void ShowFatalError(const int iCode, const char* const iText, const char* const iDetail) {
-    char text[kFatalBSize];
-    const char* const loadedTemplate = LoadedLangText(kLangFatalError);
-    const char* const fatalTemplate = loadedTemplate != nullptr ? loadedTemplate : kBuiltInFatalError;
-    FillFatalText(text, fatalTemplate, GetErrorText(iCode), iText != nullptr ? iText : "");
-    if (iDetail != nullptr && iDetail[0] != '\0') {
-        MsgBox("%s (%s)", text, iDetail);
-    } else {
-        MsgBox("%s", text);
+    if (iCode != ERROR_STOP_RENDERING) {
+        char text[kFatalBSize];
+        const char* const loadedTemplate = LoadedLangText(kLangFatalError);
+        const char* const fatalTemplate = loadedTemplate != nullptr ? loadedTemplate : kBuiltInFatalError;
+        FillFatalText(text, fatalTemplate, GetErrorText(iCode), iText != nullptr ? iText : "");
+        if (iDetail != nullptr && iDetail[0] != '\0') {
+            MsgBox("%s (%s)", text, iDetail);
+        } else {
+            MsgBox("%s", text);
+        }
     }
     // Without an application there is no main loop to end; the caller goes on with its error.
     if (GetApplicationHooks().quit != nullptr) {

@@ -47,4 +47,5 @@ const char* ErrorCodeToText(int iCode);
 const char* GetErrorText(int iCode);
 // Reports "<fatal-error text with the code's text and iText> (<iDetail>)" through MsgBox (without
 // the parentheses when iDetail is empty) and asks the application, when there is one, to quit.
+// ERROR_STOP_RENDERING, a step given up because the program is stopping, is not reported.
 void ShowFatalError(int iCode, const char* iText, const char* iDetail);

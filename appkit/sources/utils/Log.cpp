@@ -80,6 +80,9 @@ void LogLine(const std::uint32_t iKind, const char* const iSourceFile, const int
 
 void LogFailedCall(const std::uint32_t iKind, const int iErrorCode, const char* const iFunction, const int iLine,
                    const char* const iSourceFile) {
+    if (iErrorCode == ERROR_STOP_RENDERING) {
+        return;
+    }
     // Taken before the line is started: the application's error text may log lines of its own.
     const char* const errorText = GetErrorText(iErrorCode);
     const MutexLocker locker(gLogMutex);

@@ -36,6 +36,7 @@ std::uint32_t LogPrintf(std::uint32_t iLevel, const char* iFormat, ...) __attrib
 // One whole line under the log lock, written at its kind's own level.
 void LogLine(std::uint32_t iKind, const char* iSourceFile, int iLine, const char* iFunction, const char* iText);
 // The failed-call line: "Call returned <error text> in function <f> at line <n> in file <path>".
+// None for ERROR_STOP_RENDERING: a call that stopped because the program is stopping did not fail.
 void LogFailedCall(std::uint32_t iKind, int iErrorCode, const char* iFunction, int iLine, const char* iSourceFile);
 
 #define KIT_LOG(kind, function, text) LogLine((kind), __FILE__, __LINE__, (function), (text))

@@ -1,6 +1,7 @@
 #include "TestArchive.h"
 
 #include "io/ArchiveFiles.h"
+#include "utils/ErrorCode.h"
 
 #include "core/TsCore_File.h"
 #include "core/TsCore_LibC.h"
@@ -24,13 +25,11 @@ bool LoadSynchronously(const RscUID iUID) {
     return RscManager::AtomPrefetch(nullptr, &request);
 }
 
-TsRawData* OpenRaw(const char* const iPath, bool) {
+int OpenRaw(const char* const iPath, bool, TsRawData*& oData) {
     ts::vector<unsigned int> found;
     sNames->FindUIDByName(found, iPath, TsUIDBase::kMatchFlags);
-    if (found.size() != 1 || !LoadSynchronously(found[0])) {
-        return nullptr;
-    }
-    return TsRawData::Create(found[0]);
+    oData = found.size() == 1 && LoadSynchronously(found[0]) ? TsRawData::Create(found[0]) : nullptr;
+    return oData != nullptr ? ERROR_OK : ERROR_FILEIO_FILENOTFOUND;
 }
 
 } // namespace

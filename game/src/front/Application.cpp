@@ -12,6 +12,7 @@
 #include "kr_sound/KR_SoundManager.h"
 #include "gui/InterfaceManager.h"
 #include "utils/Assert.h"
+#include "utils/Log.h"
 
 Application* gApplication = nullptr;
 
@@ -77,7 +78,9 @@ void Application::showMainWindow() {
     if (mMainWindow == nullptr) {
         mMainWindow = new WindowMain;
     }
-    ShowGameWindow(*mMainWindow, [this] { mMainWindow->show(); });
+    if (ShowGameWindow(*mMainWindow, [this] { mMainWindow->show(); })) {
+        KIT_LOG(LOG_KIND_INFO, "Application::showMainWindow", "Main menu shown");
+    }
 }
 
 void Application::showInGameWindow() {

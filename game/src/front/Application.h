@@ -35,7 +35,7 @@ public:
 
     // Each creates its window on first use and keeps it; runs the window's own show step, opens it
     // and brings it to the top. A fault of the layers below is reported and the active window stays;
-    // a match whose start it broke off is taken down.
+    // a match whose start it broke off is taken down. The main menu, once up, says so in the log.
     virtual void showMainWindow();
     virtual void showInGameWindow();
     // Deletes the player cursors and the main window's components, then ends the main loop.

@@ -2,7 +2,8 @@
 // Sounds of the resource archive under keys of the game's choosing. A sound is loaded once from
 // its resource name, locked into a sound slot, then played by the per-frame update: 2D sounds at
 // full volume, 3D sounds with a volume and a pan that follow the listener, silent beyond a range.
-// Every wait pumps the engine and gives up when the application quits or after a bounded time.
+// Every wait pumps the engine and gives up when the application quits or after a bounded time. A
+// load or lock that fails is a warning line, except once the application quits or its window closes.
 
 #include "core/TsCore_MathTypes.h"
 #include "core/TsCore_STL_I.h"

@@ -27,11 +27,15 @@ void Warn(const char* const text) {
     KIT_LOG(LOG_KIND_WARNING, "KR_SoundManager", text);
 }
 
-// One engine core step; false once the application is quitting or its window closing.
+// Whether the application is quitting or its window closing: every wait gives up from then on.
+bool Stopping() {
+    return ts::core::IsQuitRequested() || ts::core::IsCloseRequested();
+}
+
+// One engine core step; false once the application is stopping.
 bool CoreStep() {
     const std::uint32_t flags = ts::core::Update();
-    return (flags & (ts::core::QUIT | ts::core::CLOSE)) == 0 && !ts::core::IsQuitRequested() &&
-           !ts::core::IsCloseRequested();
+    return (flags & (ts::core::QUIT | ts::core::CLOSE)) == 0 && !Stopping();
 }
 
 class Deadline {
@@ -167,7 +171,10 @@ bool KR_SoundManager::load_sound(const std::string& key, std::unique_ptr<Sound> 
     request->uids.push_back(uid);
     if (uid == 0 || !Prefetch(request, 10.0f)) {
         RscManager::FreePrefetchQ(request.get());
-        Warn("Sound loading failed");
+        // A load given up because the application is stopping is no failure.
+        if (!Stopping()) {
+            Warn("Sound loading failed");
+        }
         return false;
     }
     sound->resource = TsSound::Create(uid);
@@ -225,7 +232,10 @@ void KR_SoundManager::drop_failed_lock(Sound& sound) {
     }
     sound.slot = -1;
     ts::SafeRelease(&sound.resource);
-    Warn("Cannot lock Sound");
+    // As a load's, a wait given up because the application is stopping is no failure.
+    if (!Stopping()) {
+        Warn("Cannot lock Sound");
+    }
 }
 
 bool KR_SoundManager::unlock_sound(const std::string& key) {
