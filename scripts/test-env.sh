@@ -9,7 +9,8 @@ export ASAN_OPTIONS="intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 # Mesa's software renderer splits each draw among a thread a core and waits until every one of them
-# is done, some thirty times a frame; on a busy machine each of those waits lasts until each thread
-# got a processor, which made rendering tests ten times slower where the machine was five times as
-# busy. Rasterized on the drawing thread, the pixels are the same and no frame waits for others.
-export LP_NUM_THREADS=0
+# is done, some thirty times a frame: on a busy machine each of those waits lasts until each thread
+# got a processor. With eight threads a rendering test beside 24 busy loops on eight cores took 179 s
+# against 13 s quiet, with two 44 to 59 s; two threads, what a two-core machine has anyway, keep most
+# of the quiet speed.
+export LP_NUM_THREADS=2
