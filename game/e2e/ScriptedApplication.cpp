@@ -48,12 +48,13 @@ constexpr Point2i kStartButton(320, 241);
 constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
 
 // Where each role shows its cursor to the other, near the screen's centre: the server waits below
-// its point until it answers, the client leaves its point for one below it. The cursors stand off
-// the pointer's hot spot.
+// and left of its point until it answers, the client leaves its point for one below and right of
+// it. Neither of these two shares a row or a column with a show point, along which a cursor
+// gliding to it would pass through that point. The cursors stand off the pointer's hot spot.
 constexpr Point2i kServerPoint(280, 250);
-constexpr Point2i kServerWaitPoint(280, 300);
+constexpr Point2i kServerWaitPoint(230, 300);
 constexpr Point2i kClientPoint(360, 230);
-constexpr Point2i kClientLeavePoint(360, 280);
+constexpr Point2i kClientLeavePoint(410, 280);
 constexpr Point2i kCursorOffset(2, 2);
 // Cursors glide a pixel a frame towards positions sent every two seconds, over a few hundred
 // pixels: some seconds, many times that on a loaded machine, and within the match's own limit.
@@ -88,6 +89,9 @@ ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kStartTime
 
 void ScriptedApplication::update() {
     Application::update();
+    if (mNetwork) {
+        watchOtherCursor();
+    }
     if (Clock::now() > mDeadline) {
         reportOverrun();
         quit();
@@ -297,17 +301,18 @@ bool ScriptedApplication::showingCursors() {
         startShowingCursors();
     }
     const bool server = IsServer();
-    const Point2i& otherPoint = server ? kClientPoint : kServerPoint;
+    // Where the other's cursor stands while that player's pointer is at its point.
+    const Point2i otherAt = (server ? kClientPoint : kServerPoint) + kCursorOffset;
     switch (mCursorStep) {
     case CursorStep::Showing:
-        if (isOtherCursorAt(otherPoint)) {
-            reportCursorSeen(otherPoint);
+        if (mSighting.isAt(otherAt)) {
+            reportCursorSeen(otherAt);
             mPointer.moveTo(server ? kServerPoint : kClientLeavePoint);
             mCursorStep = server ? CursorStep::Answering : CursorStep::Done;
         }
         break;
     case CursorStep::Answering:
-        if (!isOtherCursorAt(kClientPoint)) {
+        if (!mSighting.isSentTo(otherAt)) {
             mCursorStep = CursorStep::Done;
         }
         break;
@@ -315,9 +320,8 @@ bool ScriptedApplication::showingCursors() {
         return false;
     }
     if (mCursorStep != CursorStep::Done && Clock::now() > mCursorDeadline) {
-        const Point2i point = otherPoint + kCursorOffset;
         std::printf("script: match %d: the other player's cursor did not %s (%d, %d) within %lld s\n", mCursorMatch,
-                    mCursorStep == CursorStep::Answering ? "leave" : "reach", point.x, point.y,
+                    mCursorStep == CursorStep::Answering ? "leave" : "reach", otherAt.x, otherAt.y,
                     static_cast<long long>(kCursorTime.count()));
         std::fflush(stdout);
         quit();
@@ -343,14 +347,21 @@ const QD_Cursor* ScriptedApplication::otherCursor() {
     return nullptr;
 }
 
-bool ScriptedApplication::isOtherCursorAt(const Point2i& iPoint) {
-    const QD_Cursor* const cursor = otherCursor();
-    return cursor != nullptr && cursor->getPosition() == iPoint + kCursorOffset;
+void ScriptedApplication::watchOtherCursor() {
+    // A match's cursors come with the lobby's targets, and outside a match nothing counts.
+    if (mMainWindow == nullptr || mMainWindow->GetState() != WindowMain::STATE_START) {
+        mSighting.restart();
+        return;
+    }
+    if (const QD_Cursor* const cursor = otherCursor()) {
+        mSighting.see(cursor->get_target(), cursor->has_arrived());
+    } else {
+        mSighting.seeNone();
+    }
 }
 
-void ScriptedApplication::reportCursorSeen(const Point2i& iPoint) const {
-    const Point2i at = iPoint + kCursorOffset;
+void ScriptedApplication::reportCursorSeen(const Point2i& iAt) const {
     // Not an outcome line: the launchers count "match K: " lines as outcomes.
-    std::printf("match %d cursor: the other player's cursor reached (%d, %d)\n", mCursorMatch, at.x, at.y);
+    std::printf("match %d cursor: the other player's cursor reached (%d, %d)\n", mCursorMatch, iAt.x, iAt.y);
     std::fflush(stdout);
 }

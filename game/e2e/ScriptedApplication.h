@@ -8,6 +8,7 @@
 // avatar. Each stage has a time limit of its own, so that any number of matches can be played:
 // getting to the main menu, each match from the menu back to it, and the quit after the last.
 
+#include "CursorSighting.h"
 #include "PointerScript.h"
 
 #include "front/Application.h"
@@ -51,16 +52,17 @@ private:
     bool isLogoShown() const;
 
     // In a network match, before the player plays on or leaves, each machine shows its cursor at a
-    // point of its role and waits until the other's cursor stands at the other role's point: the
-    // client shows its own first, the server answers once it has seen it and waits until the
-    // client's cursor moves off again, the sign that the client has seen the answer. False once
-    // this match's exchange is over; a time limit fails the run.
+    // point of its role and waits until the other's cursor was sent to the other role's point in
+    // this match and stands there: the client shows its own first, the server answers once it has
+    // seen it and waits until the client's cursor is sent off again, the sign that the client has
+    // seen the answer. False once this match's exchange is over; a time limit fails the run.
     bool showingCursors();
     void startShowingCursors();
     // The other human player's cursor, null once that player has gone.
     static const QD_Cursor* otherCursor();
-    static bool isOtherCursorAt(const Point2i& iPoint);
-    void reportCursorSeen(const Point2i& iPoint) const;
+    // Once a frame of a network run: what the sighting sees of the other player's cursor.
+    void watchOtherCursor();
+    void reportCursorSeen(const Point2i& iAt) const;
 
     static bool sFinished;
 
@@ -89,4 +91,5 @@ private:
     int mCursorMatch = 0;
     CursorStep mCursorStep = CursorStep::Done;
     Clock::time_point mCursorDeadline;
+    CursorSighting mSighting;
 };
