@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <span>
 
 bool ScriptedApplication::sFinished = false;
 
@@ -34,8 +34,6 @@ namespace {
 constexpr std::chrono::seconds kStartTime{60};
 constexpr std::chrono::seconds kMatchTime{120};
 constexpr std::chrono::seconds kQuitTime{30};
-// The server waits this long after a second player took a slot, so that its choice arrives.
-constexpr std::chrono::seconds kJoinGrace{3};
 constexpr int kSettleFrames = 10;
 
 constexpr Point2i kScreenCentre(320, 240);
@@ -43,9 +41,26 @@ constexpr Point2i kScreenCentre(320, 240);
 constexpr int kSoloEntry = 0;
 constexpr int kNetworkEntry = 1;
 constexpr Point2i kStartButton(320, 241);
-// Centres of the 80 by 80 portraits the script picks in turn, one for each match: the Female Druid,
-// the Female White Mage and the Female Mentalist.
-constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
+// The portraits the script picks, one a match in turn: the centre of each 80 by 80 portrait and
+// its form. Network matches skip the first, the Female Druid every avatar starts as, so that a pick
+// that did not arrive shows.
+struct Portrait {
+    Point2i centre;
+    int form;
+};
+constexpr Portrait kPortraits[] = {
+    {{79, 80}, 0},    // Female Druid
+    {{463, 80}, 4},   // Female White Mage
+    {{270, 424}, 12}, // Female Mentalist
+    {{367, 81}, 3},   // Male Black Mage
+    {{463, 424}, 14}, // Female Elementalist
+};
+// A portrait is clicked again while the local avatar lacks its form, so many times at most and no
+// sooner than this apart.
+constexpr int kPickClicks = 5;
+constexpr std::chrono::seconds kPickSpacing{1};
+// How long the server waits for the client's pick from the moment the client holds its slot.
+constexpr std::chrono::seconds kOtherPickTime{30};
 
 // Where each role shows its cursor to the other, near the screen's centre: the server waits below
 // and left of its point until it answers, the client leaves its point for one below and right of
@@ -68,6 +83,24 @@ Point2i MenuEntry(const int iEntry) {
 
 bool IsServer() {
     return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+}
+
+bool IsClient() {
+    return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
+}
+
+enum class Role { Solo, Server, Client };
+
+Role RoleOf(const bool iNetwork) {
+    return !iNetwork ? Role::Solo : IsClient() ? Role::Client : Role::Server;
+}
+
+// The portrait a role's script picks for the match (1 on); a client takes the one after the
+// server's, so that the two play different forms.
+const Portrait& PickOf(const int iMatch, const Role iRole) {
+    const std::span<const Portrait> picks =
+        iRole == Role::Solo ? std::span(kPortraits) : std::span(kPortraits).subspan(1);
+    return picks[static_cast<std::size_t>(iMatch - 1 + (iRole == Role::Client ? 1 : 0)) % picks.size()];
 }
 
 // The match window's states, through its state-machine base.
@@ -166,8 +199,7 @@ void ScriptedApplication::decide() {
     }
     switch (mMainWindow->GetState()) {
     case WindowMain::STATE_MENU:
-        mPortraitChosen = false;
-        mJoined = false;
+        mInSelection = false;
         // A menu reached again without an outcome, as after a refused connection, stays in the same stage.
         enterStage(mOutcomes + 1);
         if (mOutcomes < mMatches) {
@@ -189,31 +221,63 @@ void ScriptedApplication::decide() {
 }
 
 void ScriptedApplication::chooseInSelection() {
-    if (!mPortraitChosen) {
-        mPortraitChosen = true;
+    if (!mInSelection) {
+        mInSelection = true;
         mOutcomeShown = false;
         mPlayShown = false;
-        // A client takes the portrait after the server's, so that the two play different forms.
-        const bool client = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
-        clickThen(kPortraits[(mOutcomes + (client ? 1 : 0)) % std::size(kPortraits)], PointerScript::kLeft);
+        mPickClicks = 0;
+        mOtherPickDeadline.reset();
+    }
+    // The game drops a pick made before the local avatar is there.
+    const QD_Avatar* const local = QD_AvatarManager::getSingleton().get_local_avatar();
+    if (local == nullptr) {
         return;
     }
-    const Korrin::KR_NetworkManager& network = *Korrin::KR_NetworkManager::getSingleton();
-    if (network.get_mode() == E_MODE_CLIENT) {
+    const int match = mOutcomes + 1;
+    const Role role = RoleOf(mNetwork);
+    const Portrait& pick = PickOf(match, role);
+    if (mPickClicks == 0 || local->get_form() != pick.form) {
+        clickPortrait(match, pick.centre, pick.form);
         return;
     }
-    if (network.get_mode() == E_MODE_SERVER) {
-        // Start once the other player is in a slot and had time to choose.
-        if (!mJoined) {
-            mJoined = QD_GameManager::getSingleton()->get_slot_avatar(1) != nullptr;
-            mJoinedAt = Clock::now();
-            return;
-        }
-        if (Clock::now() - mJoinedAt < kJoinGrace) {
-            return;
-        }
+    if (role == Role::Client || (role == Role::Server && !hasOtherPicked(match))) {
+        return;
     }
     clickThen(kStartButton, PointerScript::kLeft);
+}
+
+void ScriptedApplication::clickPortrait(const int iMatch, const Point2i& iCentre, const int iForm) {
+    const Clock::time_point now = Clock::now();
+    if (mPickClicks > 0 && (mPickClicks == kPickClicks || now - mLastPickClick < kPickSpacing)) {
+        return;
+    }
+    if (mPickClicks == 0) {
+        std::printf("match %d picks: %s\n", iMatch, QD_AVATAR_NAMES[iForm]);
+        std::fflush(stdout);
+    }
+    ++mPickClicks;
+    mLastPickClick = now;
+    clickThen(iCentre, PointerScript::kLeft);
+}
+
+bool ScriptedApplication::hasOtherPicked(const int iMatch) {
+    const QD_Avatar* const other = QD_GameManager::getSingleton()->get_slot_avatar(1);
+    if (other == nullptr) {
+        return false;
+    }
+    if (other->get_form() == PickOf(iMatch, Role::Client).form) {
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!mOtherPickDeadline) {
+        mOtherPickDeadline = now + kOtherPickTime;
+    } else if (now > *mOtherPickDeadline) {
+        std::printf("script: match %d: the other player's pick did not arrive within %lld s\n", iMatch,
+                    static_cast<long long>(kOtherPickTime.count()));
+        std::fflush(stdout);
+        quit();
+    }
+    return false;
 }
 
 void ScriptedApplication::playMatch() {
