@@ -1,8 +1,8 @@
 // The match window inside the game's application, run headless over the shipped data: a solo match,
 // loopback matches against a peer the test plays over a raw socket (as its server or as its client)
 // to victory and to defeat, a client that leaves mid-match, the wait for a ready report over several
-// matches, the mouse and a joystick, the captions as drawn, the way back to the menu, and starts
-// that a fault breaks off.
+// matches and over a long first frame, the mouse and a joystick, the captions as drawn, the way back
+// to the menu, and starts that a fault breaks off.
 
 #include "FrameGui.h"
 #include "GameTestApplication.h"
@@ -675,6 +675,36 @@ TEST_F(InGameWindowTest, TheServerCountsTheWaitForReadyReportsFromEachMatchsStar
         app.then([&](GameTestApplication&) { peer.reset(); });
         ++index;
     }
+    EXPECT_EQ(app.runScript(), 0);
+}
+
+// A slow start makes a match's first frame long; that frame changes the match's state and counts
+// once in the wait for the ready reports, not once for each call of the state handler.
+TEST_F(InGameWindowTest, TheServerCountsAMatchsFirstFrameOnceInTheWaitForReadyReports) {
+    // Past a third of the limit.
+    constexpr int kFirstFrame = 12000;
+    MatchApplication app;
+    HostLobby(app);
+    app.then(GameTestApplication::command(KR_MSG_START_MATCH, 0))
+        .then([&](GameTestApplication& ioApp) {
+            ASSERT_NE(app.getInGameWindow(), nullptr);
+            ASSERT_TRUE(app.match().IsPending()) << "made, and its first frame still to come";
+            ioApp.setFrameMilliseconds(kFirstFrame);
+        })
+        .then([&](GameTestApplication& ioApp) {
+            ASSERT_FALSE(app.match().IsPending());
+            ioApp.setFrameMilliseconds(GameTestApplication::kDefaultFrameMilliseconds);
+        });
+    WaitForMatch(app);
+    app.wait(2).then([&](GameTestApplication&) {
+        const QD_Avatar* const player = Avatars().find_by_player_index(1);
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(player->get_controller_id(), QD_CONTROLLER_COMPUTER) << "the client is still waited for";
+        EXPECT_EQ(KR_NetworkManager::getSingleton()->get_number_of_players(), 1u);
+        peer->send({0x27, 0x00});
+    });
+    app.waitUntil([&] { return app.match().is_started(); }, "the client's report", 3);
+    Leave(app);
     EXPECT_EQ(app.runScript(), 0);
 }
 

@@ -224,7 +224,11 @@ bool WindowInGame::StateHandler(const Korrin::StateMachineEvent event, const std
     if (mStopped) {
         return true;
     }
-    drive_match();
+    // Once a frame: a change of state runs the handler twice more in the same frame, with the same
+    // clock step.
+    if (event == Korrin::SME_UPDATE) {
+        drive_match();
+    }
     // The match may have ended in the messages just delivered.
     if (mStopped || (event != Korrin::SME_EXIT && IsPending())) {
         return true;

@@ -72,7 +72,7 @@ private:
     int wait_for_controller();
     static int find_controller();
 
-    // The steps every call of the state handler runs first.
+    // The steps of each frame, which its update of the state machine runs first.
     void drive_match();
     // The held controller's sticks move and turn the camera.
     void steer_camera();
