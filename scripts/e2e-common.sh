@@ -1,4 +1,4 @@
-# Shared by the end-to-end launchers (sourced): a working folder for one game process, the check
+# Shared by the end-to-end launchers (sourced): a working folder for one game process, the checks
 # of what a process wrote, a wait for a condition and an X server of one's own.
 
 # game_folder FOLDER GAMEDATA LOGO_INTRO: the shipped data linked in, the class files copied with
@@ -61,6 +61,26 @@ check_outcomes() {
         echo "$name: $number outcomes of $count" >&2
         return 1
     }
+}
+
+# check_picks NAME FILE COUNT: in each match up to COUNT, the form the script's line at the start of
+# play names ("match 2 plays: Female White Mage, life max 60, mana max 200") is the one it picked
+# ("match 2 picks: Female White Mage"), so that a pick the game dropped fails the run.
+check_picks() {
+    local name=$1 file=$2 count=$3
+    LC_ALL=C awk -v name="$name" -v count="$count" '
+        function rest(line) { return substr(line, index(line, ": ") + 2) }
+        /^match [0-9]+ picks: / && !($2 in picks) { picks[$2] = rest($0) }
+        /^match [0-9]+ plays: / && !($2 in plays) { plays[$2] = rest($0); sub(/,.*/, "", plays[$2]) }
+        END {
+            for (n = 1; n <= count; n++) {
+                if (!(n in picks) || plays[n] != picks[n]) {
+                    printf "%s: match %d plays \"%s\" where its pick was \"%s\"\n", name, n, plays[n],
+                           picks[n] >"/dev/stderr"
+                    exit 1
+                }
+            }
+        }' "$file"
 }
 
 # until_true SECONDS COMMAND...: retries the command every 0.2 s; false once the time is up.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Network matches (one unless MATCHES says) between two game processes on the loopback address,
 # each played by its script in a working folder of its own: the server first, the client once the
-# server's network is up; the server presses Start once the client has joined. Each prints its
-# results and must end with 0. Every form's class file has a life and mana maximum of its own, and
-# at the start of each match's play both machines must hold every avatar with its form's.
+# server's network is up; the client picks its form once it holds its avatar, and the server presses
+# Start once the client's avatar has that form. Each prints its results and must end with 0.
+# Neither script picks the Female Druid every avatar starts as, and each side must play in every
+# match the form it picked, so that a pick the game dropped fails the run. Every form's class file
+# has a life and mana maximum of its own, and at the start of each match's play both machines must
+# hold every avatar with its form's.
 # Usage: e2e-lan.sh PROGRAM GAMEDATA [MATCHES]
 set -euo pipefail
 program=$(realpath "$1")
@@ -157,6 +160,7 @@ for role in server client; do
     [ "$role" = server ] || refusal="unable to connect to server!"
     check_output "$role" "$root/$role/out.txt" "$refusal" || failed=1
     check_outcomes "$role" "$root/$role/out.txt" "$matches" || failed=1
+    check_picks "$role" "$root/$role/out.txt" "$matches" || failed=1
     check_cursors "$role" "$matches" || failed=1
 done
 check_avatars || failed=1

@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <span>
 
 bool ScriptedApplication::sFinished = false;
 
@@ -34,8 +34,6 @@ namespace {
 constexpr std::chrono::seconds kStartTime{60};
 constexpr std::chrono::seconds kMatchTime{120};
 constexpr std::chrono::seconds kQuitTime{30};
-// The server waits this long after a second player took a slot, so that its choice arrives.
-constexpr std::chrono::seconds kJoinGrace{3};
 constexpr int kSettleFrames = 10;
 
 constexpr Point2i kScreenCentre(320, 240);
@@ -43,17 +41,35 @@ constexpr Point2i kScreenCentre(320, 240);
 constexpr int kSoloEntry = 0;
 constexpr int kNetworkEntry = 1;
 constexpr Point2i kStartButton(320, 241);
-// Centres of the 80 by 80 portraits the script picks in turn, one for each match: the Female Druid,
-// the Female White Mage and the Female Mentalist.
-constexpr Point2i kPortraits[] = {{79, 80}, {463, 80}, {270, 424}};
+// The portraits the script picks, one a match in turn: the centre of each 80 by 80 portrait and
+// its form. Network matches skip the first, the Female Druid every avatar starts as, so that a pick
+// that did not arrive shows.
+struct Portrait {
+    Point2i centre;
+    int form;
+};
+constexpr Portrait kPortraits[] = {
+    {{79, 80}, 0},    // Female Druid
+    {{463, 80}, 4},   // Female White Mage
+    {{270, 424}, 12}, // Female Mentalist
+    {{367, 81}, 3},   // Male Black Mage
+    {{463, 424}, 14}, // Female Elementalist
+};
+// A portrait is clicked again while the local avatar lacks its form, so many times at most and no
+// sooner than this apart.
+constexpr int kPickClicks = 5;
+constexpr std::chrono::seconds kPickSpacing{1};
+// How long the server waits for the client's pick from the moment the client holds its slot.
+constexpr std::chrono::seconds kOtherPickTime{30};
 
 // Where each role shows its cursor to the other, near the screen's centre: the server waits below
-// its point until it answers, the client leaves its point for one below it. The cursors stand off
-// the pointer's hot spot.
+// and left of its point until it answers, the client leaves its point for one below and right of
+// it. Neither of these two shares a row or a column with a show point, along which a cursor
+// gliding to it would pass through that point. The cursors stand off the pointer's hot spot.
 constexpr Point2i kServerPoint(280, 250);
-constexpr Point2i kServerWaitPoint(280, 300);
+constexpr Point2i kServerWaitPoint(230, 300);
 constexpr Point2i kClientPoint(360, 230);
-constexpr Point2i kClientLeavePoint(360, 280);
+constexpr Point2i kClientLeavePoint(410, 280);
 constexpr Point2i kCursorOffset(2, 2);
 // Cursors glide a pixel a frame towards positions sent every two seconds, over a few hundred
 // pixels: some seconds, many times that on a loaded machine, and within the match's own limit.
@@ -67,6 +83,24 @@ Point2i MenuEntry(const int iEntry) {
 
 bool IsServer() {
     return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_SERVER;
+}
+
+bool IsClient() {
+    return Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
+}
+
+enum class Role { Solo, Server, Client };
+
+Role RoleOf(const bool iNetwork) {
+    return !iNetwork ? Role::Solo : IsClient() ? Role::Client : Role::Server;
+}
+
+// The portrait a role's script picks for the match (1 on); a client takes the one after the
+// server's, so that the two play different forms.
+const Portrait& PickOf(const int iMatch, const Role iRole) {
+    const std::span<const Portrait> picks =
+        iRole == Role::Solo ? std::span(kPortraits) : std::span(kPortraits).subspan(1);
+    return picks[static_cast<std::size_t>(iMatch - 1 + (iRole == Role::Client ? 1 : 0)) % picks.size()];
 }
 
 // The match window's states, through its state-machine base.
@@ -88,6 +122,9 @@ ScriptedApplication::ScriptedApplication() : mDeadline(Clock::now() + kStartTime
 
 void ScriptedApplication::update() {
     Application::update();
+    if (mNetwork) {
+        watchOtherCursor();
+    }
     if (Clock::now() > mDeadline) {
         reportOverrun();
         quit();
@@ -162,8 +199,7 @@ void ScriptedApplication::decide() {
     }
     switch (mMainWindow->GetState()) {
     case WindowMain::STATE_MENU:
-        mPortraitChosen = false;
-        mJoined = false;
+        mInSelection = false;
         // A menu reached again without an outcome, as after a refused connection, stays in the same stage.
         enterStage(mOutcomes + 1);
         if (mOutcomes < mMatches) {
@@ -185,31 +221,63 @@ void ScriptedApplication::decide() {
 }
 
 void ScriptedApplication::chooseInSelection() {
-    if (!mPortraitChosen) {
-        mPortraitChosen = true;
+    if (!mInSelection) {
+        mInSelection = true;
         mOutcomeShown = false;
         mPlayShown = false;
-        // A client takes the portrait after the server's, so that the two play different forms.
-        const bool client = Korrin::KR_NetworkManager::getSingleton()->get_mode() == E_MODE_CLIENT;
-        clickThen(kPortraits[(mOutcomes + (client ? 1 : 0)) % std::size(kPortraits)], PointerScript::kLeft);
+        mPickClicks = 0;
+        mOtherPickDeadline.reset();
+    }
+    // The game drops a pick made before the local avatar is there.
+    const QD_Avatar* const local = QD_AvatarManager::getSingleton().get_local_avatar();
+    if (local == nullptr) {
         return;
     }
-    const Korrin::KR_NetworkManager& network = *Korrin::KR_NetworkManager::getSingleton();
-    if (network.get_mode() == E_MODE_CLIENT) {
+    const int match = mOutcomes + 1;
+    const Role role = RoleOf(mNetwork);
+    const Portrait& pick = PickOf(match, role);
+    if (mPickClicks == 0 || local->get_form() != pick.form) {
+        clickPortrait(match, pick.centre, pick.form);
         return;
     }
-    if (network.get_mode() == E_MODE_SERVER) {
-        // Start once the other player is in a slot and had time to choose.
-        if (!mJoined) {
-            mJoined = QD_GameManager::getSingleton()->get_slot_avatar(1) != nullptr;
-            mJoinedAt = Clock::now();
-            return;
-        }
-        if (Clock::now() - mJoinedAt < kJoinGrace) {
-            return;
-        }
+    if (role == Role::Client || (role == Role::Server && !hasOtherPicked(match))) {
+        return;
     }
     clickThen(kStartButton, PointerScript::kLeft);
+}
+
+void ScriptedApplication::clickPortrait(const int iMatch, const Point2i& iCentre, const int iForm) {
+    const Clock::time_point now = Clock::now();
+    if (mPickClicks > 0 && (mPickClicks == kPickClicks || now - mLastPickClick < kPickSpacing)) {
+        return;
+    }
+    if (mPickClicks == 0) {
+        std::printf("match %d picks: %s\n", iMatch, QD_AVATAR_NAMES[iForm]);
+        std::fflush(stdout);
+    }
+    ++mPickClicks;
+    mLastPickClick = now;
+    clickThen(iCentre, PointerScript::kLeft);
+}
+
+bool ScriptedApplication::hasOtherPicked(const int iMatch) {
+    const QD_Avatar* const other = QD_GameManager::getSingleton()->get_slot_avatar(1);
+    if (other == nullptr) {
+        return false;
+    }
+    if (other->get_form() == PickOf(iMatch, Role::Client).form) {
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!mOtherPickDeadline) {
+        mOtherPickDeadline = now + kOtherPickTime;
+    } else if (now > *mOtherPickDeadline) {
+        std::printf("script: match %d: the other player's pick did not arrive within %lld s\n", iMatch,
+                    static_cast<long long>(kOtherPickTime.count()));
+        std::fflush(stdout);
+        quit();
+    }
+    return false;
 }
 
 void ScriptedApplication::playMatch() {
@@ -297,17 +365,18 @@ bool ScriptedApplication::showingCursors() {
         startShowingCursors();
     }
     const bool server = IsServer();
-    const Point2i& otherPoint = server ? kClientPoint : kServerPoint;
+    // Where the other's cursor stands while that player's pointer is at its point.
+    const Point2i otherAt = (server ? kClientPoint : kServerPoint) + kCursorOffset;
     switch (mCursorStep) {
     case CursorStep::Showing:
-        if (isOtherCursorAt(otherPoint)) {
-            reportCursorSeen(otherPoint);
+        if (mSighting.isAt(otherAt)) {
+            reportCursorSeen(otherAt);
             mPointer.moveTo(server ? kServerPoint : kClientLeavePoint);
             mCursorStep = server ? CursorStep::Answering : CursorStep::Done;
         }
         break;
     case CursorStep::Answering:
-        if (!isOtherCursorAt(kClientPoint)) {
+        if (!mSighting.isSentTo(otherAt)) {
             mCursorStep = CursorStep::Done;
         }
         break;
@@ -315,9 +384,8 @@ bool ScriptedApplication::showingCursors() {
         return false;
     }
     if (mCursorStep != CursorStep::Done && Clock::now() > mCursorDeadline) {
-        const Point2i point = otherPoint + kCursorOffset;
         std::printf("script: match %d: the other player's cursor did not %s (%d, %d) within %lld s\n", mCursorMatch,
-                    mCursorStep == CursorStep::Answering ? "leave" : "reach", point.x, point.y,
+                    mCursorStep == CursorStep::Answering ? "leave" : "reach", otherAt.x, otherAt.y,
                     static_cast<long long>(kCursorTime.count()));
         std::fflush(stdout);
         quit();
@@ -343,14 +411,21 @@ const QD_Cursor* ScriptedApplication::otherCursor() {
     return nullptr;
 }
 
-bool ScriptedApplication::isOtherCursorAt(const Point2i& iPoint) {
-    const QD_Cursor* const cursor = otherCursor();
-    return cursor != nullptr && cursor->getPosition() == iPoint + kCursorOffset;
+void ScriptedApplication::watchOtherCursor() {
+    // A match's cursors come with the lobby's targets, and outside a match nothing counts.
+    if (mMainWindow == nullptr || mMainWindow->GetState() != WindowMain::STATE_START) {
+        mSighting.restart();
+        return;
+    }
+    if (const QD_Cursor* const cursor = otherCursor()) {
+        mSighting.see(cursor->get_target(), cursor->has_arrived());
+    } else {
+        mSighting.seeNone();
+    }
 }
 
-void ScriptedApplication::reportCursorSeen(const Point2i& iPoint) const {
-    const Point2i at = iPoint + kCursorOffset;
+void ScriptedApplication::reportCursorSeen(const Point2i& iAt) const {
     // Not an outcome line: the launchers count "match K: " lines as outcomes.
-    std::printf("match %d cursor: the other player's cursor reached (%d, %d)\n", mCursorMatch, at.x, at.y);
+    std::printf("match %d cursor: the other player's cursor reached (%d, %d)\n", mCursorMatch, iAt.x, iAt.y);
     std::fflush(stdout);
 }
