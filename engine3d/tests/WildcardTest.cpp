@@ -81,10 +81,18 @@ TEST(WildcardTest, PatternsAndFlags) {
         {"TEXTURES\\*.tga", "textures\\Wall.TGA", kNameSearch, true},
         {"TEXTURES\\W?LL.*", "textures\\wall.tga", kNameSearch, true},
         {"\\*", "x", kNameSearch, false},
+        {"*Personnages\\Druidesse\\Bone_root.RhBodyMdl", "data\\personnages\\druidesse\\BONE_ROOT.rhbodymdl", kNameSearch, true},
+        {"*Druidesse\\Bone_root.RhBodyMdl", "data\\Druidesse\\Bone_root.RhBodyMd", kNameSearch, false},
+        {"*[ab]]cd", "x]]cd", 0, false},
+        {"*[ab]]cd", "xb]cd", 0, true},
+        {"*x", "x", 0, true},
+        {"a*bc", "abc", 0, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WildcardMatch(c.pattern, c.text, c.flags), c.expected)
             << '"' << c.pattern << "\" / \"" << c.text << "\" flags " << c.flags;
+        EXPECT_EQ(WildcardPattern(c.pattern, c.flags).Matches(c.text), c.expected)
+            << "as a pattern: \"" << c.pattern << "\" / \"" << c.text << "\" flags " << c.flags;
     }
 }
 
@@ -105,6 +113,8 @@ TEST(WildcardTest, StarRecursionStopsAtTwentyLevels) {
 TEST(WildcardTest, NullPatternOrTextNeverMatches) {
     EXPECT_FALSE(WildcardMatch(nullptr, "a", 0));
     EXPECT_FALSE(WildcardMatch("*", nullptr, 0));
+    EXPECT_FALSE(WildcardPattern(nullptr, 0).Matches("a"));
+    EXPECT_FALSE(WildcardPattern("*", 0).Matches(nullptr));
 }
 
 namespace {
@@ -152,8 +162,9 @@ TEST(WildcardTest, StarsAgreeWithAnExhaustiveSearch) {
         int disagreements = 0;
         for (const std::string& pattern : patterns) {
             for (const std::string& text : texts) {
-                if (WildcardMatch(pattern.c_str(), text.c_str(), flags) !=
-                        Reference(pattern.c_str(), text.c_str(), flags) &&
+                const bool expected = Reference(pattern.c_str(), text.c_str(), flags);
+                if ((WildcardMatch(pattern.c_str(), text.c_str(), flags) != expected ||
+                     WildcardPattern(pattern.c_str(), flags).Matches(text.c_str()) != expected) &&
                     ++disagreements <= 5) {
                     ADD_FAILURE() << '"' << pattern << "\" / \"" << text << "\" flags " << flags;
                 }

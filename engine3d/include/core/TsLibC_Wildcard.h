@@ -2,6 +2,7 @@
 // Shell-style pattern matching with the rules of POSIX fnmatch: '?', '*', bracket sets with ranges
 // and negation ('!' or '^'), backslash escapes.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ts::libc {
@@ -20,5 +21,20 @@ enum WildcardFlags : int {
 bool WildcardMatch(const char* pattern, const char* text, int flags);
 // The same match, giving the number of pattern elements it compared.
 bool WildcardMatchCounted(const char* pattern, const char* text, int flags, std::uint64_t* outSteps);
+
+// One pattern matched against many texts, with WildcardMatch's results: the characters the pattern
+// begins and ends with that match only themselves are compared first, which turns most texts away
+// without the matcher. The pattern is not copied.
+class WildcardPattern {
+public:
+    WildcardPattern(const char* pattern, int flags);
+    bool Matches(const char* text) const;
+
+private:
+    const char* mPattern;
+    int mFlags;
+    std::size_t mPrefixLength = 0;
+    std::size_t mSuffixLength = 0;
+};
 
 } // namespace ts::libc

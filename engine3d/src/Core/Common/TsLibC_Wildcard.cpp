@@ -205,4 +205,48 @@ bool WildcardMatchCounted(const char* const pattern, const char* const text, con
     return Matcher{text}.Match(pattern, text, flags, *outSteps);
 }
 
+WildcardPattern::WildcardPattern(const char* const pattern, const int flags) : mPattern(pattern), mFlags(flags) {
+    if (pattern == nullptr) {
+        return;
+    }
+    const bool escapes = (flags & WM_NOESCAPE) == 0;
+    const auto literal = [escapes](const char c) { return std::strchr("*?[]", c) == nullptr && !(escapes && c == '\\'); };
+    const std::size_t length = std::strlen(pattern);
+    while (mPrefixLength < length && literal(pattern[mPrefixLength])) {
+        ++mPrefixLength;
+    }
+    // A text may end anywhere in a leading-directory match, so only the prefix tells then.
+    if (mPrefixLength < length && (flags & WM_LEADING_DIR) == 0) {
+        while (mSuffixLength < length && literal(pattern[length - 1 - mSuffixLength])) {
+            ++mSuffixLength;
+        }
+    }
+}
+
+bool WildcardPattern::Matches(const char* const text) const {
+    if (text == nullptr) {
+        return false;
+    }
+    const Matcher matcher{text};
+    for (std::size_t i = 0; i < mPrefixLength; ++i) {
+        if (!matcher.SameCharacter(mPattern[i], text[i], mFlags)) {
+            return false;
+        }
+    }
+    if (mSuffixLength > 0) {
+        const std::size_t textLength = std::strlen(text);
+        if (textLength < mSuffixLength) {
+            return false;
+        }
+        const char* const patternEnd = mPattern + std::strlen(mPattern) - mSuffixLength;
+        const char* const textEnd = text + textLength - mSuffixLength;
+        for (std::size_t i = 0; i < mSuffixLength; ++i) {
+            if (!matcher.SameCharacter(patternEnd[i], textEnd[i], mFlags)) {
+                return false;
+            }
+        }
+    }
+    return WildcardMatch(mPattern, text, mFlags);
+}
+
 } // namespace ts::libc

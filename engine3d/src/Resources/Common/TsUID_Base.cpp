@@ -95,9 +95,10 @@ void TsUIDBase::FindUIDByName(ts::vector<unsigned int>& outUIDs, const char* con
     }
     const UIDInstance& instance = InstanceOf(this);
     const NameTableEntry* const entries = instance.Entries();
+    const ts::libc::WildcardPattern pattern(inPattern, inFlags);
     for (std::uint32_t i = 0; i < instance.Header().count; ++i) {
         const char* const name = instance.LookUpName(i);
-        if (name != nullptr && ts::libc::WildcardMatch(inPattern, name, inFlags)) {
+        if (name != nullptr && pattern.Matches(name)) {
             outUIDs.push_back(entries[i].uid);
         }
     }
