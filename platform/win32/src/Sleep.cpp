@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <ctime>
 
-#include <sched.h>
-
 DWORD SleepEx(const DWORD milliseconds, BOOL) {
+    // Linux's sched_yield puts the caller behind every task runnable on its processor: beside busy
+    // loops a game that pumps its messages so in each step of a load waited a slice of each of
+    // them, and took four times as long. The kernel's preemption lets other work in anyway.
     if (milliseconds == 0) {
-        sched_yield();
         return 0;
     }
     timespec remaining = {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
