@@ -33,6 +33,7 @@ public:
 private:
     const char* mPattern;
     int mFlags;
+    std::size_t mLength = 0;
     std::size_t mPrefixLength = 0;
     std::size_t mSuffixLength = 0;
 };

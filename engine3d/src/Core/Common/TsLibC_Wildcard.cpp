@@ -210,14 +210,16 @@ WildcardPattern::WildcardPattern(const char* const pattern, const int flags) : m
         return;
     }
     const bool escapes = (flags & WM_NOESCAPE) == 0;
-    const auto literal = [escapes](const char c) { return std::strchr("*?[]", c) == nullptr && !(escapes && c == '\\'); };
-    const std::size_t length = std::strlen(pattern);
-    while (mPrefixLength < length && literal(pattern[mPrefixLength])) {
+    const auto literal = [escapes](const char c) {
+        return std::strchr("*?[]", c) == nullptr && !(escapes && c == '\\');
+    };
+    mLength = std::strlen(pattern);
+    while (mPrefixLength < mLength && literal(pattern[mPrefixLength])) {
         ++mPrefixLength;
     }
     // A text may end anywhere in a leading-directory match, so only the prefix tells then.
-    if (mPrefixLength < length && (flags & WM_LEADING_DIR) == 0) {
-        while (mSuffixLength < length && literal(pattern[length - 1 - mSuffixLength])) {
+    if (mPrefixLength < mLength && (flags & WM_LEADING_DIR) == 0) {
+        while (mSuffixLength < mLength && literal(pattern[mLength - 1 - mSuffixLength])) {
             ++mSuffixLength;
         }
     }
@@ -238,7 +240,7 @@ bool WildcardPattern::Matches(const char* const text) const {
         if (textLength < mSuffixLength) {
             return false;
         }
-        const char* const patternEnd = mPattern + std::strlen(mPattern) - mSuffixLength;
+        const char* const patternEnd = mPattern + mLength - mSuffixLength;
         const char* const textEnd = text + textLength - mSuffixLength;
         for (std::size_t i = 0; i < mSuffixLength; ++i) {
             if (!matcher.SameCharacter(patternEnd[i], textEnd[i], mFlags)) {
