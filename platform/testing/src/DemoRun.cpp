@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +50,19 @@ int RunDemo(const DemoRun& run) {
     return WEXITSTATUS(status);
 }
 
+// In one read: byte by byte through a stream iterator, reading frame dumps took up to a fifth of a
+// match test's time.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return {};
+    }
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(content.data()), std::streamsize(content.size()))) {
+        return {};
+    }
+    return content;
 }
 
 std::uint32_t TgaPixel(const std::vector<std::uint8_t>& tga, const int width, const int x, const int y) {
