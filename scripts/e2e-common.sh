@@ -93,6 +93,17 @@ until_true() {
     done
 }
 
+# print_stacks PID: what each thread of a process that did not end waits on: its name, state and
+# kernel wait, and its stack where gdb is installed (within a few seconds: the test's time is short).
+print_stacks() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "$(cat "$task/comm" 2>/dev/null) $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+    done
+    command -v gdb >/dev/null || return 0
+    timeout 8 gdb -batch -nx -p "$1" -ex 'thread apply all bt' 2>&1 | grep -av '^\[New LWP' || true
+}
+
 # require_tools NAME TOOL...: false, saying which, when a tool is not installed.
 require_tools() {
     local name=$1 tool

@@ -139,6 +139,9 @@ while kill -0 "$server" 2>/dev/null || kill -0 "$client" 2>/dev/null; do
             echo "--- $role" >&2
             tail -n 30 "$root/$role/out.txt" >&2
         done
+        for pid in "$server" "$client"; do
+            ! kill -0 "$pid" 2>/dev/null || { echo "--- stacks of $pid" >&2; print_stacks "$pid" >&2; }
+        done
         exit 1
     fi
     sleep 0.5
