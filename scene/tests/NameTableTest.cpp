@@ -3,8 +3,8 @@
 
 #include "SceneEngineFixture.h"
 
-#include "world/RhFrameInterface.h"
 #include "load/RhNameTable.h"
+#include "world/RhFrameInterface.h"
 
 #include "managers/TsRscManager.h"
 #include "rscpack/Archive.h"

@@ -79,7 +79,7 @@ RscUID ResolveUID(const char* const inPattern, const bool inVerbose) {
     }
     if (inVerbose) {
         ts::libc::Printf(resolution.matches == 0 ? "Resolving %s to %i (no files found)\n"
-                                           : "Resolving %s to %i (Multiple files matching pattern found)\n",
+                                                 : "Resolving %s to %i (Multiple files matching pattern found)\n",
                          inPattern, 0);
     }
     return 0;
