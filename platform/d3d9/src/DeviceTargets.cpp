@@ -215,6 +215,12 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
 }
 
 void Device::Blit(const Surface& from, const RECT& s, const Surface& to, const RECT& d, const GLenum filter) {
+    // The driver may still be drawing into the source on its own threads, and its copy does not
+    // always wait for that drawing: on a loaded machine a frame read back this way came out as the
+    // frame before.
+    if ((from.Desc().Usage & D3DUSAGE_RENDERTARGET) != 0) {
+        gl.Finish();
+    }
     mFramebuffers.BindRead(mGl, {{&from, nullptr}, nullptr});
     mFramebuffers.Bind(mGl, {{&to, nullptr}, nullptr});
     mGl.Enable(GL_SCISSOR_TEST, false);
