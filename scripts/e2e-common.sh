@@ -98,7 +98,8 @@ until_true() {
 print_stacks() {
     local task
     for task in /proc/"$1"/task/*; do
-        echo "$(cat "$task/comm" 2>/dev/null) $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+        echo "$(cat "$task/comm" 2>/dev/null) $(sed -n 's/^State:\t//p' "$task/status" 2>/dev/null)" \
+            "$(cat "$task/wchan" 2>/dev/null)"
     done
     command -v gdb >/dev/null || return 0
     timeout 8 gdb -batch -nx -p "$1" -ex 'thread apply all bt' 2>&1 | grep -av '^\[New LWP' || true

@@ -50,8 +50,8 @@ int RunDemo(const DemoRun& run) {
     return WEXITSTATUS(status);
 }
 
-// In one read: byte by byte through a stream iterator, reading frame dumps took up to a fifth of a
-// match test's time.
+// In one read, not byte by byte through a stream iterator: the game tests read a 1.2 MB frame dump
+// for each frame they check.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
