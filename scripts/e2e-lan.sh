@@ -14,19 +14,9 @@ gamedata=$(realpath "$2")
 matches=${3:-1}
 source "$(dirname "$0")/e2e-common.sh"
 
-# Past the script's own limits (a minute to the menu, two a match, half a minute to quit), for a
-# process that hangs outside them.
-deadline_seconds=$((160 + 120 * matches))
+deadline_seconds=$(player_deadline "$matches")
 root=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null || true
-    done
-    rm -rf "$root"
-}
-trap cleanup EXIT
+keep_on_failure network "$root"
 
 # A port nothing listens on.
 free_port() {
@@ -94,11 +84,6 @@ for role in server client; do
     printf 'mode: %s\nip: 127.0.0.1\nport: %s\n' "$role" "$port" >"$root/$role/network.conf"
 done
 
-start() {
-    (cd "$root/$1" && exec "$program" network "$matches") >"$root/$1/out.txt" 2>&1 &
-    pids+=($!)
-}
-
 # check_cursors ROLE COUNT: in every match, the role saw the other player's cursor come to the point
 # where the other's script showed it.
 check_cursors() {
@@ -111,51 +96,39 @@ check_cursors() {
     done
 }
 
-# wait_for_line ROLE PID TEXT: until the process wrote the text; fails when it ends first or at
-# the deadline.
+# wait_for_line ROLE TEXT: until the player wrote the text; fails when it ends first or at the
+# deadline, saying how it ended or what it waits on.
 wait_for_line() {
-    local role=$1 pid=$2 text=$3
+    local role=$1 text=$2 status=0
     while ! grep -aq "$text" "$root/$role/out.txt" 2>/dev/null; do
-        if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline_seconds" ]; then
-            tail -n 40 "$root/$role/out.txt" >&2 || true
-            echo "network: the $role never wrote \"$text\"" >&2
-            exit 1
+        if ! player_running "$role"; then
+            wait "${player_pids[$role]}" || status=$?
+            report_end "$role" "$status"
+        elif [ "$SECONDS" -ge "$deadline_seconds" ]; then
+            await_players network "$deadline_seconds" || true
+        else
+            sleep 0.2
+            continue
         fi
-        sleep 0.2
+        echo "network: the $role never wrote \"$text\"" >&2
+        exit 1
     done
 }
 
 SECONDS=0
-start server
-server=${pids[0]}
-wait_for_line server "$server" "network is initialized"
-start client
-client=${pids[1]}
-
-while kill -0 "$server" 2>/dev/null || kill -0 "$client" 2>/dev/null; do
-    if [ "$SECONDS" -ge "$deadline_seconds" ]; then
-        echo "network: still running after $deadline_seconds s" >&2
-        for role in server client; do
-            echo "--- $role" >&2
-            tail -n 30 "$root/$role/out.txt" >&2
-        done
-        for pid in "$server" "$client"; do
-            ! kill -0 "$pid" 2>/dev/null || { echo "--- stacks of $pid" >&2; print_stacks "$pid" >&2; }
-        done
-        exit 1
-    fi
-    sleep 0.5
-done
+start_player server "$root/server" "$program" network "$matches"
+wait_for_line server "network is initialized"
+start_player client "$root/client" "$program" network "$matches"
+await_players network "$deadline_seconds"
 
 failed=0
 for role in server client; do
-    pid=$([ "$role" = server ] && echo "$server" || echo "$client")
     status=0
-    wait "$pid" || status=$?
+    wait "${player_pids[$role]}" || status=$?
     grep -a '^match \|^script:' "$root/$role/out.txt" | sed "s/^/$role: /" || true
     echo "$role: exit $status"
     if [ "$status" -ne 0 ]; then
-        tail -n 30 "$root/$role/out.txt" >&2
+        report_end "$role" "$status"
         failed=1
     fi
     # A client that asks again before the server listens again is refused, and its script retries.

@@ -12,7 +12,7 @@ matches=${3:-3}
 source "$(dirname "$0")/e2e-common.sh"
 
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+keep_on_failure solo "$folder"
 game_folder "$folder" "$gamedata" 1
 sed -i 's/^HP_MAX=.*/HP_MAX=1/' "$folder/DefaultClasses/QD_AVATAR_CLASS_DRUID_SEX_FEMALE.txt"
 
@@ -46,12 +46,14 @@ check_plays() {
     }
 }
 
+SECONDS=0
+start_player solo "$folder" "$program" solo "$matches"
+await_players solo "$(player_deadline "$matches")"
 status=0
-(cd "$folder" && exec "$program" solo "$matches") >"$folder/out.txt" 2>&1 || status=$?
+wait "${player_pids[solo]}" || status=$?
 grep -a '^match \|^script:' "$folder/out.txt" || true
 if [ "$status" -ne 0 ]; then
-    tail -n 40 "$folder/out.txt" >&2
-    echo "solo: the program ended with $status" >&2
+    report_end solo "$status"
     exit 1
 fi
 check_output solo "$folder/out.txt"
