@@ -8,9 +8,10 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-# Mesa's software renderer splits each draw among a thread a core and waits until every one of them
-# is done, some thirty times a frame: on a busy machine each of those waits lasts until each thread
-# got a processor. With eight threads a rendering test beside 24 busy loops on eight cores took 179 s
+# Mesa's software renderer draws each scene the device hands it (three a frame of a match: the
+# device ends one at a change of framebuffer, a flush and a present) on a thread a core, split by
+# tiles, and each scene wakes every one of those threads and waits until each has run: on a busy
+# machine each of those waits lasts until each thread got a processor. With eight threads a rendering test beside 24 busy loops on eight cores took 179 s
 # against 13 s quiet, with two 44 to 59 s; two threads, what a two-core machine has anyway, keep most
 # of the quiet speed.
 export LP_NUM_THREADS=2

@@ -52,7 +52,7 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS& parameters) {
                   SDL_GL_ExtensionSupported("GL_ATI_texture_mirror_once") == SDL_TRUE;
     // Buffer uploads use GL_COPY_WRITE_BUFFER; GL_COPY_READ_BUFFER is free for the pixel registers.
     // The vertex registers come last, keeping GL_UNIFORM_BUFFER.
-    mRegisterRing.Create(kVertexRegisterBinding);
+    mRegisterRing.Create(kVertexRegisterBinding, mScenes);
     mPixelRegisters.Create(kPixelRegisterBinding, GL_COPY_READ_BUFFER, kPixelFloatRegisters, 1, true);
     mVertexRegisters.Create(kVertexRegisterBinding, GL_UNIFORM_BUFFER, kVertexFloatRegisters,
                             kSlotWindowRegisters / kVertexFloatRegisters, false);
@@ -78,6 +78,7 @@ Device::~Device() {
     mVertexRegisters.Destroy();
     mPixelRegisters.Destroy();
     mRegisterRing.Destroy();
+    mScenes.Destroy();
     mFramebuffers.Destroy(mGl);
     mVertexArrays.Clear(mGl);
     mArenas.Destroy(mGl);
@@ -215,6 +216,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* const parameters) {
     if (mResetBlockers > 0 || mSwapChain->References() > 0) {
         return D3DERR_INVALIDCALL;
     }
+    mPendingClears.DropAll();
     const HRESULT hr = ApplyPresentation(*parameters);
     if (SUCCEEDED(hr)) {
         OnSuccessfulReset();
@@ -262,6 +264,7 @@ void Device::OnSurfaceDestroyed(const Surface& surface) {
         mPendingCopy = {};
     }
     SettleCopy(surface);
+    mPendingClears.Drop(surface);
     for (Surface*& target : mPipeline.renderTargets) {
         if (target == &surface) {
             target = nullptr;

@@ -11,9 +11,11 @@
 #include "GlContext.h"
 #include "GlStateCache.h"
 #include "PassFlush.h"
+#include "PendingClears.h"
 #include "ProgramCache.h"
 #include "RegisterFile.h"
 #include "SamplerCache.h"
+#include "SceneQueue.h"
 #include "Shader.h"
 #include "StencilPassMerge.h"
 #include "Unknown.h"
@@ -162,8 +164,21 @@ private:
     void SetDefaultPipeline();
     void SetFullscreen(bool fullscreen, const D3DPRESENT_PARAMETERS& parameters);
 
-    // Draw-time application of the recorded state; false when nothing can be drawn.
+    // Draw-time application of the recorded state, the clears pending on what the draw samples
+    // and draws to carried out first; false when nothing can be drawn.
     bool ApplyTargets();
+    // The render targets and depth-stencil surface as the draw framebuffer; false when it cannot be
+    // completed.
+    bool BindTargets();
+    // Carries out the clears pending on the bound targets, on their framebuffer where every
+    // attachment has one size.
+    void SendTargetClears();
+    // Carries out the clear pending on the surface, on a framebuffer of that surface alone.
+    void SettleClear(const Surface& surface);
+    // On the bound draw framebuffer, for its draw buffer `drawBuffer` where the surface is colour.
+    void SendClear(GLint drawBuffer, const Surface& surface, const PendingClears::Clear& clear);
+    // Whether the viewport covers all of the surface.
+    bool ViewportCovers(const Surface& surface) const;
     // Bound to a texture stage.
     bool IsSampled(const Surface& surface) const;
     // All but the facing states, which a held draw leaves to be applied when it is sent.
@@ -228,6 +243,10 @@ private:
     };
     PendingCopy mPendingCopy = {};
     FramebufferCache mFramebuffers;
+    // What the draw framebuffer was last bound with.
+    FramebufferCache::Attachments mBoundTargets = {};
+    PendingClears mPendingClears;
+    SceneQueue mScenes;
     BufferArenas mArenas;
     VertexArrayCache mVertexArrays;
     // Where the bound vertex array's streams start, in vertices, for the draw to add to its first

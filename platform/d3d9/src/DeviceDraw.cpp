@@ -301,6 +301,7 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
 // The register slot is the draw's base instance; slot 0 is any draw's.
 void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei count) {
     mPassFlush.Drawn();
+    mScenes.Work(mGl.DrawFramebuffer());
     if (mRegisterSlot == 0) {
         gl.DrawArrays(mode, first, count);
     } else {
@@ -311,6 +312,7 @@ void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei coun
 void Device::SendElements(const GLenum mode, const GLsizei count, const GLenum type, const void* const indices,
                           const GLint baseVertex) {
     mPassFlush.Drawn();
+    mScenes.Work(mGl.DrawFramebuffer());
     if (mRegisterSlot == 0) {
         gl.DrawElementsBaseVertex(mode, count, type, indices, baseVertex);
     } else {

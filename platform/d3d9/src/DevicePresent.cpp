@@ -40,8 +40,12 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
     const GLint sourceHeight = static_cast<GLint>(backBuffer.Desc().Height);
     // A copy into the back buffer still pending shows its source, unchanged since.
     const Surface* const shown = mPendingCopy.dest == &backBuffer ? mPendingCopy.source : &backBuffer;
+    SettleClear(*shown);
     mFramebuffers.BindRead(mGl, {{shown, nullptr}, nullptr});
     mGl.BindDrawFramebuffer(0);
+    // The window's framebuffer: the frame's last scene ends.
+    mScenes.Ended();
+    mScenes.Work(0);
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);
     // The window's framebuffer has its bottom row first.
@@ -52,6 +56,7 @@ HRESULT Device::PresentSurface(const Surface& backBuffer, const HWND window, con
         const DriverTime timed;
         SDL_GL_SwapWindow(sdlWindow);
     }
+    mScenes.Presented();
     // Back on the device's own window, so that a window closed later cannot take the context.
     return mContext.MakeCurrent(nullptr) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }

@@ -87,7 +87,26 @@ HRESULT Device::GetScissorRect(RECT* const rect) {
 }
 
 bool Device::ApplyTargets() {
+    if (!mPendingClears.Empty()) {
+        const auto sampled = [this](const Surface& surface) { return IsSampled(surface); };
+        while (const Surface* const surface = mPendingClears.Find(sampled)) {
+            SettleClear(*surface);
+        }
+    }
+    if (!BindTargets()) {
+        return false;
+    }
+    if (!mPendingClears.Empty()) {
+        SendTargetClears();
+    }
+    return true;
+}
+
+bool Device::BindTargets() {
     const Surface* const* const targets = mPipeline.renderTargets;
+    if (targets[0] == nullptr) {
+        return false;
+    }
     for (const Surface* const target : {targets[0], targets[1]}) {
         if (target != nullptr) {
             SettleCopy(*target);
@@ -103,7 +122,83 @@ bool Device::ApplyTargets() {
     if (keep) {
         attachments.colour[1] = kept;
     }
+    mBoundTargets = attachments;
     return mFramebuffers.Bind(mGl, attachments);
+}
+
+void Device::SendTargetClears() {
+    const Surface* const* const targets = mPipeline.renderTargets;
+    const Surface* const drawn[] = {targets[0], targets[1], mPipeline.depthStencil};
+    const auto isDrawn = [&drawn](const Surface& surface) {
+        return &surface == drawn[0] || &surface == drawn[1] || &surface == drawn[2];
+    };
+    if (mPendingClears.Find(isDrawn) == nullptr) {
+        return;
+    }
+    // A framebuffer is as large as its smallest attachment.
+    const D3DSURFACE_DESC& size = targets[0]->Desc();
+    bool uniform = true;
+    for (const Surface* const attached :
+         {mBoundTargets.colour[0], mBoundTargets.colour[1], mBoundTargets.depthStencil}) {
+        uniform = uniform && (attached == nullptr ||
+                              (attached->Desc().Width == size.Width && attached->Desc().Height == size.Height));
+    }
+    if (!uniform) {
+        for (const Surface* const surface : drawn) {
+            if (surface != nullptr) {
+                SettleClear(*surface);
+            }
+        }
+        BindTargets();
+        return;
+    }
+    for (int index = 0; index < 3; ++index) {
+        PendingClears::Clear clear;
+        if (drawn[index] != nullptr && mPendingClears.Take(*drawn[index], &clear)) {
+            SendClear(index < kRenderTargets ? index : 0, *drawn[index], clear);
+        }
+    }
+}
+
+void Device::SettleClear(const Surface& surface) {
+    PendingClears::Clear clear;
+    if (!mPendingClears.Take(surface, &clear)) {
+        return;
+    }
+    const FramebufferCache::Attachments alone = surface.IsDepthStencil()
+                                                    ? FramebufferCache::Attachments{{nullptr, nullptr}, &surface}
+                                                    : FramebufferCache::Attachments{{&surface, nullptr}, nullptr};
+    if (mFramebuffers.Bind(mGl, alone)) {
+        SendClear(0, surface, clear);
+    }
+}
+
+void Device::SendClear(const GLint drawBuffer, const Surface& surface, const PendingClears::Clear& clear) {
+    mScenes.Work(mGl.DrawFramebuffer());
+    mGl.Enable(GL_SCISSOR_TEST, false);
+    if (!surface.IsDepthStencil()) {
+        mGl.SetColorMask(true, true, true, true);
+        const GLfloat colour[4] = {Channel(clear.colour, 16), Channel(clear.colour, 8), Channel(clear.colour, 0),
+                                   Channel(clear.colour, 24)};
+        gl.ClearBufferfv(GL_COLOR, drawBuffer, colour);
+        return;
+    }
+    const bool depth = (clear.flags & D3DCLEAR_ZBUFFER) != 0;
+    const bool stencil = (clear.flags & D3DCLEAR_STENCIL) != 0;
+    const GLint stencilValue = static_cast<GLint>(clear.stencil);
+    if (depth) {
+        mGl.SetDepthMask(true);
+    }
+    if (stencil) {
+        mGl.SetStencilWriteMask(~0u);
+    }
+    if (depth && stencil) {
+        gl.ClearBufferfi(GL_DEPTH_STENCIL, 0, clear.z, stencilValue);
+    } else if (depth) {
+        gl.ClearBufferfv(GL_DEPTH, 0, &clear.z);
+    } else {
+        gl.ClearBufferiv(GL_STENCIL, 0, &stencilValue);
+    }
 }
 
 bool Device::IsSampled(const Surface& surface) const {
@@ -113,6 +208,12 @@ bool Device::IsSampled(const Surface& surface) const {
         }
     }
     return false;
+}
+
+bool Device::ViewportCovers(const Surface& surface) const {
+    const D3DVIEWPORT9& viewport = mPipeline.viewport;
+    return viewport.X == 0 && viewport.Y == 0 && viewport.Width >= surface.Desc().Width &&
+           viewport.Height >= surface.Desc().Height;
 }
 
 bool Device::ViewportIsWhole() const {
@@ -150,13 +251,36 @@ HRESULT Device::Clear(const DWORD count, const D3DRECT* const rects, const DWORD
         Surface* const dest = mPendingCopy.dest;
         mPendingCopy = {};
         source->ExchangeStorage(*dest);
+        mPendingClears.Exchange(*source, *dest);
         mFramebuffers.Reattach(*source);
         mFramebuffers.Reattach(*dest);
     }
-    mPassFlush.BeforeClear(DrawShortcutsOn());
-    if (!ApplyTargets()) {
+    if (mPassFlush.BeforeClear(DrawShortcutsOn())) {
+        mScenes.Ended();
+    }
+    const bool colour = (flags & D3DCLEAR_TARGET) != 0;
+    const Surface* const cleared[] = {colour ? targets[0] : nullptr, colour ? targets[1] : nullptr,
+                                      (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 ? depth : nullptr};
+    bool whole = DrawShortcutsOn();
+    for (const Surface* const surface : cleared) {
+        whole = whole && (surface == nullptr || ViewportCovers(*surface));
+    }
+    if (!BindTargets()) {
         return D3DERR_INVALIDCALL;
     }
+    if (whole) {
+        for (const Surface* const surface : cleared) {
+            if (surface != nullptr) {
+                mPendingClears.Record(*surface, {flags, color, z, stencil});
+            }
+        }
+        return D3D_OK;
+    }
+    // Part of a surface: what is pending on the targets comes first.
+    if (!mPendingClears.Empty()) {
+        SendTargetClears();
+    }
+    mScenes.Work(mGl.DrawFramebuffer());
     // Direct3D clears the viewport only, whatever the write masks say.
     ScissorToViewport();
     GLbitfield mask = 0;
@@ -206,6 +330,12 @@ HRESULT Device::StretchRect(IDirect3DSurface9* const source, const RECT* const s
     const auto same = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
+    SettleClear(*from);
+    if (same(d, Whole(to->Desc()))) {
+        mPendingClears.Drop(*to);
+    } else {
+        SettleClear(*to);
+    }
     if (same(s, whole) && same(d, whole) && to->OwnsStorage() && from->CanExchangeStorage(*to)) {
         mPendingCopy = {from, to};
         return D3D_OK;
@@ -220,9 +350,11 @@ void Device::Blit(const Surface& from, const RECT& s, const Surface& to, const R
     // frame before.
     if ((from.Desc().Usage & D3DUSAGE_RENDERTARGET) != 0) {
         gl.Finish();
+        mScenes.Ended();
     }
     mFramebuffers.BindRead(mGl, {{&from, nullptr}, nullptr});
     mFramebuffers.Bind(mGl, {{&to, nullptr}, nullptr});
+    mScenes.Work(mGl.DrawFramebuffer());
     mGl.Enable(GL_SCISSOR_TEST, false);
     mGl.SetColorMask(true, true, true, true);
     // Both surfaces keep their top row first, so the copy needs no flip.
@@ -242,12 +374,14 @@ void Device::SettleCopy(const Surface& surface) {
 void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pixels) {
     SendHeldDraw();
     SettleCopy(surface);
+    SettleClear(surface);
     mFramebuffers.BindRead(mGl, {{&surface, nullptr}, nullptr});
     // The driver may still be drawing into a target's storage on its own threads, and once a later
     // draw sampled it (a present does), a read no longer waits for that drawing: it would see older
     // pixels. A read into memory stalls anyway. GL draws into render targets only.
     if ((surface.Desc().Usage & D3DUSAGE_RENDERTARGET) != 0) {
         gl.Finish();
+        mScenes.Ended();
     }
     const FormatInfo& format = surface.Format();
     gl.ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.pixelFormat,
@@ -257,6 +391,7 @@ void Device::ReadColour(const Surface& surface, const RECT& rect, void* const pi
 void Device::WriteColour(const Surface& surface, const RECT& rect, const void* const pixels) {
     SendHeldDraw();
     SettleCopy(surface);
+    SettleClear(surface);
     mGl.BindTexture(0, surface.Texture());
     const FormatInfo& format = surface.Format();
     gl.TexSubImage2D(GL_TEXTURE_2D, surface.Level(), rect.left, rect.top, rect.right - rect.left,

@@ -31,6 +31,7 @@ struct Hooks {
 Hooks gHooks;
 unsigned long gGlStateChanges = 0;
 unsigned long gShaderCalls = 0;
+unsigned long gScenes = 0;
 
 } // namespace
 
@@ -135,6 +136,14 @@ void CountGlStateChange() {
 
 void CountShaderCall() {
     ++gShaderCalls;
+}
+
+void CountScene() {
+    ++gScenes;
+}
+
+unsigned long GetSceneCount() {
+    return gScenes;
 }
 
 } // namespace d3d9

@@ -16,6 +16,7 @@ bool InjectedFormats(const D3DFORMAT** formats, UINT* count);
 bool InjectedDisplayModes(const D3DDISPLAYMODE** modes, UINT* count);
 void Record(const char* call);
 void CountShaderCall();
+void CountScene();
 bool DrawShortcutsOn();
 
 } // namespace d3d9

@@ -85,10 +85,11 @@ bool FramebufferCache::Attach(const Attachments& attachments) {
         CountGlStateChange();
     }
     const GLenum drawBuffers[kRenderTargets] = {
-        GL_COLOR_ATTACHMENT0, attachments.colour[1] != nullptr ? GLenum{GL_COLOR_ATTACHMENT1} : GLenum{GL_NONE}};
+        attachments.colour[0] != nullptr ? GLenum{GL_COLOR_ATTACHMENT0} : GLenum{GL_NONE},
+        attachments.colour[1] != nullptr ? GLenum{GL_COLOR_ATTACHMENT1} : GLenum{GL_NONE}};
     gl.DrawBuffers(kRenderTargets, drawBuffers);
     CountGlStateChange();
-    return attachments.colour[0] != nullptr &&
+    return (attachments.colour[0] != nullptr || depth != nullptr) &&
            gl.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 

@@ -2,7 +2,7 @@
 // GL framebuffers for the sets of render targets and depth-stencil surface that draws use: one per
 // set, attached and checked at its first use, so that targets switched back and forth bind a
 // framebuffer instead of attaching again; blits read through the same framebuffers. A framebuffer
-// goes with any of its surfaces.
+// goes with any of its surfaces. A depth-stencil surface alone makes one too, for clearing it.
 
 #include "GlStateCache.h"
 

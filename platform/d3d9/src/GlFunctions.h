@@ -17,6 +17,9 @@
     X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                                 \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                             \
     X(PFNGLCLEARPROC, Clear)                                                                                           \
+    X(PFNGLCLEARBUFFERFVPROC, ClearBufferfv)                                                                           \
+    X(PFNGLCLEARBUFFERIVPROC, ClearBufferiv)                                                                           \
+    X(PFNGLCLEARBUFFERFIPROC, ClearBufferfi)                                                                           \
     X(PFNGLCOLORMASKPROC, ColorMask)                                                                                   \
     X(PFNGLCOLORMASKIPROC, ColorMaski)                                                                                 \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                   \

@@ -10,14 +10,17 @@ constexpr std::chrono::microseconds kLongPasses{500};
 
 } // namespace
 
-void PassFlush::BeforeClear(const bool on) {
+bool PassFlush::BeforeClear(const bool on) {
+    bool flushed = false;
     if (mDrawn && on) {
-        if (mLastPasses >= kLongPasses) {
+        flushed = mLastPasses >= kLongPasses;
+        if (flushed) {
             gl.Flush();
         }
         mPassStart = Clock::now();
     }
     mDrawn = false;
+    return flushed;
 }
 
 void PassFlush::AtPresent() {

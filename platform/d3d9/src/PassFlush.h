@@ -12,8 +12,8 @@ namespace d3d9 {
 class PassFlush {
 public:
     void Drawn() { mDrawn = true; }
-    // Before a clear; `on` while draws may take shortcuts.
-    void BeforeClear(bool on);
+    // Before a clear; `on` while draws may take shortcuts. True when it flushed.
+    bool BeforeClear(bool on);
     void AtPresent();
 
 private:

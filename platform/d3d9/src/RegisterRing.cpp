@@ -36,8 +36,9 @@ std::uint64_t AlignUp(const std::uint64_t at, const std::size_t alignment) {
 
 } // namespace
 
-void RegisterRing::Create(const GLuint binding) {
+void RegisterRing::Create(const GLuint binding, SceneQueue& scenes) {
     mBinding = binding;
+    mScenes = &scenes;
     if (!DriverOffersSlots()) {
         return;
     }
@@ -106,6 +107,7 @@ void RegisterRing::MoveWindow() {
 }
 
 void RegisterRing::FenceWritten() {
+    mScenes->Ended();
     mFences.push_back({gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mFenced});
     mFenced = mCursor;
 }

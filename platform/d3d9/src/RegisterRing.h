@@ -5,6 +5,7 @@
 // keeps the copies off what draws the driver has not finished still read.
 
 #include "GlFunctions.h"
+#include "SceneQueue.h"
 #include "d3d9/Types.h"
 
 #include <cstddef>
@@ -17,7 +18,8 @@ class RegisterRing {
 public:
     // Off, drawing nothing from slots, where the driver lacks persistent buffers, multiple binds,
     // base instances or draw parameters.
-    void Create(GLuint binding);
+    // Its fences end the scenes of `scenes`.
+    void Create(GLuint binding, SceneQueue& scenes);
     void Destroy();
     bool On() const { return mBuffer != 0; }
 
@@ -42,6 +44,7 @@ private:
     void WaitBelow(std::uint64_t end);
 
     GLuint mBinding = 0;
+    SceneQueue* mScenes = nullptr;
     GLuint mBuffer = 0;
     std::byte* mMapped = nullptr;
     std::size_t mAlignment = 1;

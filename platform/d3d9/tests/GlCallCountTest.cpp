@@ -20,13 +20,13 @@ TEST_F(GlCallCountTest, CountsEachCallByFunctionOnlyWhileOn) {
     EXPECT_EQ(d3d9::GetGlCallCount(), offTotal) << "off: nothing counted";
 
     d3d9::SetGlCallCounting(true);
-    const unsigned long clears = d3d9::GetGlCallCount("Clear");
+    const unsigned long clears = d3d9::GetGlCallCount("ClearBufferfv");
     const unsigned long total = d3d9::GetGlCallCount();
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(d3d9::GetGlCallCount("Clear"), clears + 2);
-    EXPECT_GE(d3d9::GetGlCallCount(), total + 4) << "each clear also sets its colour";
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFFFF0000, 0xFFFF0000)) << "counted calls still reach GL";
+    EXPECT_EQ(d3d9::GetGlCallCount("ClearBufferfv"), clears + 1) << "the first clear, cleared over unused, is not sent";
+    EXPECT_GE(d3d9::GetGlCallCount(), total + 2) << "the clear and the read";
 
     d3d9::SetGlCallCounting(false);
     const unsigned long onTotal = d3d9::GetGlCallCount();
@@ -60,7 +60,8 @@ TEST_F(GlCallCountTest, TargetsSetAndSetBackBetweenDrawsLeaveTheFramebufferAlone
     const unsigned long binds = d3d9::GetGlCallCount("BindFramebuffer");
     ASSERT_EQ(mDevice->SetRenderTarget(1, nullptr), D3D_OK);
     DrawTriangles(quad);
-    EXPECT_EQ(d3d9::GetGlCallCount("BindFramebuffer"), binds) << "render target 1 left out keeps the framebuffer, masked";
+    EXPECT_EQ(d3d9::GetGlCallCount("BindFramebuffer"), binds)
+        << "render target 1 left out keeps the framebuffer, masked";
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF00FF00, 0xFF00FF00));
     secondSurface->Release();
     second->Release();
@@ -212,7 +213,8 @@ TEST_F(GlCallCountTest, AVertexInputSeenBeforeBindsOneVertexArrayAndSetsNothingU
     EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), arrayBinds + 1) << "the same input again binds nothing";
     draw(other, 0);
     draw(other, 3 * sizeof(ColourVertex));
-    EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), arrayBinds + 3) << "each input its own array, the offset included";
+    EXPECT_EQ(d3d9::GetGlCallCount("BindVertexArray"), arrayBinds + 3)
+        << "each input its own array, the offset included";
     EXPECT_EQ(d3d9::GetGlCallCount("VertexAttribPointer"), pointers);
     EXPECT_EQ(d3d9::GetGlCallCount("BindBuffer"), bufferBinds);
     EXPECT_EQ(ReadTarget(), RectImage(8, 8, 0, 0, 8, 8, 0xFF0000FF, 0xFF0000FF)) << "the last input drawn";
@@ -334,7 +336,8 @@ TEST_F(GlCallCountTest, AClearAfterDrawsHandsTheFrameOverWhenThePassesAfterItToo
     BindVertices(Quad(0.0f, 0.0f, 8.0f, 8.0f, 0.5f, 0xFF00FF00));
     const auto frame = [&](const std::chrono::milliseconds passes) {
         ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0),
+                  D3D_OK);
         ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3D_OK);
         std::this_thread::sleep_for(passes);

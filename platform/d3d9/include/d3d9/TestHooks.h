@@ -47,6 +47,9 @@ void SetCallRecorder(CallRecorder recorder, void* context);
 
 // Number of OpenGL state changes made so far; redundant ones are skipped and not counted.
 unsigned long GetGlStateChangeCount();
+// Scenes the device's context ended so far: each time it bound another framebuffer and then drew,
+// cleared or copied, flushed, fenced, finished, or presented. The driver hands each to its threads.
+unsigned long GetSceneCount();
 // Number of SetVertexShader, SetPixelShader and Set*ShaderConstant* calls made so far.
 unsigned long GetShaderCallCount();
 
