@@ -1,8 +1,8 @@
 // Frames per second of the display demo's scene with 1, 16 and 64 meshes against a frame that
 // only clears and presents, and against the same scene drawn straight through OpenGL, in the same
-// run, headless; with every GL call per frame of both, the device's GL state changes and shader
-// calls. Run it in the game data folder; build with the release preset, since figures from the
-// sanitized dev build mean little.
+// run, headless; with every GL call per frame of both and their ratio, the scenes the device ends
+// a frame, its GL state changes and shader calls. Run it in the game data folder; build with the
+// release preset, since figures from the sanitized dev build mean little.
 
 #include "BenchTimer.h"
 #include "GlCallTally.h"
@@ -17,6 +17,7 @@
 #include "managers/TsRscManager.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -43,15 +44,22 @@ void PrintCallsPerFrame(DpyDemoScene& ioScene, const int inMeshCount) {
                 d3d9::GetGlStateChangeCount() - states, d3d9::GetShaderCallCount() - shaders);
 }
 
+// "16 meshes, engine": whose frame a line counts.
+std::string Label(const int inMeshCount, const char* const who) {
+    char label[32];
+    std::snprintf(label, sizeof(label), "%2d meshes, %-6s", inMeshCount, who);
+    return label;
+}
+
 // Every GL call of one frame, after a frame that warms the caches, with the functions called most.
-template <typename Frame> void PrintGlCalls(const char* const who, const int inMeshCount, Frame&& frame) {
+template <typename Frame> GlCallTally PrintGlCalls(const char* const who, const int inMeshCount, Frame&& frame) {
     frame();
     GlCallCounter counter;
     counter.Start();
     frame();
-    char label[32];
-    std::snprintf(label, sizeof(label), "%2d meshes, %-6s", inMeshCount, who);
-    counter.Stop().Print(label);
+    const GlCallTally tally = counter.Stop();
+    tally.Print(Label(inMeshCount, who).c_str());
+    return tally;
 }
 
 void Run(DpyDemoScene& ioScene, GlFloor& ioFloor) {
@@ -74,8 +82,10 @@ void Run(DpyDemoScene& ioScene, GlFloor& ioFloor) {
                     sceneFps / floorFps);
     }
     for (const int count : kMeshCounts) {
-        PrintGlCalls("engine", count, [&] { ioScene.Frame(0.5f, count); });
-        PrintGlCalls("floor", count, [&] { ioFloor.Frames(1, count); });
+        const GlCallTally engine = PrintGlCalls("engine", count, [&] { ioScene.Frame(0.5f, count); });
+        const GlCallTally floor = PrintGlCalls("floor", count, [&] { ioFloor.Frames(1, count); });
+        std::printf("  %2d meshes: GL calls ratio %.3f\n", count, engine.CallsRatio(floor));
+        engine.PrintScenes(Label(count, "engine").c_str());
     }
     PrintCallsPerFrame(ioScene, 0);
     for (const int count : kMeshCounts) {

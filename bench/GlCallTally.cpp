@@ -30,14 +30,20 @@ void GlCallTally::Print(const char* const label) const {
     std::printf("\n");
 }
 
+void GlCallTally::PrintScenes(const char* const label) const {
+    std::printf("  %s: %lu scenes a frame\n", label, scenes);
+}
+
 void GlCallCounter::Start() {
     d3d9::SetGlCallCounting(true);
     mBefore = CountsSoFar();
+    mScenesBefore = d3d9::GetSceneCount();
 }
 
 GlCallTally GlCallCounter::Stop() {
     d3d9::SetGlCallCounting(false);
     GlCallTally tally;
+    tally.scenes = d3d9::GetSceneCount() - mScenesBefore;
     tally.byFunction = CountsSoFar();
     for (std::size_t i = 0; i < tally.byFunction.size(); ++i) {
         tally.byFunction[i].second -= mBefore[i].second;

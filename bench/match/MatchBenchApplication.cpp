@@ -226,7 +226,8 @@ void MatchBenchApplication::report() const {
     std::printf("  engine %8.1f fps, floor %8.1f fps, ratio %.3f\n", engineFps, floorFps, engineFps / floorFps);
     mEngineCalls.Print("engine");
     mFloorCalls.Print("floor ");
-    std::printf("  GL calls ratio %.3f\n", double(mEngineCalls.total) / double(mFloorCalls.total));
+    std::printf("  GL calls ratio %.3f\n", mEngineCalls.CallsRatio(mFloorCalls));
+    mEngineCalls.PrintScenes("engine");
     const double ours = mTimedFrame - mDriverFrame;
     std::printf("  our own code %.3f ms of a %.3f ms frame (%.1f%%), the rest in the driver's calls and swaps\n",
                 ours * 1e3, mTimedFrame * 1e3, 100.0 * ours / mTimedFrame);

@@ -3,8 +3,8 @@
 // (the local mage and three computer opponents), plays a fixed script of spells on a fixed game
 // time per frame with the arena's camera, keeps every mage alive, and times its frames in turns
 // with the raw OpenGL floor drawing what the last frame showed; then it prints both frame rates,
-// their ratio, the GL calls of a frame of each and the share of a frame spent in our own code
-// rather than in the driver, and quits.
+// their ratio, the GL calls of a frame of each, the scenes of an engine frame and the share of a
+// frame spent in our own code rather than in the driver, and quits.
 
 #include "FakeClock.h"
 #include "GlCallTally.h"
