@@ -52,9 +52,9 @@ public:
     DeviceRun& operator=(const DeviceRun&) = delete;
 
     // A render-target texture's surface; its texture in `texture` when asked.
-    IDirect3DSurface9* Target(IDirect3DTexture9** const texture = nullptr) {
+    IDirect3DSurface9* Target(IDirect3DTexture9** const texture = nullptr, const UINT size = kSize) {
         IDirect3DTexture9* made = nullptr;
-        EXPECT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &made,
+        EXPECT_EQ(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &made,
                                         nullptr),
                   D3D_OK);
         IDirect3DSurface9* surface = nullptr;
@@ -238,6 +238,20 @@ const Case kCases[] = {
          r.Clear(D3DCLEAR_STENCIL, 0, 1.0f, 2);
          r.Quad(4, 4, 8, 8, 0.5f, kBlue);
          return before + DeviceRun::Read(target) + r.Probe(target, {}, {0, 1, 2});
+     }},
+    {"drawn to through a smaller target",
+     [](DeviceRun& r) {
+         IDirect3DSurface9* const target = r.Target();
+         IDirect3DSurface9* const small = r.Target(nullptr, kSize / 2);
+         r.device->SetRenderTarget(0, target);
+         r.device->SetDepthStencilSurface(r.Depth());
+         r.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kRed, 0.4f, 6);
+         r.device->SetRenderTarget(0, small);
+         r.State(D3DRS_ZENABLE, D3DZB_TRUE);
+         r.Quad(0, 0, kSize, kSize, 0.2f, kGreen);
+         r.State(D3DRS_ZENABLE, D3DZB_FALSE);
+         r.device->SetRenderTarget(0, target);
+         return DeviceRun::Read(target) + r.Probe(target, {0.5f, 0.3f, 0.1f}, {0, 6});
      }},
     {"sampled by a draw into another target",
      [](DeviceRun& r) {
