@@ -36,18 +36,36 @@ void DeviceFixture::SetUp() {
     ASSERT_EQ(
         mD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &mDevice),
         D3D_OK);
-    const D3DVERTEXELEMENT9 elements[] = {
+    CreateDeclarations(mDevice, &mDeclaration, &mTexturedDeclaration);
+}
+
+void CreateDeclarations(IDirect3DDevice9* const device, IDirect3DVertexDeclaration9** const coloured,
+                        IDirect3DVertexDeclaration9** const textured) {
+    const D3DVERTEXELEMENT9 colourElements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         D3DDECL_END(),
     };
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &mDeclaration), D3D_OK);
-    const D3DVERTEXELEMENT9 textured[] = {
+    EXPECT_EQ(device->CreateVertexDeclaration(colourElements, coloured), D3D_OK);
+    const D3DVERTEXELEMENT9 textureElements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END(),
     };
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(textured, &mTexturedDeclaration), D3D_OK);
+    EXPECT_EQ(device->CreateVertexDeclaration(textureElements, textured), D3D_OK);
+}
+
+std::vector<std::uint32_t> ReadSurface(IDirect3DSurface9* const surface, const UINT width, const UINT height) {
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+    D3DLOCKED_RECT locked = {};
+    const RECT area = {0, 0, LONG(width), LONG(height)};
+    EXPECT_EQ(surface->LockRect(&locked, &area, D3DLOCK_READONLY), D3D_OK);
+    for (UINT row = 0; row < height; ++row) {
+        std::memcpy(&pixels[std::size_t{row} * width],
+                    static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch, width * 4);
+    }
+    EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+    return pixels;
 }
 
 void DeviceFixture::ReleaseShaders(const std::vector<IUnknown*>& shaders) {
@@ -95,15 +113,7 @@ void DeviceFixture::MakeTarget(const UINT width, const UINT height, const D3DFOR
 }
 
 std::vector<std::uint32_t> DeviceFixture::ReadTarget() {
-    std::vector<std::uint32_t> pixels(std::size_t{mWidth} * mHeight);
-    D3DLOCKED_RECT locked = {};
-    EXPECT_EQ(mTarget->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT row = 0; row < mHeight; ++row) {
-        std::memcpy(&pixels[std::size_t{row} * mWidth],
-                    static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch, mWidth * 4);
-    }
-    EXPECT_EQ(mTarget->UnlockRect(), D3D_OK);
-    return pixels;
+    return ReadSurface(mTarget, mWidth, mHeight);
 }
 
 void DeviceFixture::BindBuffer(const void* const vertices, const UINT bytes, const UINT stride,

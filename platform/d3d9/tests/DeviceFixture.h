@@ -27,6 +27,12 @@ std::vector<DWORD> ShaderStageCode(bool vertex, const std::string& text);
 // A windowed 16 by 16 back buffer, the fixture's device's own.
 D3DPRESENT_PARAMETERS Windowed16();
 
+// The declarations of ColourVertex and TexturedVertex, on stream 0.
+void CreateDeclarations(IDirect3DDevice9* device, IDirect3DVertexDeclaration9** coloured,
+                        IDirect3DVertexDeclaration9** textured);
+// The pixels of a colour surface's top left width x height, top row first.
+std::vector<std::uint32_t> ReadSurface(IDirect3DSurface9* surface, UINT width, UINT height);
+
 class DeviceFixture : public testing::Test {
 protected:
     void SetUp() override;

@@ -303,18 +303,12 @@ TEST_F(DeviceTest, ADrawWhoseElementsReachPastTheirStreamsStrideIsRefusedWithOne
 
 namespace {
 
-std::vector<std::uint32_t> ReadSurface(IDirect3DSurface9* const surface, const UINT width, const UINT height) {
-    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
-    D3DLOCKED_RECT locked = {};
-    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT row = 0; row < height; ++row) {
-        for (UINT x = 0; x < width; ++x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch + x * 4, 4);
-            pixels[std::size_t{row} * width + x] = pixel & 0xFFFFFF;
-        }
+// Without alpha.
+std::vector<std::uint32_t> ReadColours(IDirect3DSurface9* const surface, const UINT width, const UINT height) {
+    std::vector<std::uint32_t> pixels = ReadSurface(surface, width, height);
+    for (std::uint32_t& pixel : pixels) {
+        pixel &= 0xFFFFFF;
     }
-    EXPECT_EQ(surface->UnlockRect(), D3D_OK);
     return pixels;
 }
 
@@ -375,7 +369,7 @@ TEST_F(DeviceTest, AWholeCopyKeepsThePixelsOfItsTimeWhateverComesNext) {
             mTexture = nullptr;
             break;
         }
-        EXPECT_EQ(ReadSurface(copy, kSize, kSize), copied);
+        EXPECT_EQ(ReadColours(copy, kSize, kSize), copied);
         if (mTarget != nullptr) {
             EXPECT_EQ(ReadTarget(), source);
             // Sampled through its texture, point for point, onto the copy's old storage or its own.
@@ -390,7 +384,7 @@ TEST_F(DeviceTest, AWholeCopyKeepsThePixelsOfItsTimeWhateverComesNext) {
             ASSERT_EQ(mDevice->SetTexture(0, mTexture), D3D_OK);
             DrawTexturedTriangles(TexturedTargetQuad(1.0f / kSize));
             ASSERT_EQ(mDevice->SetTexture(0, nullptr), D3D_OK);
-            EXPECT_EQ(ReadSurface(otherSurface, kSize, kSize), Rgb(source));
+            EXPECT_EQ(ReadColours(otherSurface, kSize, kSize), Rgb(source));
             ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), D3D_OK);
             otherSurface->Release();
             other->Release();

@@ -28,18 +28,7 @@ public:
         EXPECT_EQ(
             d3d.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
             D3D_OK);
-        const D3DVERTEXELEMENT9 elements[] = {
-            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-            D3DDECL_END(),
-        };
-        EXPECT_EQ(device->CreateVertexDeclaration(elements, &mColoured), D3D_OK);
-        const D3DVERTEXELEMENT9 textured[] = {
-            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-            D3DDECL_END(),
-        };
-        EXPECT_EQ(device->CreateVertexDeclaration(textured, &mTextured), D3D_OK);
+        CreateDeclarations(device, &mColoured, &mTextured);
         mObjects = {mColoured, mTextured};
     }
     ~DeviceRun() {
@@ -111,17 +100,8 @@ public:
         EXPECT_EQ(device->SetVertexDeclaration(mTextured), D3D_OK);
         DrawUp(vertices, sizeof(vertices), sizeof(TexturedVertex));
     }
-    static Pixels Read(IDirect3DSurface9* const surface) {
-        Pixels pixels(kSize * kSize);
-        D3DLOCKED_RECT locked = {};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        for (UINT row = 0; row < kSize; ++row) {
-            std::memcpy(&pixels[row * kSize], static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch,
-                        kSize * 4);
-        }
-        EXPECT_EQ(surface->UnlockRect(), D3D_OK);
-        return pixels;
-    }
+    // Its top left kSize x kSize.
+    static Pixels Read(IDirect3DSurface9* const surface) { return ReadSurface(surface, kSize, kSize); }
     // The depth of each pixel of the bound target against `probes` (nearest last), and its
     // stencil against `values`, as colour draws tested by each into a target of their own; then
     // back on `target`.
@@ -352,15 +332,7 @@ const Case kCases[] = {
          r.device->SetRenderTarget(0, back);
          r.Clear(D3DCLEAR_TARGET, kGreen);
          EXPECT_EQ(r.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-         Pixels pixels(kSize * kSize);
-         D3DLOCKED_RECT locked = {};
-         const RECT corner = {0, 0, LONG(kSize), LONG(kSize)};
-         EXPECT_EQ(back->LockRect(&locked, &corner, D3DLOCK_READONLY), D3D_OK);
-         for (UINT row = 0; row < kSize; ++row) {
-             std::memcpy(&pixels[row * kSize], static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch,
-                         kSize * 4);
-         }
-         EXPECT_EQ(back->UnlockRect(), D3D_OK);
+         const Pixels pixels = DeviceRun::Read(back);
          back->Release();
          return pixels;
      }},
