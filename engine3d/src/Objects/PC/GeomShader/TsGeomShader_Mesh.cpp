@@ -88,7 +88,7 @@ void GeomShaderMesh::InitSubMesh(SubMeshRecord* const ioRecord, const std::uint3
 }
 
 void GeomShaderMesh::Begin() {
-    BindPrograms(gMeshPrograms);
+    BindPrograms(gMeshPrograms, ps.haveTexCoord != 0.0f);
     Hrdw::InternalUpdatePixelMapping(0, 1, &ps.haveNormal);
     vs.oCol[0] = Vec4(1.0f, 1.0f, 1.0f, 1.0f);
     vs.oCol[1] = vs.oCol[0];
@@ -115,6 +115,7 @@ bool GeomShaderMesh::PrepareSubMesh(const SubMeshRecord& inRecord) {
         vs.haveTexCoord = textured;
         ps.haveTexCoord = textured;
         Hrdw::InternalUpdatePixelMapping(0, 1, &ps.haveNormal);
+        BindPixelProgram(gMeshPrograms, textured != 0.0f);
         changed = true;
     }
     if (changed) {

@@ -63,6 +63,20 @@ PS_OUTPUT main(float4 colour : COLOR0, float2 texCoord : TEXCOORD0, float depth 
 
 namespace {
 
+// The pixel program's result where the draw has no texture: the stage reads (0, 0, 0, 1), which
+// the flag y of 0 turns into a factor of 1, so the colour passes as it is, without the fetch.
+const char kUntexturedPixelProgram[] = R"(struct PS_OUTPUT {
+    float4 colour : COLOR0;
+    float4 depth : COLOR1;
+};
+PS_OUTPUT main(float4 colour : COLOR0, float depth : TEXCOORD1) {
+    PS_OUTPUT o;
+    o.colour = colour;
+    o.depth = float4(depth, 0.0, 0.0, 0.0);
+    return o;
+}
+)";
+
 // The kinds made since the display manager started.
 Programs* gReady = nullptr;
 
@@ -87,7 +101,7 @@ void CheckMappings(const Hrdw::ShaderId HLSLVS, const Hrdw::ShaderId HLSLPS) {
 
 } // namespace
 
-const ProgramSource kGeometrySource = {kVertexProgram, kPixelProgram, CheckMappings};
+const ProgramSource kGeometrySource = {kVertexProgram, kPixelProgram, CheckMappings, kUntexturedPixelProgram};
 
 void SetUpPrograms(Programs* const ioPrograms) {
     if (ioPrograms->ready) {
@@ -97,6 +111,9 @@ void SetUpPrograms(Programs* const ioPrograms) {
     ioPrograms->ready = true;
     ioPrograms->vertex = Compile(Hrdw::TS_VERTEXSHADER, source.vertexText, Hrdw::PROFILE_VS_2_0);
     ioPrograms->pixel = Compile(Hrdw::TS_PIXELSHADER, source.pixelText, Hrdw::PROFILE_PS_2_0);
+    ioPrograms->untexturedPixel = source.untexturedPixelText != nullptr
+                                      ? Compile(Hrdw::TS_PIXELSHADER, source.untexturedPixelText, Hrdw::PROFILE_PS_2_0)
+                                      : ioPrograms->pixel;
     source.checkMappings(ioPrograms->vertex, ioPrograms->pixel);
     ioPrograms->nextReady = gReady;
     gReady = ioPrograms;
@@ -108,16 +125,24 @@ void ReleasePrograms() {
         gReady = programs->nextReady;
         Hrdw::ReleaseShaderProgram(programs->vertex);
         Hrdw::ReleaseShaderProgram(programs->pixel);
+        if (programs->untexturedPixel != programs->pixel) {
+            Hrdw::ReleaseShaderProgram(programs->untexturedPixel);
+        }
         programs->vertex = Hrdw::SHADER_NULL_VERTEX;
         programs->pixel = Hrdw::SHADER_NULL_PIXEL;
+        programs->untexturedPixel = Hrdw::SHADER_NULL_PIXEL;
         programs->ready = false;
         programs->nextReady = nullptr;
     }
 }
 
-void BindPrograms(const Programs& inPrograms) {
+void BindPrograms(const Programs& inPrograms, const bool inTextured) {
     Hrdw::SetShaderProgram(inPrograms.vertex);
-    Hrdw::SetShaderProgram(inPrograms.pixel);
+    BindPixelProgram(inPrograms, inTextured);
+}
+
+void BindPixelProgram(const Programs& inPrograms, const bool inTextured) {
+    Hrdw::SetShaderProgram(inTextured ? inPrograms.pixel : inPrograms.untexturedPixel);
 }
 
 ts::math::Matrix PixelOrtho(const float inWidth, const float inHeight) {

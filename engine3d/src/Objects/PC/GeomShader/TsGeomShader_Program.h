@@ -39,11 +39,13 @@ struct HLSLPSMapping {
 extern const char kVertexProgram[];
 extern const char kPixelProgram[];
 
-// The texts of one kind's programs and the check of their constants' registers.
+// The texts of one kind's programs and the check of their constants' registers; the pixel program
+// of a draw without a texture, where the kind has one.
 struct ProgramSource {
     const char* vertexText;
     const char* pixelText;
     void (*checkMappings)(Hrdw::ShaderId inVertex, Hrdw::ShaderId inPixel);
+    const char* untexturedPixelText = nullptr;
 };
 
 // The surface and mesh geometry shaders' source.
@@ -55,13 +57,16 @@ struct Programs {
     const ProgramSource& source;
     Hrdw::ShaderId vertex = Hrdw::SHADER_NULL_VERTEX;
     Hrdw::ShaderId pixel = Hrdw::SHADER_NULL_PIXEL;
+    Hrdw::ShaderId untexturedPixel = Hrdw::SHADER_NULL_PIXEL; // pixel where the kind has none
     bool ready = false;
     Programs* nextReady = nullptr;
 };
 
 // Compiles both programs and checks their constants, unless that kind is ready.
 void SetUpPrograms(Programs* ioPrograms);
-void BindPrograms(const Programs& inPrograms);
+void BindPrograms(const Programs& inPrograms, bool inTextured = true);
+// The pixel program of a draw with a texture or without.
+void BindPixelProgram(const Programs& inPrograms, bool inTextured);
 // Releases the programs of every ready kind; DpyManager::Shut calls it before the device goes.
 void ReleasePrograms();
 

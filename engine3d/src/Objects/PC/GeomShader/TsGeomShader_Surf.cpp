@@ -120,7 +120,7 @@ bool GeomShaderSurf::Draw() {
     }
     surf->UpdateBeforeDraw();
     Hrdw::SetVertexDeclaration(surf->GetVertexDecl());
-    BindPrograms(gSurfPrograms);
+    BindPrograms(gSurfPrograms, state.IsTextured());
     TS_ASSERT(chainHead >= 0);
     const TsDpyContext& dpyctxt = *DpyManager::GetContext();
     for (std::int16_t e = chainHead; e >= 0; e = dpyctxt.GetChain()[std::uint32_t(e)].next) {
