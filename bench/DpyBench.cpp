@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kFrames = 60;
+constexpr int kFrames = 240;
 constexpr int kRuns = 5;
 constexpr int kMeshCounts[] = {1, 16, 64};
 
