@@ -10,6 +10,7 @@
 #include "FramebufferCache.h"
 #include "GlContext.h"
 #include "GlStateCache.h"
+#include "InstancedRun.h"
 #include "PassFlush.h"
 #include "PendingClears.h"
 #include "ProgramCache.h"
@@ -110,8 +111,9 @@ public:
     bool DrawsNameRegisterSlots() const { return mRegisterRing.On(); }
     // Before any call that a held draw must precede, or that may part it from its pair.
     void SendHeldDraw() {
-        if (mStencilPasses.Holding()) {
-            SendHeldDrawWith(mStencilPasses.HeldFacing());
+        SendHeldPass();
+        if (mRun.Holding()) {
+            mRun.Send();
         }
     }
     // Every object but the device's own swap chain holds a reference on the device; the ones
@@ -184,11 +186,27 @@ private:
     // All but the facing states, which a held draw leaves to be applied when it is sent.
     void ApplyRenderStates();
     void ApplyFacing(const StencilPassMerge::Facing& facing);
+    // Before a state is recorded. A held run waits for the next draw, which compares its states
+    // with the run's: recording changes nothing GL draws with.
+    void SendHeldPass() {
+        if (mStencilPasses.Holding()) {
+            SendHeldDrawWith(mStencilPasses.HeldFacing());
+        }
+    }
     // Then nothing is held.
     void SendHeldDrawWith(const StencilPassMerge::Facing& facing);
+    // True when the draw joined the held run as its next instance.
+    bool ContinuesRun(const InstancedRun::Call& call);
+    // Whether a stream the declaration reads has a stride of 0, one value for every vertex, which GL
+    // gives per instance.
+    bool RepeatsAStream() const;
+    // The slots of the vertex registers' window that the bound vertex stage reads.
+    GLuint VertexRegisterSlots() const;
+    // A draw is made on the bound draw framebuffer.
+    void CountDraw();
     // The GL draw, naming the vertex registers' slot.
     void SendArrays(GLenum mode, GLint first, GLsizei count);
-    void SendElements(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint baseVertex);
+    void SendElements(const InstancedRun::Elements& elements);
     void ApplyDepthBias(D3DPRIMITIVETYPE type);
     void ApplySamplers();
     // False when a buffer it reads cannot be placed in GL.
@@ -257,6 +275,9 @@ private:
     bool mMirrorOnce = false;
     unsigned mSamplersDirty = 0;
     StencilPassMerge mStencilPasses;
+    InstancedRun mRun;
+    // The states the held run was made with, copied bytewise so that they compare bytewise.
+    Pipeline mRunPipeline = {};
     // What the last draw's program reads.
     ProgramCache::RegistersRead mRegistersRead = {};
     // Whether the streams' strides hold what the declaration reads of them, as known since the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace d3d9 {
@@ -55,7 +56,7 @@ private:
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* const declaration) {
     Record("SetVertexDeclaration");
-    SendHeldDraw();
+    SendHeldPass();
     VertexDeclaration* const next = static_cast<VertexDeclaration*>(declaration);
     if (next != mPipeline.declaration) {
         mStrideFit = StrideFit::Unknown;
@@ -69,7 +70,7 @@ HRESULT Device::SetStreamSource(const UINT stream, IDirect3DVertexBuffer9* const
     if (stream >= kStreams) {
         return D3DERR_INVALIDCALL;
     }
-    SendHeldDraw();
+    SendHeldPass();
     if (stride != mPipeline.streams[stream].stride) {
         mStrideFit = StrideFit::Unknown;
     }
@@ -78,7 +79,7 @@ HRESULT Device::SetStreamSource(const UINT stream, IDirect3DVertexBuffer9* const
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* const buffer) {
-    SendHeldDraw();
+    SendHeldPass();
     mPipeline.indices = static_cast<IndexBuffer*>(buffer);
     return D3D_OK;
 }
@@ -273,6 +274,10 @@ void Device::SendHeldDrawWith(const StencilPassMerge::Facing& facing) {
 
 HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT baseVertexIndex, UINT, UINT,
                                      const UINT startIndex, const UINT primitiveCount) {
+    const InstancedRun::Call call = {type, baseVertexIndex, startIndex, primitiveCount};
+    if (ContinuesRun(call)) {
+        return D3D_OK;
+    }
     SendHeldDraw();
     IndexBuffer* const indices = mPipeline.indices;
     if (indices == nullptr) {
@@ -293,15 +298,58 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
     indices->Storage().UploadWritten(mGl, 0, indices->Length());
     const BufferStorage::Place& place = indices->Storage().Placed();
     mVertexArrays.BindIndices(place.name);
-    SendElements(mode, count, indices->IndexType(), BufferOffset(place.offset + startIndex * indices->IndexSize()),
-                 baseVertexIndex + mVertexShift);
+    const InstancedRun::Elements elements = {mode, count, indices->IndexType(),
+                                             BufferOffset(place.offset + startIndex * indices->IndexSize()),
+                                             baseVertexIndex + mVertexShift};
+    if (mRingBound && !RepeatsAStream()) {
+        CountDraw();
+        mRun.Hold(call, elements, mRegisterSlot);
+        std::memcpy(&mRunPipeline, &mPipeline, sizeof(Pipeline));
+        return D3D_OK;
+    }
+    SendElements(elements);
     return D3D_OK;
+}
+
+bool Device::ContinuesRun(const InstancedRun::Call& call) {
+    if (!mRun.Holding() || !(call == mRun.HeldCall()) || !DrawShortcutsOn() ||
+        std::memcmp(&mPipeline, &mRunPipeline, sizeof(Pipeline)) != 0 || mPixelRegisters.Changed(mRegistersRead.pixel)) {
+        return false;
+    }
+    // A window that moves on is bound in place of the run's.
+    const UINT read = mRegistersRead.vertex;
+    const GLuint slots = VertexRegisterSlots();
+    if (!mVertexRegisters.FitsNextSnapshot(mRegisterRing, read, slots) ||
+        mVertexRegisters.SnapshotAnew(mRegisterRing, read, slots) != mRun.NextSlot()) {
+        return false;
+    }
+    mRun.Add();
+    return true;
+}
+
+bool Device::RepeatsAStream() const {
+    for (UINT stream = 0; stream < kStreams; ++stream) {
+        const Stream& bound = mPipeline.streams[stream];
+        if ((mPipeline.declaration->StreamMask() & (1u << stream)) != 0 && bound.buffer != nullptr &&
+            bound.stride == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GLuint Device::VertexRegisterSlots() const {
+    return mPipeline.vertexShader != nullptr ? mPipeline.vertexShader->Stage().RegisterSlots() : 1;
+}
+
+void Device::CountDraw() {
+    mPassFlush.Drawn();
+    mScenes.Work(mGl.DrawFramebuffer());
 }
 
 // The register slot is the draw's base instance; slot 0 is any draw's.
 void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei count) {
-    mPassFlush.Drawn();
-    mScenes.Work(mGl.DrawFramebuffer());
+    CountDraw();
     if (mRegisterSlot == 0) {
         gl.DrawArrays(mode, first, count);
     } else {
@@ -309,14 +357,13 @@ void Device::SendArrays(const GLenum mode, const GLint first, const GLsizei coun
     }
 }
 
-void Device::SendElements(const GLenum mode, const GLsizei count, const GLenum type, const void* const indices,
-                          const GLint baseVertex) {
-    mPassFlush.Drawn();
-    mScenes.Work(mGl.DrawFramebuffer());
+void Device::SendElements(const InstancedRun::Elements& e) {
+    CountDraw();
     if (mRegisterSlot == 0) {
-        gl.DrawElementsBaseVertex(mode, count, type, indices, baseVertex);
+        gl.DrawElementsBaseVertex(e.mode, e.count, e.type, e.indices, e.baseVertex);
     } else {
-        gl.DrawElementsInstancedBaseVertexBaseInstance(mode, count, type, indices, 1, baseVertex, mRegisterSlot);
+        gl.DrawElementsInstancedBaseVertexBaseInstance(e.mode, e.count, e.type, e.indices, 1, e.baseVertex,
+                                                       mRegisterSlot);
     }
 }
 

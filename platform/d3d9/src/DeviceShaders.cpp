@@ -34,14 +34,14 @@ HRESULT Device::CreatePixelShader(const DWORD* const function, IDirect3DPixelSha
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* const shader) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     mPipeline.vertexShader = static_cast<VertexShader*>(shader);
     return D3D_OK;
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* const shader) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     mPipeline.pixelShader = static_cast<PixelShader*>(shader);
     return D3D_OK;
@@ -50,19 +50,19 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* const shader) {
 HRESULT Device::SetVertexShaderConstantF(const UINT startRegister, const float* const data, const UINT count) {
     CountShaderCall();
     if (mStencilPasses.ReadsVertexRegister(startRegister)) {
-        SendHeldDraw();
+        SendHeldPass();
     }
     return mVertexRegisters.SetF(startRegister, data, count);
 }
 
 HRESULT Device::SetVertexShaderConstantI(const UINT startRegister, const int* const data, const UINT count) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     return mVertexRegisters.SetI(startRegister, data, count);
 }
 
 HRESULT Device::SetVertexShaderConstantB(const UINT startRegister, const BOOL* const data, const UINT count) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     return mVertexRegisters.SetB(startRegister, data, count);
 }
@@ -70,19 +70,19 @@ HRESULT Device::SetVertexShaderConstantB(const UINT startRegister, const BOOL* c
 HRESULT Device::SetPixelShaderConstantF(const UINT startRegister, const float* const data, const UINT count) {
     CountShaderCall();
     if (mStencilPasses.ReadsPixelRegister(startRegister)) {
-        SendHeldDraw();
+        SendHeldPass();
     }
     return mPixelRegisters.SetF(startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantI(const UINT startRegister, const int* const data, const UINT count) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     return mPixelRegisters.SetI(startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantB(const UINT startRegister, const BOOL* const data, const UINT count) {
-    SendHeldDraw();
+    SendHeldPass();
     CountShaderCall();
     return mPixelRegisters.SetB(startRegister, data, count);
 }

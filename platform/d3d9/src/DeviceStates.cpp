@@ -100,7 +100,7 @@ HRESULT Device::SetRenderState(const D3DRENDERSTATETYPE state, const DWORD value
         return D3DERR_INVALIDCALL;
     }
     if (mPipeline.renderStates[state] != value && !StencilPassMerge::IsFacingState(state)) {
-        SendHeldDraw();
+        SendHeldPass();
     }
     mPipeline.renderStates[state] = value;
     if (!IsRenderStateApplied(state, value)) {
@@ -113,7 +113,7 @@ HRESULT Device::SetTextureStageState(const DWORD stage, const D3DTEXTURESTAGESTA
     if (stage >= kStages || state >= D3DTSS_COUNT) {
         return D3DERR_INVALIDCALL;
     }
-    SendHeldDraw();
+    SendHeldPass();
     mPipeline.stageStates[stage][state] = value;
     return D3D_OK;
 }
@@ -126,7 +126,7 @@ HRESULT Device::SetSamplerState(const DWORD sampler, const D3DSAMPLERSTATETYPE s
         ReportUnappliedSamplerState(state, value);
     }
     if (mPipeline.samplerStates[sampler][state] != value) {
-        SendHeldDraw();
+        SendHeldPass();
         mPipeline.samplerStates[sampler][state] = value;
         mSamplersDirty |= 1u << sampler;
     }
@@ -137,7 +137,7 @@ HRESULT Device::SetTexture(const DWORD stage, IDirect3DBaseTexture9* const textu
     if (stage >= kStages) {
         return D3DERR_INVALIDCALL;
     }
-    SendHeldDraw();
+    SendHeldPass();
     mPipeline.textures[stage] = static_cast<Texture*>(texture);
     return D3D_OK;
 }
@@ -304,8 +304,7 @@ bool Device::UseProgram() {
         mRingBound = slotted;
     }
     if (slotted) {
-        mRegisterSlot = mVertexRegisters.Snapshot(mRegisterRing, mRegistersRead.vertex,
-                                                  vertex != nullptr ? vertex->RegisterSlots() : 1);
+        mRegisterSlot = mVertexRegisters.Snapshot(mRegisterRing, mRegistersRead.vertex, VertexRegisterSlots());
     } else {
         mVertexRegisters.Upload(mRegistersRead.vertex);
         mRegisterSlot = 0;

@@ -32,7 +32,7 @@ HRESULT Device::GetBackBuffer(const UINT swapChain, const UINT backBuffer, const
 }
 
 HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surface) {
-    SendHeldDraw();
+    SendHeldPass();
     Surface* const target = static_cast<Surface*>(surface);
     if (index >= kRenderTargets || (index == 0 && target == nullptr) ||
         (target != nullptr && (target->Desc().Usage & D3DUSAGE_RENDERTARGET) == 0)) {
@@ -47,7 +47,7 @@ HRESULT Device::SetRenderTarget(const DWORD index, IDirect3DSurface9* const surf
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* const surface) {
-    SendHeldDraw();
+    SendHeldPass();
     Surface* const depth = static_cast<Surface*>(surface);
     if (depth != nullptr && !depth->IsDepthStencil()) {
         return D3DERR_INVALIDCALL;
@@ -57,7 +57,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* const surface) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* const viewport) {
-    SendHeldDraw();
+    SendHeldPass();
     const Surface* const target = mPipeline.renderTargets[0];
     if (viewport == nullptr || target == nullptr || viewport->Width == 0 || viewport->Height == 0 ||
         viewport->X + viewport->Width > target->Desc().Width ||
@@ -69,7 +69,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* const viewport) {
 }
 
 HRESULT Device::SetScissorRect(const RECT* const rect) {
-    SendHeldDraw();
+    SendHeldPass();
     const Surface* const target = mPipeline.renderTargets[0];
     if (rect == nullptr || target == nullptr || !Inside(*rect, target->Desc())) {
         return D3DERR_INVALIDCALL;

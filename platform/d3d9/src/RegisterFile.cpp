@@ -77,18 +77,28 @@ HRESULT RegisterFile::SetB(const UINT start, const BOOL* const data, const UINT 
     return D3D_OK;
 }
 
+bool RegisterFile::Uploaded(const UINT r) const {
+    return std::memcmp(&mFloats[std::size_t(r) * 4], &mUploaded[std::size_t(r) * 4], 4 * sizeof(float)) == 0;
+}
+
+bool RegisterFile::Changed(const UINT read) const {
+    for (UINT r = mDirtyBegin; r < std::min(mDirtyEnd, read); ++r) {
+        if (!Uploaded(r)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RegisterFile::Upload(const UINT read) {
     // Registers set back to what the buffer holds are left out at both ends.
-    const auto same = [this](const UINT r) {
-        return std::memcmp(&mFloats[std::size_t(r) * 4], &mUploaded[std::size_t(r) * 4], 4 * sizeof(float)) == 0;
-    };
     const UINT readEnd = std::min(mDirtyEnd, read);
     UINT begin = mDirtyBegin;
     UINT end = readEnd;
-    while (begin < end && same(begin)) {
+    while (begin < end && Uploaded(begin)) {
         ++begin;
     }
-    while (end > begin && same(end - 1)) {
+    while (end > begin && Uploaded(end - 1)) {
         --end;
     }
     if (begin < end && mRenew) {
@@ -114,15 +124,28 @@ void RegisterFile::Upload(const UINT read) {
     }
 }
 
+UINT RegisterFile::SnapshotRegisters(const UINT read) const {
+    return std::min(read, UINT(mFloats.size() / 4));
+}
+
 GLuint RegisterFile::Snapshot(RegisterRing& ring, const UINT read, const GLuint slots) {
-    const UINT registers = std::min(read, UINT(mFloats.size() / 4));
-    if (mSlotStale || registers != mSlotRegisters || mSlotWindow != ring.Window()) {
-        mSlot = ring.Place(mFloats.data(), registers, slots);
-        mSlotWindow = ring.Window();
-        mSlotRegisters = registers;
-        mSlotStale = false;
+    if (mSlotStale || SnapshotRegisters(read) != mSlotRegisters || mSlotWindow != ring.Window()) {
+        return SnapshotAnew(ring, read, slots);
     }
     return mSlot;
+}
+
+GLuint RegisterFile::SnapshotAnew(RegisterRing& ring, const UINT read, const GLuint slots) {
+    const UINT registers = SnapshotRegisters(read);
+    mSlot = ring.Place(mFloats.data(), registers, slots);
+    mSlotWindow = ring.Window();
+    mSlotRegisters = registers;
+    mSlotStale = false;
+    return mSlot;
+}
+
+bool RegisterFile::FitsNextSnapshot(const RegisterRing& ring, const UINT read, const GLuint slots) const {
+    return ring.HasRoom(SnapshotRegisters(read), slots);
 }
 
 } // namespace d3d9

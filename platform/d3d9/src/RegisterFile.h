@@ -43,8 +43,17 @@ public:
     // The slot of the ring that holds the first `read` float registers as they are, copied there
     // unless the last slot still does; the program reads `slots` slots a window.
     GLuint Snapshot(RegisterRing& ring, UINT read, GLuint slots);
+    // The same, always copied to a new slot.
+    GLuint SnapshotAnew(RegisterRing& ring, UINT read, GLuint slots);
+    // Whether a new copy stays in the ring's bound window.
+    bool FitsNextSnapshot(const RegisterRing& ring, UINT read, GLuint slots) const;
+    // Whether any of the first `read` float registers differs from what the buffer holds.
+    bool Changed(UINT read) const;
 
 private:
+    bool Uploaded(UINT r) const;
+    UINT SnapshotRegisters(UINT read) const;
+
     GLuint mBuffer = 0;
     GLuint mBinding = 0;
     GLenum mTarget = GL_UNIFORM_BUFFER;

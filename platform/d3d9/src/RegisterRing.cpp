@@ -73,7 +73,7 @@ GLuint RegisterRing::Place(const float* const registers, const UINT count, const
     if (stride == 0) {
         return 0;
     }
-    std::uint64_t slot = (mCursor - mWindowStart + stride - 1) / stride;
+    std::uint64_t slot = NextSlot(stride);
     if (slot >= slots) {
         MoveWindow();
         slot = 0;
@@ -82,6 +82,14 @@ GLuint RegisterRing::Place(const float* const registers, const UINT count, const
     std::memcpy(mMapped + at % kRingBytes, registers, stride);
     mCursor = at + stride;
     return GLuint(slot);
+}
+
+bool RegisterRing::HasRoom(const UINT count, const GLuint slots) const {
+    return count == 0 || NextSlot(std::uint64_t(count) * 16) < slots;
+}
+
+std::uint64_t RegisterRing::NextSlot(const std::uint64_t stride) const {
+    return (mCursor - mWindowStart + stride - 1) / stride;
 }
 
 void RegisterRing::Bind() {

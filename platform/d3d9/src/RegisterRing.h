@@ -26,6 +26,8 @@ public:
     // Copies `count` registers into a slot of the bound window, laid out `count` registers
     // apart, `slots` of them a window, and returns the slot.
     GLuint Place(const float* registers, UINT count, GLuint slots);
+    // Whether the next such copy stays in the bound window.
+    bool HasRoom(UINT count, GLuint slots) const;
     // Binds the window to the binding point, leaving GL_UNIFORM_BUFFER as it is.
     void Bind();
     // Changes each time the window moves: a slot named before it is gone.
@@ -42,6 +44,8 @@ private:
     void FenceWritten();
     // Before bytes up to `end` are written over: waits for the draws that read them.
     void WaitBelow(std::uint64_t end);
+    // The slot of the bound window that the next copy of registers `stride` bytes apart takes.
+    std::uint64_t NextSlot(std::uint64_t stride) const;
 
     GLuint mBinding = 0;
     SceneQueue* mScenes = nullptr;

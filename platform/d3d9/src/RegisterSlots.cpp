@@ -238,7 +238,7 @@ bool MakeRegisterSlots(std::string& glsl, const bool fromDraw, GLuint* const slo
 
 const std::string& RegisterSlotGlsl(const bool fromDraw) {
     static const std::string fromBaseInstance =
-        "#extension GL_ARB_shader_draw_parameters : require\n#define ts_RegisterSlot int(gl_BaseInstanceARB)\n";
+        "#extension GL_ARB_shader_draw_parameters : require\n#define ts_RegisterSlot (int(gl_BaseInstanceARB) + gl_InstanceID)\n";
     static const std::string first = "#define ts_RegisterSlot 0\n";
     return fromDraw ? fromBaseInstance : first;
 }

@@ -1,8 +1,11 @@
 // Vertex registers changed between draws: along the shortcut path each draw reads a slot of its
-// own, copied with no upload, and reads the values set before it whatever is set after it.
+// own, copied with no upload, and reads the values set before it whatever is set after it; indexed
+// draws that differ in nothing else go to GL as one instanced draw.
 
 #include "DeviceFixture.h"
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,6 +37,9 @@ protected:
         ASSERT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
     }
     void TearDown() override {
+        if (mIndices != nullptr) {
+            mIndices->Release();
+        }
         ReleaseShaders(mStages);
         d3d9::SetGlCallCounting(false);
         DeviceFixture::TearDown();
@@ -44,8 +50,20 @@ protected:
         mStages.push_back(stage);
         return stage;
     }
+    // The two triangles of the vertices, as indices.
+    void BindIndices() {
+        ASSERT_EQ(mDevice->CreateIndexBuffer(6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                             &mIndices, nullptr),
+                  D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(mIndices->Lock(0, 0, &data, 0), D3D_OK);
+        const WORD indices[6] = {0, 1, 2, 3, 4, 5};
+        std::memcpy(data, indices, sizeof(indices));
+        ASSERT_EQ(mIndices->Unlock(), D3D_OK);
+        ASSERT_EQ(mDevice->SetIndices(mIndices), D3D_OK);
+    }
     // Draw `draw` colours column draw % kColumns through the stage.
-    void DrawColumn(IDirect3DVertexShader9* const stage, const int registers, const int draw) {
+    void DrawColumn(IDirect3DVertexShader9* const stage, const int registers, const int draw, const bool indexed = false) {
         const float column = float(draw % kColumns);
         const float place[4] = {-1.0f + 2.0f * column / kColumns, -1.0f, 2.0f / kColumns, 2.0f};
         const std::uint32_t colour = ColourOf(draw);
@@ -54,7 +72,9 @@ protected:
         EXPECT_EQ(mDevice->SetVertexShader(stage), D3D_OK);
         EXPECT_EQ(mDevice->SetVertexShaderConstantF(0, place, 1), D3D_OK);
         EXPECT_EQ(mDevice->SetVertexShaderConstantF(UINT(registers - 1), rgba, 1), D3D_OK);
-        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(indexed ? mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2)
+                          : mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2),
+                  D3D_OK);
     }
     // Both rows of the target: each column the colour of the last draw there.
     static std::vector<std::uint32_t> Expected(const int draws) {
@@ -68,8 +88,14 @@ protected:
         return d3d9::GetGlCallCount("BufferSubData") + d3d9::GetGlCallCount("BufferData");
     }
 
+    static unsigned long Draws() {
+        return d3d9::GetGlCallCount("DrawElementsInstancedBaseVertexBaseInstance") +
+               d3d9::GetGlCallCount("DrawElementsBaseVertex");
+    }
+
     static constexpr int kColumns = 32;
     std::vector<IUnknown*> mStages;
+    IDirect3DIndexBuffer9* mIndices = nullptr;
 };
 
 } // namespace
@@ -120,4 +146,55 @@ TEST_F(RegisterSlotTest, ThePlainPathDrawsTheSameAfterTheShortcuts) {
     }
     ASSERT_EQ(mDevice->EndScene(), D3D_OK);
     EXPECT_EQ(ReadTarget(), Expected(kColumns));
+}
+
+TEST_F(RegisterSlotTest, IndexedDrawsThatDifferInTheirRegistersAloneAreOneGlDraw) {
+    BindIndices();
+    IDirect3DVertexShader9* const two = Stage(2);
+    IDirect3DVertexShader9* const whole = Stage(256);
+    // Between the draws of each row: what leaves GL's draw as it was joins the run, the rest parts it.
+    struct Case {
+        const char* what;
+        IDirect3DVertexShader9* stage;
+        int registers;
+        std::function<void(int draw)> between;
+        unsigned long draws; // of kColumns
+    };
+    const Case cases[] = {
+        {"nothing", two, 2, [](int) {}, 1},
+        {"states set to what they were", two, 2,
+         [this](int) {
+             EXPECT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), D3D_OK);
+             EXPECT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+         },
+         1},
+        {"a state changed every eighth draw", two, 2,
+         [this](int draw) {
+             EXPECT_EQ(mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, draw / 8 % 2 == 0 ? FALSE : TRUE), D3D_OK);
+         },
+         4},
+        {"an index buffer lock", two, 2,
+         [this](int) {
+             void* data = nullptr;
+             ASSERT_EQ(mIndices->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+             ASSERT_EQ(mIndices->Unlock(), D3D_OK);
+         },
+         kColumns},
+        // Sixteen slots a window: the run ends where the window moves on.
+        {"the whole register file", whole, 256, [](int) {}, 3},
+    };
+    d3d9::SetGlCallCounting(true);
+    for (const Case& c : cases) {
+        ASSERT_EQ(mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        const unsigned long draws = Draws();
+        for (int draw = 0; draw < kColumns; ++draw) {
+            c.between(draw);
+            DrawColumn(c.stage, c.registers, draw + 1, true);
+        }
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        EXPECT_LE(Draws() - draws, c.draws) << c.what;
+        EXPECT_GE(Draws() - draws, c.draws - (c.draws > 1 ? 1 : 0)) << c.what;
+        EXPECT_EQ(ReadTarget(), Expected(kColumns + 1)) << c.what;
+    }
 }
