@@ -312,7 +312,7 @@ HRESULT Device::DrawIndexedPrimitive(const D3DPRIMITIVETYPE type, const INT base
 }
 
 bool Device::ContinuesRun(const InstancedRun::Call& call) {
-    if (!mRun.Holding() || !(call == mRun.HeldCall()) || !DrawShortcutsOn() ||
+    if (!mRun.Holding() || call != mRun.HeldCall() || !DrawShortcutsOn() ||
         std::memcmp(&mPipeline, &mRunPipeline, sizeof(Pipeline)) != 0 || mPixelRegisters.Changed(mRegistersRead.pixel)) {
         return false;
     }

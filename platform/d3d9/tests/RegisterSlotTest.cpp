@@ -158,30 +158,32 @@ TEST_F(RegisterSlotTest, IndexedDrawsThatDifferInTheirRegistersAloneAreOneGlDraw
         IDirect3DVertexShader9* stage;
         int registers;
         std::function<void(int draw)> between;
-        unsigned long draws; // of kColumns
+        // GL draws of the kColumns.
+        unsigned long fewestDraws;
+        unsigned long mostDraws;
     };
     const Case cases[] = {
-        {"nothing", two, 2, [](int) {}, 1},
+        {"nothing", two, 2, [](int) {}, 1, 1},
         {"states set to what they were", two, 2,
          [this](int) {
              EXPECT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), D3D_OK);
              EXPECT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
          },
-         1},
+         1, 1},
         {"a state changed every eighth draw", two, 2,
          [this](int draw) {
              EXPECT_EQ(mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, draw / 8 % 2 == 0 ? FALSE : TRUE), D3D_OK);
          },
-         4},
+         4, 4},
         {"an index buffer lock", two, 2,
          [this](int) {
              void* data = nullptr;
              ASSERT_EQ(mIndices->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
              ASSERT_EQ(mIndices->Unlock(), D3D_OK);
          },
-         kColumns},
-        // Sixteen slots a window: the run ends where the window moves on.
-        {"the whole register file", whole, 256, [](int) {}, 3},
+         kColumns, kColumns},
+        // Sixteen slots a window, the first partly used: the run ends where the window moves on.
+        {"the whole register file", whole, 256, [](int) {}, 2, 3},
     };
     d3d9::SetGlCallCounting(true);
     for (const Case& c : cases) {
@@ -193,8 +195,8 @@ TEST_F(RegisterSlotTest, IndexedDrawsThatDifferInTheirRegistersAloneAreOneGlDraw
             DrawColumn(c.stage, c.registers, draw + 1, true);
         }
         ASSERT_EQ(mDevice->EndScene(), D3D_OK);
-        EXPECT_LE(Draws() - draws, c.draws) << c.what;
-        EXPECT_GE(Draws() - draws, c.draws - (c.draws > 1 ? 1 : 0)) << c.what;
+        EXPECT_GE(Draws() - draws, c.fewestDraws) << c.what;
+        EXPECT_LE(Draws() - draws, c.mostDraws) << c.what;
         EXPECT_EQ(ReadTarget(), Expected(kColumns + 1)) << c.what;
     }
 }
