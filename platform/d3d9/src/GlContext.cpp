@@ -2,30 +2,11 @@
 
 #include "GlFunctions.h"
 
-#include <SDL2/SDL.h>
-#include <dlfcn.h>
-#include <link.h>
+#include "win32/SdlWindow.h"
 
-#include <cstddef>
+#include <SDL2/SDL.h>
 
 namespace d3d9 {
-
-namespace {
-
-// The GL driver stays loaded once a context was made: a later device starts without reloading it,
-// and what the driver keeps for the process's life stays attributed to it.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* const info, std::size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
 
 GlContext::~GlContext() {
     Destroy();
@@ -55,7 +36,7 @@ bool GlContext::Create() {
     if (mContext == nullptr) {
         return false;
     }
-    PinLoadedLibraries();
+    win32::PinLoadedLibraries();
     return MakeCurrent(nullptr) && LoadGlFunctions();
 }
 

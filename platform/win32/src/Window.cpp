@@ -44,6 +44,37 @@ SDL_Window* CreateSdlWindow(const LPCSTR title, const ClientArea& area, const Ui
     return SDL_CreateWindow(title, area.x, area.y, area.width, area.height, flags);
 }
 
+// The offscreen driver gives a window's GL surface the size the window had when made, and keeps it
+// through every resize.
+bool GlSurfaceFollowsResize() {
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || SDL_strcmp(driver, "offscreen") != 0;
+}
+
+// The window made anew at the area, so that its GL surface has the area's size; a context current
+// on it moves to the new one. The old one stays when no new one can be made.
+void Remake(HWND__& record, const ClientArea& area) {
+    SDL_Window* const old = record.sdl;
+    const Uint32 kept =
+        SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN;
+    SDL_Window* const made = SDL_CreateWindow(SDL_GetWindowTitle(old), area.x, area.y, area.width, area.height,
+                                              SDL_GetWindowFlags(old) & kept);
+    if (made == nullptr) {
+        SDL_SetWindowSize(old, area.width, area.height);
+        SDL_SetWindowPosition(old, area.x, area.y);
+        return;
+    }
+    if (SDL_GL_GetCurrentWindow() == old) {
+        SDL_GL_MakeCurrent(made, SDL_GL_GetCurrentContext());
+    }
+    if (record.minimised) {
+        SDL_MinimizeWindow(made);
+    }
+    SDL_DestroyWindow(old);
+    record.sdl = made;
+    record.sdlId = SDL_GetWindowID(made);
+}
+
 } // namespace
 
 HWND CreateWindowExA(DWORD, const LPCSTR className, const LPCSTR windowName, const DWORD style, const int x,
@@ -71,11 +102,19 @@ HWND CreateWindowExA(DWORD, const LPCSTR className, const LPCSTR windowName, con
 }
 
 BOOL MoveWindow(const HWND window, const int x, const int y, const int width, const int height, BOOL) {
-    const HWND__* const record = win32::FindOwnWindow(window);
+    HWND__* const record = win32::FindOwnWindow(window);
     if (record == nullptr) {
         return FALSE;
     }
     const ClientArea area = ClientAreaOf(x, y, width, height);
+    int oldWidth = 0;
+    int oldHeight = 0;
+    SDL_GetWindowSize(record->sdl, &oldWidth, &oldHeight);
+    const bool resized = area.width != oldWidth || area.height != oldHeight;
+    if (resized && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_OPENGL) != 0 && !GlSurfaceFollowsResize()) {
+        Remake(*record, area);
+        return TRUE;
+    }
     SDL_SetWindowSize(record->sdl, area.width, area.height);
     SDL_SetWindowPosition(record->sdl, area.x, area.y);
     return TRUE;

@@ -86,6 +86,32 @@ TEST_F(WindowTest, MoveSetsTheOuterRectangle) {
     EXPECT_EQ(height, 200);
 }
 
+// A GL context's first viewport is the size of the surface it is first made current on.
+TEST_F(WindowTest, AResizedWindowDrawsAtItsNewSize) {
+    const HWND window = MakeWindow(0, 0, 16, 16);
+    ASSERT_TRUE(MoveWindow(window, 10, 20, 96, 64, TRUE));
+    SDL_Window* const sdl = win32::GetSdlWindow(window);
+    const SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    win32::PinLoadedLibraries();
+    using GetIntegerv = void (*)(unsigned, int*);
+    const auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    ASSERT_NE(getIntegerv, nullptr);
+    int viewport[4] = {};
+    getIntegerv(0x0BA2 /* GL_VIEWPORT */, viewport);
+    EXPECT_EQ(viewport[2], 96);
+    EXPECT_EQ(viewport[3], 64);
+
+    ASSERT_TRUE(MoveWindow(window, 10, 20, 48, 32, TRUE));
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), win32::GetSdlWindow(window)) << "the context stays current on the window";
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    ExpectRect(rect, 10, 20, 58, 52);
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(context);
+}
+
 TEST_F(WindowTest, FrameSurroundsTheClientArea) {
     win32::SetWindowFrame(8, 31, 8, 8);
     const HWND window = MakeWindow(30, 40, 656, 519);
