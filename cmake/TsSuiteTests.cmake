@@ -1,8 +1,8 @@
 # Run by CTest before the tests start: lists the tests of one gtest executable and registers one
 # CTest test per suite, so a suite's tests share one process (one sanitizer start-up, one GL driver
 # load). Instances of a parameterised or typed suite ("Prefix/Suite", "Suite/0") join their suite's
-# test. A suite named in SPLIT gets one CTest test per gtest test instead, each with a one-test
-# suite's limit.
+# test. A suite named in SPLIT gets one CTest test per gtest test instead, each with a two-test
+# suite's limit: such a test plays whole matches, up to two of them.
 
 # CTest reads this file with its own default policies; include() keeps these to this file.
 cmake_policy(VERSION 3.25)
@@ -66,7 +66,7 @@ function(ts_write_suite_tests)
             continue()
         endif()
         if(base IN_LIST ARG_SPLIT)
-            math(EXPR timeout "${ARG_TIMEOUT_BASE} + ${ARG_TIMEOUT_PER_TEST}")
+            math(EXPR timeout "${ARG_TIMEOUT_BASE} + 2 * ${ARG_TIMEOUT_PER_TEST}")
             foreach(test IN LISTS "tests_${base}")
                 ts_suite_command(add "${ARG_PREFIX}.${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${test}")
                 ts_suite_command(properties "${ARG_PREFIX}.${test}" PROPERTIES ${common} TIMEOUT ${timeout}
