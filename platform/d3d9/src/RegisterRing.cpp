@@ -69,7 +69,7 @@ void RegisterRing::Destroy() {
 }
 
 GLuint RegisterRing::Place(const float* const registers, const UINT count, const GLuint slots) {
-    const std::uint64_t stride = std::uint64_t(count) * 16;
+    const std::uint64_t stride = SlotStride(count);
     if (stride == 0) {
         return 0;
     }
@@ -85,7 +85,7 @@ GLuint RegisterRing::Place(const float* const registers, const UINT count, const
 }
 
 bool RegisterRing::HasRoom(const UINT count, const GLuint slots) const {
-    return count == 0 || NextSlot(std::uint64_t(count) * 16) < slots;
+    return count == 0 || NextSlot(SlotStride(count)) < slots;
 }
 
 std::uint64_t RegisterRing::NextSlot(const std::uint64_t stride) const {

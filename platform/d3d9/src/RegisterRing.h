@@ -46,6 +46,8 @@ private:
     void WaitBelow(std::uint64_t end);
     // The slot of the bound window that the next copy of registers `stride` bytes apart takes.
     std::uint64_t NextSlot(std::uint64_t stride) const;
+    // The bytes apart of copies of `count` registers, four floats each.
+    static std::uint64_t SlotStride(UINT count) { return std::uint64_t(count) * 4 * sizeof(float); }
 
     GLuint mBinding = 0;
     SceneQueue* mScenes = nullptr;

@@ -52,17 +52,15 @@ bool GlSurfaceFollowsResize() {
 }
 
 // The window made anew at the area, so that its GL surface has the area's size; a context current
-// on it moves to the new one. The old one stays when no new one can be made.
-void Remake(HWND__& record, const ClientArea& area) {
+// on it moves to the new one. False, the old one kept, when no new one can be made.
+bool Remake(HWND__& record, const ClientArea& area) {
     SDL_Window* const old = record.sdl;
     const Uint32 kept =
         SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN;
     SDL_Window* const made = SDL_CreateWindow(SDL_GetWindowTitle(old), area.x, area.y, area.width, area.height,
                                               SDL_GetWindowFlags(old) & kept);
     if (made == nullptr) {
-        SDL_SetWindowSize(old, area.width, area.height);
-        SDL_SetWindowPosition(old, area.x, area.y);
-        return;
+        return false;
     }
     if (SDL_GL_GetCurrentWindow() == old) {
         SDL_GL_MakeCurrent(made, SDL_GL_GetCurrentContext());
@@ -73,6 +71,7 @@ void Remake(HWND__& record, const ClientArea& area) {
     SDL_DestroyWindow(old);
     record.sdl = made;
     record.sdlId = SDL_GetWindowID(made);
+    return true;
 }
 
 } // namespace
@@ -111,8 +110,8 @@ BOOL MoveWindow(const HWND window, const int x, const int y, const int width, co
     int oldHeight = 0;
     SDL_GetWindowSize(record->sdl, &oldWidth, &oldHeight);
     const bool resized = area.width != oldWidth || area.height != oldHeight;
-    if (resized && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_OPENGL) != 0 && !GlSurfaceFollowsResize()) {
-        Remake(*record, area);
+    if (resized && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_OPENGL) != 0 && !GlSurfaceFollowsResize() &&
+        Remake(*record, area)) {
         return TRUE;
     }
     SDL_SetWindowSize(record->sdl, area.width, area.height);

@@ -1,6 +1,7 @@
 #pragma once
-// The SDL window behind a window of this layer, for the other platform layers (the graphics
-// device draws into it). SDL itself is included by .cpp files only.
+// For the other platform layers: the SDL window behind a window of this layer (the graphics device
+// draws into it), and the pin that keeps a GL driver loaded. SDL itself is included by .cpp files
+// only.
 
 #include "Types.h"
 
